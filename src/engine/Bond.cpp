@@ -1,0 +1,345 @@
+#include "Bond.h"
+
+#include "common/Rounding.h"
+#include "engine/CalculationError.h"
+#include "engine/YieldSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+namespace renditor {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr double DaysPerYear = 365.0;
+
+double finite(double value) {
+    if (!std::isfinite(value))
+        throw CalculationError(CalculationFailure::ValoreFuoriScala);
+    return value;
+}
+
+double divide(double numerator, double denominator, CalculationFailure whenZero) {
+    if (denominator == 0.0)
+        throw CalculationError(whenZero);
+    return finite(numerator / denominator);
+}
+
+// Months in one coupon period; 0 for a frequency the coupon calendar does not know.
+int periodMonths(std::int16_t periodicita) {
+    switch (periodicita) {
+    case 1:
+        return 12;
+    case 2:
+        return 6;
+    case 4:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// Where only 1 and 2 are singled out, every other frequency counts as quarterly.
+int periodMonthsOrQuarter(std::int16_t periodicita) {
+    return periodicita == 1 ? 12 : periodicita == 2 ? 6 : 3;
+}
+
+} // namespace
+
+// The last coupon date on or before the trade: the first of the dates stepped
+// back by whole periods from the redemption, each in one move from it so that a
+// day clamped at one month end does not carry over to the next candidate.
+//
+// The candidates fall strictly with every period, so instead of trying them one
+// by one the count of periods is worked out from the months in between; this
+// reaches any trade date however long the bond, where a fixed number of tries
+// would give up on long bonds and count from the zero date.
+Date Bond::FindLastCouponDate() const {
+    const int months = periodMonths(m_periodicita);
+    if (months == 0)
+        return Date{};
+    if (m_datarimborso <= m_dataOperazione)
+        return m_datarimborso;
+    // Every candidate before k periods lies in a later month than the trade.
+    const int between = Date::monthsBetween(m_dataOperazione, m_datarimborso);
+    const int k = (between + months - 1) / months;
+    const Date candidate = m_datarimborso.addMonths(-k * months);
+    if (candidate <= m_dataOperazione)
+        return candidate;
+    return m_datarimborso.addMonths(-(k + 1) * months);
+}
+
+// Gross accrued coupon per unit of nominal, on the actual days of the running period.
+double Bond::ComputeAccrued() const {
+    const Date end = m_dataUltimaCedola.addMonths(periodMonthsOrQuarter(m_periodicita));
+    const std::int32_t periodDays = Date::daysBetween(m_dataUltimaCedola, end);
+    const std::int32_t accruedDays = Date::daysBetween(m_dataUltimaCedola, m_dataOperazione);
+    switch (m_periodicita) {
+    case 1:
+        return m_tassoCedolare * accruedDays / periodDays;
+    case 2:
+        return m_tassoCedolare / 2 * accruedDays / periodDays;
+    default:
+        return m_tassoCedolare / 4 * accruedDays / periodDays;
+    }
+}
+
+void Bond::appendEvento(Date data, std::string_view descrizione, std::int16_t segno, double valore,
+                        std::string_view tipo) {
+    Evento& evento = Eventi.emplace_back();
+    evento.setDataEvento(data);
+    evento.setDescrizioneEvento(std::string(descrizione));
+    evento.setSegnoEvento(segno);
+    evento.setValoreEvento(finite(valore));
+    evento.setTipoEvento(std::string(tipo));
+}
+
+void Bond::appendEventi() {
+    const double n = static_cast<double>(m_valoreNominale);
+    const double p = m_prezzoOperazione;
+    const double e = m_prezzoEmissione;
+    const double r = m_prezzoRimborso;
+    const double c = m_tassoCedolare;
+    const double a = m_aliquotaFiscale;
+    const double accrued = m_rateoCorrenteLordo;
+
+    appendEvento(m_dataOperazione, "Acquisto titolo(valore nominale)"sv, -1, n * p / 100, "C"sv);
+    appendEvento(m_dataOperazione, "Commissioni di acquisto"sv, -1, m_commissioni, "C"sv);
+    appendEvento(m_dataOperazione, "Acquisto titolo(rateo lordo)"sv, -1, n * accrued, "C"sv);
+    appendEvento(m_dataOperazione, "Acquisto titolo(storno tassazione)"sv, 1, n * accrued * a,
+                 "T"sv);
+    if (e != 0) {
+        // The issue discount accrues linearly by days; the buyer is credited the
+        // tax on the part accrued before the purchase.
+        const double life = Date::daysBetween(m_dataEmissione, m_datarimborso);
+        const double held = Date::daysBetween(m_dataEmissione, m_dataOperazione);
+        const double perDay =
+            divide((r - e) * n, life, CalculationFailure::DataEmissioneUgualeRimborso);
+        appendEvento(m_dataOperazione, "Credito scarto di emissione"sv, 1,
+                     a * (held * perDay / 100), "T"sv);
+    }
+
+    // Coupon i falls i periods after the last coupon date, in one move from it.
+    const Date last = m_dataUltimaCedola;
+    const double perYear = m_periodicita == 1 ? 1 : m_periodicita == 2 ? 2 : 4;
+    const double coupon = n * c / perYear;
+    const double couponTax = n * c / perYear * a;
+    auto appendCoupon = [&](Date data) {
+        appendEvento(data, "Incasso cedola lorda"sv, 1, coupon, "C"sv);
+        appendEvento(data, "Tassazione cedola"sv, -1, couponTax, "T"sv);
+    };
+    if (m_periodicita == 1) {
+        const int count = Date::yearsBetween(last.addYears(1), m_datarimborso) + 1;
+        Eventi.reserve(Eventi.size() + 2 * std::max(count, 0) + 3);
+        for (int i = 1; i <= count; ++i)
+            appendCoupon(last.addYears(i));
+    } else {
+        const int months = m_periodicita == 2 ? 6 : 3;
+        const int between = Date::monthsBetween(last.addMonths(months), m_datarimborso);
+        const double count = static_cast<double>(between) / months + 1;
+        Eventi.reserve(Eventi.size() + 2 * static_cast<std::size_t>(std::max(count, 0.0)) + 3);
+        for (int i = 1; i <= count; ++i)
+            appendCoupon(last.addMonths(months * i));
+    }
+
+    appendEvento(m_datarimborso, "Rimborso titolo"sv, 1, n * r / 100, "C"sv);
+    // A loss on the price is not credited back.
+    appendEvento(m_datarimborso, "Tassazione capital gain"sv, -1,
+                 std::max((r - p) * n / 100 * a, 0.0), "T"sv);
+    if (e != 0)
+        appendEvento(m_datarimborso, "Addebito scarto di emissione"sv, -1, (r - e) * n / 100 * a,
+                     "T"sv);
+}
+
+bool Bond::BuildFlowArrays() {
+    TempiFlussi.clear();
+    FlussiLordi.clear();
+    FlussiNetti.clear();
+    if (Eventi.empty())
+        return false;
+    TempiFlussi.reserve(Eventi.size() / 2 + 2);
+    FlussiLordi.reserve(Eventi.size() / 2 + 2);
+    FlussiNetti.reserve(Eventi.size() / 2 + 2);
+    std::optional<Date> groupDate;
+    for (const Evento& evento : Eventi) {
+        if (groupDate != evento.DataEvento()) {
+            groupDate = evento.DataEvento();
+            TempiFlussi.push_back(Date::daysBetween(m_dataOperazione, *groupDate) / DaysPerYear);
+            FlussiLordi.push_back(0.0);
+            FlussiNetti.push_back(0.0);
+        }
+        const double amount = evento.importoConSegno();
+        if (evento.TipoEvento() == "C"sv)
+            FlussiLordi.back() += amount;
+        FlussiNetti.back() += amount;
+    }
+    return true;
+}
+
+// Gross flows discounted at the coupon rate and weighted by time, per 100 of nominal.
+double Bond::ComputeDuration() const {
+    const double perHundred = static_cast<double>(m_valoreNominale) / 100;
+    if (perHundred == 0.0)
+        throw CalculationError(CalculationFailure::ValoreNominaleZero);
+    double duration = 0.0;
+    for (std::size_t j = 1; j < FlussiLordi.size(); ++j) {
+        const double t = TempiFlussi[j];
+        const double discount = std::pow(1 + m_tassoCedolare, t);
+        duration += divide(FlussiLordi[j] / perHundred * t, discount,
+                           CalculationFailure::ValoreFuoriScala) /
+                    100;
+    }
+    return finite(duration);
+}
+
+void Bond::Calculate() {
+    m_dataUltimaCedola = FindLastCouponDate();
+    m_rateoCorrenteLordo = finite(ComputeAccrued());
+    appendEventi();
+
+    const double daysToMaturity = Date::daysBetween(m_dataOperazione, m_datarimborso);
+    m_currentYield =
+        divide(m_tassoCedolare, m_prezzoOperazione, CalculationFailure::PrezzoOperazioneZero) * 100;
+    m_currentAdjustedYield =
+        finite(m_currentYield + divide((m_prezzoRimborso - m_prezzoOperazione) / 100,
+                                       daysToMaturity / DaysPerYear,
+                                       CalculationFailure::DataOperazioneUgualeRimborso));
+
+    double paidOnTradeDate = 0.0;
+    for (const Evento& evento : Eventi)
+        if (evento.DataEvento() == m_dataOperazione)
+            paidOnTradeDate += evento.importoConSegno();
+    m_controvaloreAcquisto = finite(paidOnTradeDate * -1);
+
+    m_timeToMaturity = daysToMaturity / DaysPerYear;
+
+    if (BuildFlowArrays()) {
+        m_yieldToMaturityNetto = SolveYield(TempiFlussi, FlussiNetti);
+        m_yieldToMaturityLordo = SolveYield(TempiFlussi, FlussiLordi);
+    }
+
+    m_duration = ComputeDuration();
+    m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityLordo)), 3);
+}
+
+} // namespace renditor
+
+// ---------------------------------------------------------------------------
+// Access by member name
+
+namespace renditor {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; };
+        return lower(x) == lower(y);
+    });
+}
+
+[[noreturn]] void wrongKind(std::string_view name) {
+    throw MemberAccessError("Valore non ammesso per il membro " + std::string(name) + " di Bond");
+}
+
+Date asDate(const MemberValue& value, std::string_view name) {
+    if (const Date* date = std::get_if<Date>(&value))
+        return *date;
+    wrongKind(name);
+}
+
+double asDouble(const MemberValue& value, std::string_view name) {
+    return std::visit(
+        [&](auto v) -> double {
+            if constexpr (std::is_same_v<decltype(v), Date>)
+                wrongKind(name);
+            else
+                return static_cast<double>(v);
+        },
+        value);
+}
+
+template <typename Int> Int asWhole(const MemberValue& value, std::string_view name) {
+    const double number = std::visit(
+        [&](auto v) -> double {
+            if constexpr (std::is_same_v<decltype(v), Date>)
+                wrongKind(name);
+            else if constexpr (std::is_same_v<decltype(v), double>) {
+                if (!std::isfinite(v))
+                    wrongKind(name);
+                return RoundHalfEven(v, 0);
+            } else
+                return static_cast<double>(v);
+        },
+        value);
+    if (number < std::numeric_limits<Int>::min() || number > std::numeric_limits<Int>::max())
+        wrongKind(name);
+    return static_cast<Int>(number);
+}
+
+} // namespace
+
+void Bond::setMember(std::string_view name, const MemberValue& value) {
+    if (sameName(name, "DataEmissione"))
+        setDataEmissione(asDate(value, name));
+    else if (sameName(name, "PrezzoEmissione"))
+        setPrezzoEmissione(asDouble(value, name));
+    else if (sameName(name, "TassoCedolare"))
+        setTassoCedolare(asDouble(value, name));
+    else if (sameName(name, "Periodicita"))
+        setPeriodicita(asWhole<std::int16_t>(value, name));
+    else if (sameName(name, "DataOperazione"))
+        setDataOperazione(asDate(value, name));
+    else if (sameName(name, "PrezzoOperazione"))
+        setPrezzoOperazione(asDouble(value, name));
+    else if (sameName(name, "ValoreNominale"))
+        setValoreNominale(asWhole<std::int32_t>(value, name));
+    else if (sameName(name, "Datarimborso"))
+        setDatarimborso(asDate(value, name));
+    else if (sameName(name, "PrezzoRimborso"))
+        setPrezzoRimborso(asDouble(value, name));
+    else if (sameName(name, "Commissioni"))
+        setCommissioni(asDouble(value, name));
+    else if (sameName(name, "AliquotaFiscale"))
+        setAliquotaFiscale(asDouble(value, name));
+    else
+        throw MemberAccessError("Bond non ha un membro impostabile di nome " + std::string(name));
+}
+
+MemberValue Bond::member(std::string_view name) const {
+    struct Readable {
+        std::string_view name;
+        double (Bond::*getter)() const;
+    };
+    static constexpr Readable readable[] = {
+        {"Commissioni", &Bond::Commissioni},
+        {"RateoCorrenteLordo", &Bond::RateoCorrenteLordo},
+        {"YieldToMaturityNetto", &Bond::YieldToMaturityNetto},
+        {"YieldToMaturityLordo", &Bond::YieldToMaturityLordo},
+        {"Duration", &Bond::Duration},
+        {"DurationM", &Bond::DurationM},
+        {"controvaloreAcquisto", &Bond::controvaloreAcquisto},
+        {"CurrentYield", &Bond::CurrentYield},
+        {"CurrentAdjustedYield", &Bond::CurrentAdjustedYield},
+        {"TimeToMaturity", &Bond::TimeToMaturity},
+    };
+    if (sameName(name, "DataUltimaCedola"))
+        return DataUltimaCedola();
+    for (const Readable& entry : readable)
+        if (sameName(name, entry.name))
+            return (this->*entry.getter)();
+    throw MemberAccessError("Bond non ha un membro leggibile di nome " + std::string(name));
+}
+
+void Bond::invoke(std::string_view name) {
+    if (!sameName(name, "Calculate"))
+        throw MemberAccessError("Bond non ha un'operazione di nome " + std::string(name));
+    Calculate();
+}
+
+} // namespace renditor

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "common/Date.h"
+#include "engine/Evento.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace renditor {
+
+// A value handed to or taken from a Bond by member name.
+using MemberValue = std::variant<Date, double, std::int32_t, std::int16_t, std::uint8_t>;
+
+// An unknown member name, a member that cannot be set or read that way, or a
+// value of the wrong kind or out of range for the member.
+class MemberAccessError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// One purchase of a fixed-rate bond on the secondary market, and what it yields.
+//
+// Prices are per 100 of nominal, rates and yields fractions (0.05 is 5 %),
+// amounts currency units, times years of 365 days. Fill every input, call
+// Calculate once, read the results; Calculate appends to the event list, so a
+// Bond serves one calculation.
+class Bond {
+public:
+    void setDataEmissione(Date value) { m_dataEmissione = value; }
+    void setPrezzoEmissione(double value) { m_prezzoEmissione = value; }
+    void setTassoCedolare(double value) { m_tassoCedolare = value; }
+    void setPeriodicita(std::int16_t value) { m_periodicita = value; }
+    void setDataOperazione(Date value) { m_dataOperazione = value; }
+    void setPrezzoOperazione(double value) { m_prezzoOperazione = value; }
+    void setValoreNominale(std::int32_t value) { m_valoreNominale = value; }
+    void setDatarimborso(Date value) { m_datarimborso = value; }
+    void setPrezzoRimborso(double value) { m_prezzoRimborso = value; }
+    void setCommissioni(double value) { m_commissioni = value; }
+    double Commissioni() const { return m_commissioni; }
+    Date DataUltimaCedola() const { return m_dataUltimaCedola; }
+    void setAliquotaFiscale(double value) { m_aliquotaFiscale = value; }
+    double RateoCorrenteLordo() const { return m_rateoCorrenteLordo; }
+    double YieldToMaturityNetto() const { return m_yieldToMaturityNetto; }
+    double YieldToMaturityLordo() const { return m_yieldToMaturityLordo; }
+    double Duration() const { return m_duration; }
+    double DurationM() const { return m_durationM; }
+    double controvaloreAcquisto() const { return m_controvaloreAcquisto; }
+    double CurrentYield() const { return m_currentYield; }
+    double CurrentAdjustedYield() const { return m_currentAdjustedYield; }
+    double TimeToMaturity() const { return m_timeToMaturity; }
+
+    // Computes every result from the inputs. Throws CalculationError, naming the
+    // condition, when an input would make it divide by zero or overflow; the
+    // results of the steps already done stay readable, the others keep 0.
+    void Calculate();
+
+    // Access by member name, for the batch. Whole numbers given for Periodicita
+    // are widened; a real number for a whole-number member is rounded to the
+    // nearest whole number, halves to the even one. Throws MemberAccessError.
+    void setMember(std::string_view name, const MemberValue& value);
+    MemberValue member(std::string_view name) const;
+    void invoke(std::string_view name);
+
+    // Renders the inputs, the events and the results as an HTML page; built by
+    // the report library, which is why it is a friend and not a member.
+    friend std::string createHTMLReport(const Bond& bond);
+    friend struct BondTestAccess;
+
+private:
+    Date FindLastCouponDate() const;
+    double ComputeAccrued() const;
+    void appendEvento(Date data, std::string_view descrizione, std::int16_t segno, double valore,
+                      std::string_view tipo);
+    void appendEventi();
+    bool BuildFlowArrays();
+    double ComputeDuration() const;
+
+    // Inputs.
+    Date m_dataEmissione;
+    double m_prezzoEmissione = 0.0;
+    double m_tassoCedolare = 0.0;
+    std::int16_t m_periodicita = 0;
+    Date m_dataOperazione;
+    double m_prezzoOperazione = 0.0;
+    std::int32_t m_valoreNominale = 0;
+    Date m_datarimborso;
+    double m_prezzoRimborso = 0.0;
+    double m_commissioni = 0.0;
+    double m_aliquotaFiscale = 0.0;
+
+    // Results.
+    Date m_dataUltimaCedola;
+    double m_rateoCorrenteLordo = 0.0;
+    double m_yieldToMaturityNetto = 0.0;
+    double m_yieldToMaturityLordo = 0.0;
+    double m_duration = 0.0;
+    double m_durationM = 0.0;
+    double m_controvaloreAcquisto = 0.0;
+    double m_currentYield = 0.0;
+    double m_currentAdjustedYield = 0.0;
+    double m_timeToMaturity = 0.0;
+
+    std::vector<Evento> Eventi;
+    // One entry per run of events sharing a date, the trade date first.
+    std::vector<double> TempiFlussi;
+    std::vector<double> FlussiLordi;
+    std::vector<double> FlussiNetti;
+};
+
+} // namespace renditor

@@ -1,0 +1,144 @@
+#include "YieldSolver.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace renditor {
+
+namespace {
+
+// Present value of the later flows minus the price, at ln x = u:
+// h(u) = sum F[j] e^(t[j] u) - V. x^t is taken as e^(t ln x): one log per
+// evaluation and one exp per flow, instead of two pow calls per flow.
+struct Valuation {
+    double value;
+    double derivative; // with respect to x, not u
+};
+
+Valuation evaluate(std::span<const double> t, std::span<const double> f, double x) {
+    const double lx = std::log(x);
+    double sum = 0.0;
+    double slope = 0.0;
+    for (std::size_t j = 1; j < f.size(); ++j) {
+        const double power = std::exp(t[j] * lx);
+        sum += f[j] * power;
+        slope += t[j] * f[j] * power;
+    }
+    return {sum + f[0], slope / x};
+}
+
+double valueAtLog(std::span<const double> t, std::span<const double> f, double u) {
+    double sum = 0.0;
+    for (std::size_t j = 1; j < f.size(); ++j)
+        sum += f[j] * std::exp(t[j] * u);
+    return sum + f[0];
+}
+
+std::optional<double> startEstimate(std::span<const double> t, std::span<const double> f) {
+    const double price = -f[0];
+    double total = 0.0;
+    double weightedTime = 0.0;
+    for (std::size_t j = 1; j < f.size(); ++j) {
+        total += f[j];
+        weightedTime += t[j] * f[j];
+    }
+    if (!(price > 0.0) || !(total > 0.0) || !(weightedTime > 0.0))
+        return std::nullopt;
+    // The yield of a single flow of the same total at the cash-weighted mean time.
+    const double x = std::pow(price / total, total / weightedTime);
+    if (!std::isfinite(x) || !(x > 0.0))
+        return std::nullopt;
+    return x;
+}
+
+double bisect(std::span<const double> t, std::span<const double> f, double a, double b, double ha) {
+    for (int step = 0; step < 200 && b - a > 1e-15 * (1.0 + std::fabs(a)); ++step) {
+        const double m = 0.5 * (a + b);
+        const double hm = valueAtLog(t, f, m);
+        if (hm == 0.0)
+            return std::exp(m);
+        if ((hm < 0.0) == (ha < 0.0)) {
+            a = m;
+            ha = hm;
+        } else {
+            b = m;
+        }
+    }
+    const double x = std::exp(0.5 * (a + b));
+    // A last Newton polish from inside the bracket lands where the classic
+    // iteration would have stopped.
+    if (auto polished = newtonDiscountFactor(t, f, x, 20))
+        return *polished;
+    return x;
+}
+
+// Bisection on u = ln x, for the legs on which Newton diverges. A sign change of
+// h is looked for on a grid growing outwards from x = 1 (y = 0).
+std::optional<double> bracketDiscountFactor(std::span<const double> t, std::span<const double> f) {
+    constexpr std::array<double, 19> grid = {-64,  -32, -16, -8, -4, -2, -1, -0.5, -0.25, 0,
+                                             0.25, 0.5, 1,   2,  4,  8,  16, 32,   64};
+    double lo = grid[0];
+    double hlo = valueAtLog(t, f, lo);
+    for (std::size_t i = 1; i < grid.size(); ++i) {
+        const double hi = grid[i];
+        const double hhi = valueAtLog(t, f, hi);
+        if (std::isfinite(hlo) && std::isfinite(hhi)) {
+            if (hlo == 0.0)
+                return std::exp(lo);
+            if (hhi == 0.0)
+                return std::exp(hi);
+            if ((hlo < 0.0) != (hhi < 0.0))
+                return bisect(t, f, lo, hi, hlo);
+        }
+        lo = hi;
+        hlo = hhi;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> newtonDiscountFactor(std::span<const double> times,
+                                           std::span<const double> flows, double start,
+                                           int maxIterations) {
+    double x = start;
+    for (int iteration = 0; iteration < maxIterations; ++iteration) {
+        if (!(x > 0.0) || !std::isfinite(x))
+            return std::nullopt;
+        const Valuation v = evaluate(times, flows, x);
+        if (v.derivative == 0.0 || !std::isfinite(v.value) || !std::isfinite(v.derivative))
+            return std::nullopt;
+        const double next = x - v.value / v.derivative;
+        if (!std::isfinite(next))
+            return std::nullopt;
+        if (std::fabs(x - next) < NewtonSettings::Tolerance)
+            return next > 0.0 ? std::optional<double>(next) : std::nullopt;
+        x = next;
+    }
+    return std::nullopt;
+}
+
+double SolveYield(std::span<const double> times, std::span<const double> flows) {
+    if (flows.size() < 2 || times.size() != flows.size())
+        return 0.0;
+    // With nothing to come no rate prices the leg; every x would "solve" 0 = 0.
+    bool anyLaterFlow = false;
+    for (std::size_t j = 1; j < flows.size(); ++j)
+        anyLaterFlow = anyLaterFlow || flows[j] != 0.0;
+    if (!anyLaterFlow)
+        return 0.0;
+    std::optional<double> x;
+    if (auto estimate = startEstimate(times, flows))
+        x = newtonDiscountFactor(times, flows, *estimate, 50);
+    if (!x)
+        x = newtonDiscountFactor(times, flows, NewtonSettings::ClassicStart);
+    if (!x)
+        x = bracketDiscountFactor(times, flows);
+    if (!x)
+        return 0.0;
+    const double yield = 1.0 / *x - 1.0;
+    return std::isfinite(yield) ? yield : 0.0;
+}
+
+} // namespace renditor

@@ -1,0 +1,419 @@
+#include "engine/Bond.h"
+#include "engine/CalculationError.h"
+
+#include "BondTestAccess.h"
+#include "Printed.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace renditor;
+
+namespace {
+
+Date ymd(int y, int m, int d) {
+    return Date::fromYmd(y, m, d).value();
+}
+
+// The semi-annual purchase of 24 July 2006 used throughout the reference figures.
+Bond semiAnnualPurchase(double issuePrice = 97) {
+    Bond b;
+    b.setDataEmissione(ymd(2004, 3, 1));
+    b.setPrezzoEmissione(issuePrice);
+    b.setTassoCedolare(0.04);
+    b.setPeriodicita(2);
+    b.setDataOperazione(ymd(2006, 7, 24));
+    b.setPrezzoOperazione(98.5);
+    b.setValoreNominale(10000);
+    b.setDatarimborso(ymd(2009, 3, 1));
+    b.setPrezzoRimborso(100);
+    b.setCommissioni(15);
+    b.setAliquotaFiscale(0.125);
+    return b;
+}
+
+// Bought at par on a coupon date, annual coupons of 5 %.
+Bond annualParPurchase() {
+    Bond b;
+    b.setTassoCedolare(0.05);
+    b.setPeriodicita(1);
+    b.setDataOperazione(ymd(2006, 6, 15));
+    b.setPrezzoOperazione(100);
+    b.setValoreNominale(10000);
+    b.setDatarimborso(ymd(2009, 6, 15));
+    b.setPrezzoRimborso(100);
+    b.setAliquotaFiscale(0.125);
+    return b;
+}
+
+struct ExpectedEvent {
+    Date data;
+    const char* descrizione;
+    int segno;
+    const char* tipo;
+    const char* valore; // as printed in the reference figures
+};
+
+void expectEvents(const Bond& b, const std::vector<ExpectedEvent>& expected) {
+    const auto& eventi = BondTestAccess::eventi(b);
+    ASSERT_EQ(eventi.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("event " + std::to_string(i + 1));
+        EXPECT_EQ(eventi[i].DataEvento(), expected[i].data);
+        EXPECT_EQ(eventi[i].DescrizioneEvento(), expected[i].descrizione);
+        EXPECT_EQ(eventi[i].SegnoEvento(), expected[i].segno);
+        EXPECT_EQ(eventi[i].TipoEvento(), expected[i].tipo);
+        EXPECT_PRINTED(eventi[i].ValoreEvento(), expected[i].valore);
+    }
+}
+
+std::vector<ExpectedEvent> couponsOf(std::initializer_list<Date> dates, const char* coupon,
+                                     const char* tax) {
+    std::vector<ExpectedEvent> rows;
+    for (Date d : dates) {
+        rows.push_back({d, "Incasso cedola lorda", 1, "C", coupon});
+        rows.push_back({d, "Tassazione cedola", -1, "T", tax});
+    }
+    return rows;
+}
+
+TEST(BondTest, NewBondHoldsZerosAndTheZeroDate) {
+    const Bond b;
+    EXPECT_EQ(b.Commissioni(), 0);
+    EXPECT_TRUE(b.DataUltimaCedola().isZero());
+    for (double result :
+         {b.RateoCorrenteLordo(), b.YieldToMaturityNetto(), b.YieldToMaturityLordo(), b.Duration(),
+          b.DurationM(), b.controvaloreAcquisto(), b.CurrentYield(), b.CurrentAdjustedYield(),
+          b.TimeToMaturity()})
+        EXPECT_EQ(result, 0);
+    EXPECT_TRUE(BondTestAccess::eventi(b).empty());
+}
+
+TEST(BondTest, SemiAnnualPurchaseWithIssueDiscount) {
+    Bond b = semiAnnualPurchase();
+    b.Calculate();
+
+    EXPECT_EQ(b.DataUltimaCedola(), ymd(2006, 3, 1));
+    EXPECT_PRINTED(b.RateoCorrenteLordo(), "0.0157608696"); // 0.02 * 145 / 184
+    EXPECT_PRINTED(b.TimeToMaturity(), "2.6054795");        // 951 / 365
+
+    const Date trade = ymd(2006, 7, 24), redemption = ymd(2009, 3, 1);
+    std::vector<ExpectedEvent> expected = {
+        {trade, "Acquisto titolo(valore nominale)", -1, "C", "9850"},
+        {trade, "Commissioni di acquisto", -1, "C", "15"},
+        {trade, "Acquisto titolo(rateo lordo)", -1, "C", "157.6086957"},
+        {trade, "Acquisto titolo(storno tassazione)", 1, "T", "19.7010870"},
+        {trade, "Credito scarto di emissione", 1, "T", "17.9696057"}, // L = 1826, h = 875
+    };
+    for (const ExpectedEvent& e : couponsOf({ymd(2006, 9, 1), ymd(2007, 3, 1), ymd(2007, 9, 1),
+                                             ymd(2008, 3, 1), ymd(2008, 9, 1), ymd(2009, 3, 1)},
+                                            "200", "25"))
+        expected.push_back(e);
+    expected.push_back({redemption, "Rimborso titolo", 1, "C", "10000"});
+    expected.push_back({redemption, "Tassazione capital gain", -1, "T", "18.75"});
+    expected.push_back({redemption, "Addebito scarto di emissione", -1, "T", "37.5"});
+    expectEvents(b, expected);
+
+    EXPECT_PRINTED(b.controvaloreAcquisto(), "9984.938003");
+
+    const char* times[] = {"0",         "0.1068493", "0.6027397", "1.1068493",
+                           "1.6054795", "2.1095890", "2.6054795"};
+    const char* gross[] = {"-10022.6086957", "200", "200", "200", "200", "200", "10200"};
+    const char* net[] = {"-9984.9380030", "175", "175", "175", "175", "175", "10118.75"};
+    ASSERT_EQ(BondTestAccess::tempi(b).size(), 7u);
+    for (std::size_t j = 0; j < 7; ++j) {
+        SCOPED_TRACE("group " + std::to_string(j));
+        EXPECT_PRINTED(BondTestAccess::tempi(b)[j], times[j]);
+        EXPECT_PRINTED(BondTestAccess::lordi(b)[j], gross[j]);
+        EXPECT_PRINTED(BondTestAccess::netti(b)[j], net[j]);
+    }
+
+    EXPECT_PRINTED(b.CurrentYield(), "0.0406091");
+    EXPECT_PRINTED(b.CurrentAdjustedYield(), "0.0463662");
+    EXPECT_PRINTED(b.YieldToMaturityLordo(), "0.0460636");
+    EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.0395390");
+    EXPECT_PRINTED(b.Duration(), "2.5035177");
+    EXPECT_EQ(b.DurationM(), 2.393);
+}
+
+TEST(BondTest, WithoutIssuePriceThereIsNoIssueDiscount) {
+    Bond b = semiAnnualPurchase(0);
+    b.Calculate();
+    EXPECT_EQ(BondTestAccess::eventi(b).size(), 18u);
+    for (const Evento& e : BondTestAccess::eventi(b))
+        EXPECT_EQ(e.DescrizioneEvento().find("scarto"), std::string::npos);
+    EXPECT_PRINTED(b.controvaloreAcquisto(), "10002.907609");
+}
+
+TEST(BondTest, AnnualParPurchaseWithTheLeapDay) {
+    Bond b = annualParPurchase();
+    b.Calculate();
+
+    EXPECT_EQ(b.DataUltimaCedola(), ymd(2006, 6, 15));
+    EXPECT_EQ(b.RateoCorrenteLordo(), 0);
+    EXPECT_PRINTED(b.TimeToMaturity(), "3.0027397"); // 1096 / 365
+
+    const Date trade = ymd(2006, 6, 15), redemption = ymd(2009, 6, 15);
+    std::vector<ExpectedEvent> expected = {
+        {trade, "Acquisto titolo(valore nominale)", -1, "C", "10000"},
+        {trade, "Commissioni di acquisto", -1, "C", "0"},
+        {trade, "Acquisto titolo(rateo lordo)", -1, "C", "0"},
+        {trade, "Acquisto titolo(storno tassazione)", 1, "T", "0"},
+    };
+    for (const ExpectedEvent& e :
+         couponsOf({ymd(2007, 6, 15), ymd(2008, 6, 15), redemption}, "500", "62.5"))
+        expected.push_back(e);
+    expected.push_back({redemption, "Rimborso titolo", 1, "C", "10000"});
+    expected.push_back({redemption, "Tassazione capital gain", -1, "T", "0"});
+    expectEvents(b, expected);
+    EXPECT_EQ(b.controvaloreAcquisto(), 10000);
+
+    const char* times[] = {"0", "1", "2.0027397", "3.0027397"};
+    ASSERT_EQ(BondTestAccess::tempi(b).size(), 4u);
+    for (std::size_t j = 0; j < 4; ++j)
+        EXPECT_PRINTED(BondTestAccess::tempi(b)[j], times[j]);
+
+    EXPECT_PRINTED(b.CurrentYield(), "0.05");
+    EXPECT_PRINTED(b.CurrentAdjustedYield(), "0.05");
+    EXPECT_PRINTED(b.YieldToMaturityLordo(), "0.0499533");
+    EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.0437092");
+    EXPECT_PRINTED(b.Duration(), "2.8616435");
+    EXPECT_EQ(b.DurationM(), 2.725);
+}
+
+TEST(BondTest, CapitalLossGivesNoTaxCredit) {
+    Bond b = annualParPurchase();
+    b.setPrezzoOperazione(101);
+    b.Calculate();
+    const Evento& capitalGain = BondTestAccess::eventi(b).at(11);
+    EXPECT_EQ(capitalGain.DescrizioneEvento(), "Tassazione capital gain");
+    EXPECT_EQ(capitalGain.ValoreEvento(), 0.0);
+    EXPECT_FALSE(std::signbit(capitalGain.ValoreEvento()));
+}
+
+TEST(BondTest, CouponCalendars) {
+    struct Case {
+        const char* name;
+        Date redemption;
+        std::int16_t periodicita;
+        Date trade;
+        Date lastCoupon;
+        int periodDays, accruedDays;
+        std::vector<Date> coupons;
+    };
+    const Case cases[] = {
+        {"month end, semi-annual",
+         ymd(2010, 8, 31),
+         2,
+         ymd(2009, 6, 1),
+         ymd(2009, 2, 28),
+         181,
+         93,
+         {ymd(2009, 8, 28), ymd(2010, 2, 28), ymd(2010, 8, 28)}},
+        {"29 February, annual",
+         ymd(2012, 2, 29),
+         1,
+         ymd(2010, 3, 1),
+         ymd(2010, 2, 28),
+         365,
+         1,
+         {ymd(2011, 2, 28), ymd(2012, 2, 28)}},
+        {"quarterly",
+         ymd(2008, 11, 30),
+         4,
+         ymd(2006, 7, 24),
+         ymd(2006, 5, 30),
+         92,
+         55,
+         {ymd(2006, 8, 30), ymd(2006, 11, 30), ymd(2007, 2, 28), ymd(2007, 5, 30), ymd(2007, 8, 30),
+          ymd(2007, 11, 30), ymd(2008, 2, 29), ymd(2008, 5, 30), ymd(2008, 8, 30),
+          ymd(2008, 11, 30)}},
+        {"trade on a coupon date",
+         ymd(2009, 6, 15),
+         1,
+         ymd(2006, 6, 15),
+         ymd(2006, 6, 15),
+         365,
+         0,
+         {ymd(2007, 6, 15), ymd(2008, 6, 15), ymd(2009, 6, 15)}},
+        {"trade after redemption",
+         ymd(2009, 6, 15),
+         2,
+         ymd(2009, 7, 1),
+         ymd(2009, 6, 15),
+         183,
+         16,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bond b;
+        b.setTassoCedolare(0.04);
+        b.setPeriodicita(c.periodicita);
+        b.setDataOperazione(c.trade);
+        b.setPrezzoOperazione(100);
+        b.setValoreNominale(1000);
+        b.setDatarimborso(c.redemption);
+        b.setPrezzoRimborso(100);
+        b.setAliquotaFiscale(0.125);
+        try {
+            b.Calculate();
+        } catch (const CalculationError&) {
+            // A trade after redemption still has its calendar; only the yields fail.
+        }
+        EXPECT_EQ(b.DataUltimaCedola(), c.lastCoupon);
+        const double perPeriod = 0.04 / c.periodicita;
+        EXPECT_DOUBLE_EQ(b.RateoCorrenteLordo(), perPeriod * c.accruedDays / c.periodDays);
+
+        std::vector<Date> coupons;
+        for (const Evento& e : BondTestAccess::eventi(b))
+            if (e.DescrizioneEvento() == "Incasso cedola lorda")
+                coupons.push_back(e.DataEvento());
+        EXPECT_EQ(coupons, c.coupons);
+        EXPECT_EQ(BondTestAccess::eventi(b).back().DataEvento(), c.redemption);
+    }
+}
+
+TEST(BondTest, LongBondsFindTheirTrueLastCoupon) {
+    // Forty years of quarterly coupons, and a month end that must not drift.
+    Bond b;
+    b.setTassoCedolare(0.05);
+    b.setPeriodicita(4);
+    b.setDataOperazione(ymd(2010, 2, 10));
+    b.setPrezzoOperazione(95);
+    b.setValoreNominale(10000);
+    b.setDatarimborso(ymd(2050, 12, 31));
+    b.setPrezzoRimborso(100);
+    b.setAliquotaFiscale(0.125);
+    b.Calculate();
+    EXPECT_EQ(b.DataUltimaCedola(), ymd(2009, 12, 31));
+    EXPECT_DOUBLE_EQ(b.RateoCorrenteLordo(), 0.0125 * 41 / 90);
+    int coupons = 0;
+    for (const Evento& e : BondTestAccess::eventi(b))
+        coupons += e.DescrizioneEvento() == "Incasso cedola lorda";
+    EXPECT_EQ(coupons, 41 * 4);
+    EXPECT_GT(b.YieldToMaturityLordo(), 0.05);
+
+    // An annual bond of more than a hundred years.
+    b = Bond();
+    b.setTassoCedolare(0.03);
+    b.setPeriodicita(1);
+    b.setDataOperazione(ymd(2006, 7, 24));
+    b.setPrezzoOperazione(100);
+    b.setValoreNominale(1000);
+    b.setDatarimborso(ymd(2120, 5, 15));
+    b.setPrezzoRimborso(100);
+    b.Calculate();
+    EXPECT_EQ(b.DataUltimaCedola(), ymd(2006, 5, 15));
+}
+
+TEST(BondTest, UnknownFrequencyHasNoLastCouponDate) {
+    Bond b = annualParPurchase();
+    b.setPeriodicita(3);
+    b.Calculate();
+    EXPECT_TRUE(b.DataUltimaCedola().isZero());
+}
+
+TEST(BondTest, FailuresStopAtTheirStepAndKeepEarlierResults) {
+    struct Case {
+        const char* name;
+        void (*spoil)(Bond&);
+        CalculationFailure failure;
+        std::size_t events; // already in the list
+        bool currentYield;  // step 4 done as far as the current yield
+        bool adjustedYield; // step 4 done
+    };
+    const Case cases[] = {
+        {"trade price 0", [](Bond& b) { b.setPrezzoOperazione(0); },
+         CalculationFailure::PrezzoOperazioneZero, 20, false, false},
+        {"trade on the redemption date", [](Bond& b) { b.setDataOperazione(ymd(2009, 3, 1)); },
+         CalculationFailure::DataOperazioneUgualeRimborso, 8, true, false},
+        {"nominal 0", [](Bond& b) { b.setValoreNominale(0); },
+         CalculationFailure::ValoreNominaleZero, 20, true, true},
+        {"issue on the redemption date", [](Bond& b) { b.setDataEmissione(ymd(2009, 3, 1)); },
+         CalculationFailure::DataEmissioneUgualeRimborso, 4, false, false},
+        {"coupon rate of -100 %", [](Bond& b) { b.setTassoCedolare(-1); },
+         CalculationFailure::ValoreFuoriScala, 20, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bond b = semiAnnualPurchase();
+        c.spoil(b);
+        try {
+            b.Calculate();
+            ADD_FAILURE() << "Calculate did not fail";
+        } catch (const CalculationError& error) {
+            EXPECT_EQ(error.failure(), c.failure);
+            EXPECT_EQ(error.what(), std::string(reasonText(c.failure)));
+        }
+        EXPECT_FALSE(b.DataUltimaCedola().isZero());
+        EXPECT_EQ(BondTestAccess::eventi(b).size(), c.events);
+        EXPECT_EQ(b.CurrentYield() != 0, c.currentYield);
+        EXPECT_EQ(b.CurrentAdjustedYield() != 0, c.adjustedYield);
+        EXPECT_EQ(b.TimeToMaturity() != 0, c.adjustedYield);
+        if (!c.adjustedYield) {
+            EXPECT_EQ(b.controvaloreAcquisto(), 0);
+            EXPECT_EQ(b.YieldToMaturityLordo(), 0);
+            EXPECT_EQ(b.YieldToMaturityNetto(), 0);
+        }
+        EXPECT_EQ(b.Duration(), 0);
+        EXPECT_EQ(b.DurationM(), 0);
+    }
+}
+
+TEST(BondTest, ByNameFillingMatchesTypedFilling) {
+    Bond typed = semiAnnualPurchase();
+    typed.setCommissioni(0);
+    typed.Calculate();
+
+    Bond named;
+    named.setMember("DataEmissione", ymd(2004, 3, 1));
+    named.setMember("PrezzoEmissione", 97.0);
+    named.setMember("TassoCedolare", 0.04);
+    named.setMember("Periodicita", std::uint8_t{2});
+    named.setMember("DataOperazione", ymd(2006, 7, 24));
+    named.setMember("PrezzoOperazione", 98.5);
+    named.setMember("ValoreNominale", 10000.0);
+    named.setMember("Datarimborso", ymd(2009, 3, 1));
+    named.setMember("PrezzoRimborso", 100.0);
+    named.setMember("AliquotaFiscale", 0.125);
+    named.invoke("Calculate");
+
+    for (const char* result :
+         {"controvaloreAcquisto", "RateoCorrenteLordo", "CurrentYield", "CurrentAdjustedYield",
+          "YieldToMaturityLordo", "YieldToMaturityNetto", "TimeToMaturity", "Duration", "DurationM",
+          "Commissioni"})
+        EXPECT_EQ(std::get<double>(named.member(result)), std::get<double>(typed.member(result)))
+            << result;
+    EXPECT_EQ(std::get<double>(named.member("YieldToMaturityNetto")), typed.YieldToMaturityNetto());
+    EXPECT_EQ(std::get<Date>(named.member("DataUltimaCedola")), ymd(2006, 3, 1));
+}
+
+TEST(BondTest, ByNameRoundsNominalHalfToEvenAndRejectsWhatDoesNotFit) {
+    auto nominalOf = [](double given) {
+        Bond b = annualParPurchase();
+        b.setMember("ValoreNominale", given);
+        b.Calculate();
+        return BondTestAccess::eventi(b).front().ValoreEvento(); // N * 100 / 100
+    };
+    EXPECT_EQ(nominalOf(1000.5), 1000);
+    EXPECT_EQ(nominalOf(1001.5), 1002);
+
+    Bond b;
+    EXPECT_THROW(b.setMember("Sconosciuto", 1.0), MemberAccessError);
+    EXPECT_THROW(b.setMember("DataOperazione", 1.0), MemberAccessError);
+    EXPECT_THROW(b.setMember("PrezzoOperazione", ymd(2006, 1, 1)), MemberAccessError);
+    EXPECT_THROW(b.setMember("ValoreNominale", 3e9), MemberAccessError);
+    EXPECT_THROW(b.setMember("Periodicita", std::int32_t{40000}), MemberAccessError);
+    EXPECT_THROW(b.member("PrezzoOperazione"), MemberAccessError); // set only
+    EXPECT_THROW(b.setMember("Duration", 1.0), MemberAccessError); // read only
+    EXPECT_THROW(b.invoke("createHTMLReport"), MemberAccessError);
+    try {
+        b.setMember("Sconosciuto", 1.0);
+    } catch (const MemberAccessError& error) {
+        EXPECT_NE(std::string(error.what()).find("Sconosciuto"), std::string::npos);
+    }
+}
+
+} // namespace
