@@ -1,0 +1,128 @@
+#include "XSTLTrasform.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstdarg>
+#include <cstdio>
+#include <libexslt/exslt.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+#include <memory>
+
+namespace renditor {
+
+namespace {
+
+// Network access off; no entity substitution and no DTD loading, which libxslt's
+// own defaults would turn on.
+constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+
+// The processors' messages, gathered to explain a failure instead of going to
+// the terminal.
+QString& collected() {
+    static QString text;
+    return text;
+}
+
+void collect(void* /*context*/, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (collected().size() < 4000)
+        collected() += QString::fromUtf8(buffer);
+}
+
+void collectStructured(void* /*context*/, xmlErrorPtr error) {
+    if (error && error->message && collected().size() < 4000)
+        collected() += QString::fromUtf8(error->message);
+}
+
+struct Processors {
+    Processors() {
+        xmlInitParser();
+        exsltRegisterAll();
+    }
+};
+
+QString reason(const QString& what) {
+    const QString detail = collected().simplified();
+    return detail.isEmpty() ? what : what + QStringLiteral(": ") + detail;
+}
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+struct StyleFree {
+    void operator()(xsltStylesheet* style) const { xsltFreeStylesheet(style); }
+};
+struct ContextFree {
+    void operator()(xsltTransformContext* context) const { xsltFreeTransformContext(context); }
+};
+struct PrefsFree {
+    void operator()(xsltSecurityPrefs* prefs) const { xsltFreeSecurityPrefs(prefs); }
+};
+
+} // namespace
+
+std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
+                                    const QString& outputPath) {
+    static Processors processors;
+    collected().clear();
+    xmlSetGenericErrorFunc(nullptr, collect);
+    xmlSetStructuredErrorFunc(nullptr, collectStructured);
+    xsltSetGenericErrorFunc(nullptr, collect);
+
+    const QByteArray xslFile = QFile::encodeName(xslPath);
+    const QByteArray xmlFile = QFile::encodeName(xmlPath);
+
+    std::unique_ptr<xmlDoc, DocFree> styleDoc(
+        xmlReadFile(xslFile.constData(), nullptr, ParseOptions));
+    if (!styleDoc)
+        return reason(QStringLiteral("foglio di stile non leggibile"));
+    // On success the stylesheet owns the document.
+    std::unique_ptr<xsltStylesheet, StyleFree> style(xsltParseStylesheetDoc(styleDoc.get()));
+    if (!style)
+        return reason(QStringLiteral("foglio di stile non valido"));
+    styleDoc.release();
+
+    std::unique_ptr<xmlDoc, DocFree> input(xmlReadFile(xmlFile.constData(), nullptr, ParseOptions));
+    if (!input)
+        return reason(QStringLiteral("file XML non leggibile"));
+
+    std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
+    std::unique_ptr<xsltTransformContext, ContextFree> context(
+        xsltNewTransformContext(style.get(), input.get()));
+    if (!prefs || !context)
+        return reason(QStringLiteral("memoria insufficiente"));
+    for (xsltSecurityOption option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+                                      XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
+        xsltSetSecurityPrefs(prefs.get(), option, xsltSecurityForbid);
+    xsltSetCtxtSecurityPrefs(prefs.get(), context.get());
+    xsltSetCtxtParseOptions(context.get(), ParseOptions);
+
+    std::unique_ptr<xmlDoc, DocFree> result(xsltApplyStylesheetUser(
+        style.get(), input.get(), nullptr, nullptr, nullptr, context.get()));
+    if (!result || context->state != XSLT_STATE_OK)
+        return reason(QStringLiteral("trasformazione non riuscita"));
+
+    xmlChar* bytes = nullptr;
+    int length = 0;
+    if (xsltSaveResultToString(&bytes, &length, result.get(), style.get()) != 0)
+        return reason(QStringLiteral("risultato non serializzabile"));
+    const QByteArray text(reinterpret_cast<const char*>(bytes ? bytes : BAD_CAST ""), length);
+    xmlFree(bytes);
+
+    QSaveFile output(outputPath);
+    if (!output.open(QIODevice::WriteOnly) || output.write(text) != text.size() ||
+        output.write("\r\n", 2) != 2 || !output.commit())
+        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
+    return std::nullopt;
+}
+
+} // namespace renditor

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace renditor {
+
+// Applies the XSLT 1.0 stylesheet `xslPath` to the XML file `xmlPath` and
+// writes the result, in the encoding the stylesheet's output declares (UTF-8
+// when it declares none) and followed by CR LF, to `outputPath`. The output
+// file is replaced only once the whole result is ready, so a failed conversion
+// leaves an earlier one untouched; `outputPath` may be `xmlPath` itself.
+//
+// Neither document may reach the network or expand entities, and the
+// stylesheet may not write files or create folders.
+//
+// Returns nothing on success, otherwise the reason in a sentence.
+std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
+                                    const QString& outputPath);
+
+} // namespace renditor

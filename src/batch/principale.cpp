@@ -1,0 +1,248 @@
+#include "principale.h"
+
+#include "batch/BatchLog.h"
+#include "batch/MessageProcessor.h"
+#include "batch/XSTLTrasform.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextEncoding.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace renditor::principale {
+
+namespace {
+
+const char* const Usage =
+    "Uso: renditor FILE_DI_INPUT FORMATO [UPDATE]\n"
+    "\n"
+    "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\";\n"
+    "                 un nome senza \"/\" indica un file nella cartella del programma\n"
+    "  FORMATO        XML, oppure il nome di un foglio di stile della cartella xslt\n"
+    "                 del programma (per esempio HTML o CSV)\n"
+    "  UPDATE         aggiorna i prezzi di acquisto dal servizio di quotazioni\n"
+    "\n"
+    "Risultato e registro vanno nella cartella data accanto al programma.\n"
+    "Senza argomenti si apre la finestra principale.\n";
+
+void complain(const QString& message) {
+    std::fprintf(stderr, "renditor: %s\n", message.toLocal8Bit().constData());
+}
+
+// The format names a stylesheet beside the program; it must not lead anywhere else.
+bool isFormatName(const QString& format) {
+    if (format.isEmpty() || format.contains(u'/') || format.contains(u'\\') ||
+        format.contains(QStringLiteral("..")))
+        return false;
+    for (QChar ch : format)
+        if (ch.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+// One self-updating line on a terminal; nothing when stderr is a file or a pipe.
+class Progress {
+public:
+    explicit Progress(qint64 total) : m_total(total), m_enabled(isatty(STDERR_FILENO)) {
+        m_clock.start();
+    }
+    void update(qint64 lines, qint64 position, bool force = false) {
+        if (!m_enabled || (!force && m_clock.elapsed() < 200))
+            return;
+        m_clock.restart();
+        const int percent = m_total > 0 ? int(position * 100 / m_total) : 100;
+        std::fprintf(stderr, "\rRighe elaborate: %lld (%d%%)", static_cast<long long>(lines),
+                     percent);
+        m_shown = true;
+    }
+    void finish(qint64 lines, qint64 position) {
+        update(lines, position, true);
+        if (m_shown)
+            std::fputc('\n', stderr);
+    }
+
+private:
+    qint64 m_total;
+    bool m_enabled;
+    bool m_shown = false;
+    QElapsedTimer m_clock;
+};
+
+class BatchRun {
+public:
+    explicit BatchRun(const QStringList& arguments) : m_arguments(arguments) {}
+    int run();
+
+private:
+    int fail(const QString& message) {
+        m_log.WriteLog(message);
+        m_log.close();
+        return 1;
+    }
+
+    QStringList m_arguments;
+    BatchLog m_log;
+};
+
+int BatchRun::run() {
+    const QString& inputArgument = m_arguments[0];
+    const QString& format = m_arguments[1];
+    const QString folder = programFolder();
+    const QString inputPath =
+        inputArgument.contains(u'/') ? inputArgument : folder + u'/' + inputArgument;
+    const QString base = inputArgument.mid(inputArgument.lastIndexOf(u'/') + 1);
+    const QString dataFolder = folder + QStringLiteral("/data/");
+    const bool formatAccepted = isFormatName(format);
+    const QString outputPath = dataFolder + base + u'.' + format.toLower();
+    const QString xmlPath = dataFolder + base + QStringLiteral(".xml");
+    const QString logPath = formatAccepted ? outputPath + QStringLiteral(".log")
+                                           : dataFolder + base + QStringLiteral(".log");
+
+    if (!QDir().mkpath(dataFolder)) {
+        complain(QStringLiteral("impossibile creare la cartella dei dati %1").arg(dataFolder));
+        return 1;
+    }
+    if (!m_log.open(logPath)) {
+        complain(QStringLiteral("impossibile creare il file di log %1: %2")
+                     .arg(logPath, m_log.errorString()));
+        return 1;
+    }
+    m_log.WriteLog(QStringLiteral("Avviata procedura batch"));
+    m_log.WriteLog(QStringLiteral("File di input -> ") + inputPath);
+    m_log.WriteLog(QStringLiteral("Formato di output -> ") + format);
+    if (!formatAccepted)
+        return fail(QStringLiteral("ERRORE: formato di output non valido"));
+    if (!QFileInfo::exists(inputPath))
+        return fail(QStringLiteral("Errore: File di input non esistente"));
+    m_log.WriteLog(QStringLiteral("File di input esistente"));
+
+    const bool updatedata =
+        m_arguments.size() >= 3 && m_arguments[2].toUpper().trimmed() == u"UPDATE";
+    if (updatedata)
+        m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
+
+    QFile input(inputPath);
+    if (QFileInfo(inputPath).isDir())
+        return fail(QStringLiteral("ERRORE: impossibile aprire il file di input: è una cartella"));
+    if (!input.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("ERRORE: impossibile aprire il file di input: ") +
+                    input.errorString());
+    m_log.WriteLog(QStringLiteral("File di input aperto"));
+
+    QFile xml(xmlPath);
+    if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("ERRORE: impossibile creare il file XML di appoggio: ") +
+                    xml.errorString());
+    m_log.WriteLog(QStringLiteral("File XML di appoggio aperto"));
+
+    MessageProcessor processor;
+    bool written = xml.write((processor.XMLHeader() + QStringLiteral("\r\n")).toUtf8()) >= 0;
+    m_log.WriteLog(QStringLiteral("Scritta intestazione XML"));
+
+    // A wide counter: the numbering stays right beyond 32,767 lines.
+    qint64 lineNumber = 1;
+    Progress progress(input.size());
+    QByteArray element;
+    while (!input.atEnd()) {
+        QByteArray bytes = input.readLine();
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        const QString n = QString::number(lineNumber);
+        m_log.WriteLog(QStringLiteral("Elaboro riga -> ") + n);
+        processor.createXMLMessage(decodeText(bytes), updatedata);
+        if (processor.errCol.isEmpty()) {
+            element = processor.XMLmessage().toUtf8();
+            element += "\r\n";
+            written = xml.write(element) == element.size() && written;
+            m_log.WriteLog(QStringLiteral("Riga -> ") + n +
+                           QStringLiteral(" elaborata correttamente"));
+        } else {
+            for (const QString& message : processor.errCol)
+                m_log.WriteLog(QStringLiteral("ERRORE:") + message);
+        }
+        m_log.WriteLog(QStringLiteral("Elaborato riga ->") + n);
+        progress.update(lineNumber, input.pos());
+        ++lineNumber;
+    }
+    progress.finish(lineNumber - 1, input.pos());
+
+    written = xml.write((processor.XMLTail() + QStringLiteral("\r\n")).toUtf8()) >= 0 && written;
+    written = xml.flush() && written;
+    m_log.WriteLog(QStringLiteral("File XML di appoggio generato"));
+    const QString xmlError = xml.errorString();
+    xml.close();
+    if (!written) {
+        QFile::remove(xmlPath);
+        return fail(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                    xmlError);
+    }
+
+    int status = 0;
+    const QString stylesheet = folder + QStringLiteral("/xslt/") + format + QStringLiteral(".xslt");
+    if (format == u"XML") {
+        m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
+        m_log.WriteLog(QStringLiteral("Nome file generato -> ") + outputPath);
+    } else if (QFileInfo(stylesheet).isFile()) {
+        if (const auto error = transformXML(xmlPath, stylesheet, outputPath)) {
+            m_log.WriteLog(QStringLiteral("ERRORE: conversione nel formato ") + format +
+                           QStringLiteral(" non riuscita: ") + *error);
+            status = 1;
+        } else {
+            m_log.WriteLog(QStringLiteral("File nel formato ") + format +
+                           QStringLiteral(" generato correttamente"));
+            m_log.WriteLog(QStringLiteral("Nome file generato -> ") + outputPath);
+        }
+    } else {
+        m_log.WriteLog(QStringLiteral(
+            "ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto"));
+        status = 1;
+    }
+    m_log.WriteLog(QStringLiteral("Procedura terminata"));
+    if (xmlPath != outputPath)
+        QFile::remove(xmlPath);
+    input.close();
+    if (!m_log.close()) {
+        complain(QStringLiteral("scrittura del file di log %1 non riuscita").arg(logPath));
+        return 1;
+    }
+    return status;
+}
+
+bool isWindowMode(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* p = argv[i]; *p; ++p)
+            if (*p != ' ' && *p != '\t')
+                return false;
+    return true;
+}
+
+} // namespace
+
+int runBatch(const QStringList& arguments) {
+    if (!arguments.isEmpty() && (arguments[0] == u"-h" || arguments[0] == u"--help")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (arguments.size() < 2) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    return BatchRun(arguments).run();
+}
+
+int Main(int argc, char** argv, WindowEntry openWindow) {
+    if (isWindowMode(argc, argv))
+        return openWindow(argc, argv);
+    QCoreApplication application(argc, argv);
+    return runBatch(QCoreApplication::arguments().mid(1));
+}
+
+} // namespace renditor::principale

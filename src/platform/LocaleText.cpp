@@ -1,0 +1,423 @@
+#include "LocaleText.h"
+
+#include "common/Rounding.h"
+
+#include <QLocale>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace renditor {
+
+namespace {
+
+enum class DatePart { Day, Month, Year };
+
+// What the conversions need of the locale, worked out once per locale: reading
+// the short date format on every call would cost more than the conversion.
+struct Conventions {
+    QLocale locale;
+    QString decimal;
+    QString group;
+    QString negative;
+    QString positive;
+    QString dateSeparator;
+    std::array<DatePart, 3> dateOrder{DatePart::Day, DatePart::Month, DatePart::Year};
+};
+
+Conventions build(const QLocale& locale) {
+    Conventions c{locale,
+                  locale.decimalPoint(),
+                  locale.groupSeparator(),
+                  locale.negativeSign(),
+                  locale.positiveSign(),
+                  QString(),
+                  {}};
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    int found = 0;
+    std::array<DatePart, 3> order{};
+    QString separator;
+    bool inSeparator = false, separatorDone = false;
+    QChar previous;
+    for (QChar ch : format) {
+        const bool field = ch == u'd' || ch == u'M' || ch == u'y';
+        if (field) {
+            if (ch != previous && found < 3) {
+                const DatePart part = ch == u'd'   ? DatePart::Day
+                                      : ch == u'M' ? DatePart::Month
+                                                   : DatePart::Year;
+                bool seen = false;
+                for (int i = 0; i < found; ++i)
+                    seen = seen || order[i] == part;
+                if (!seen)
+                    order[found++] = part;
+            }
+            if (inSeparator)
+                separatorDone = true;
+            inSeparator = false;
+        } else if (found >= 1 && !separatorDone) {
+            inSeparator = true;
+            separator.append(ch);
+        }
+        previous = ch;
+    }
+    if (found == 3)
+        c.dateOrder = order;
+    separator = separator.trimmed();
+    // A format that spells the month out (the C locale's "d MMM yyyy") has no
+    // numeric separator; the slash is the usual one.
+    bool usable = !separator.isEmpty();
+    for (QChar ch : separator)
+        usable = usable && !ch.isLetterOrNumber();
+    c.dateSeparator = usable ? separator : QStringLiteral("/");
+    return c;
+}
+
+const Conventions& conventions() {
+    static Conventions cached = build(QLocale());
+    const QLocale current;
+    if (cached.locale != current)
+        cached = build(current);
+    return cached;
+}
+
+bool isAsciiDigit(QChar ch) {
+    return ch >= u'0' && ch <= u'9';
+}
+
+// The 15 significant digits of a finite, non-zero value: digits d1..d15 and the
+// decimal exponent of d1.
+struct Digits {
+    bool negative = false;
+    std::string digits; // without trailing zeros, at least one digit
+    int exponent = 0;
+};
+
+Digits significantDigits(double value) {
+    std::array<char, 40> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::scientific, 14)
+                         .ptr;
+    Digits d;
+    const char* p = buffer.data();
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; p != end && *p != 'e'; ++p)
+        if (*p != '.')
+            d.digits.push_back(*p);
+    if (p != end)
+        std::from_chars(p + 1 + (p[1] == '+'), end, d.exponent);
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+// Integer and fractional digit strings of `d` rounded to `decimals` places,
+// halves away from zero.
+std::pair<std::string, std::string> fixedDigits(const Digits& d, int decimals) {
+    // All digits up to the last kept place, aligned so that the point follows
+    // position `integerCount`.
+    std::string all;
+    int integerCount = d.exponent + 1;
+    if (integerCount <= 0) {
+        all.assign(static_cast<std::size_t>(-integerCount), '0');
+        all += d.digits;
+        integerCount = 0;
+    } else {
+        all = d.digits;
+        if (static_cast<int>(all.size()) < integerCount)
+            all.append(static_cast<std::size_t>(integerCount) - all.size(), '0');
+    }
+    const std::size_t keep = static_cast<std::size_t>(integerCount + decimals);
+    if (all.size() < keep)
+        all.append(keep - all.size(), '0');
+    const bool roundUp = all.size() > keep && all[keep] >= '5';
+    all.resize(keep);
+    if (roundUp) {
+        int i = static_cast<int>(keep) - 1;
+        for (; i >= 0 && all[static_cast<std::size_t>(i)] == '9'; --i)
+            all[static_cast<std::size_t>(i)] = '0';
+        if (i >= 0)
+            ++all[static_cast<std::size_t>(i)];
+        else {
+            all.insert(all.begin(), '1');
+            ++integerCount;
+        }
+    }
+    std::string integer = all.substr(0, static_cast<std::size_t>(integerCount));
+    std::string fraction = all.substr(static_cast<std::size_t>(integerCount));
+    const auto firstNonZero = integer.find_first_not_of('0');
+    integer = firstNonZero == std::string::npos ? std::string() : integer.substr(firstNonZero);
+    return {integer, fraction};
+}
+
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+QString fourDigits(int n) {
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString DecimalSeparator() {
+    const QString sample = QLocale().toString(1.23, 'f', 2);
+    for (QChar ch : sample)
+        if (!isAsciiDigit(ch))
+            return QString(ch);
+    return QStringLiteral(".");
+}
+
+std::optional<double> readNumber(QStringView text) {
+    const Conventions& c = conventions();
+    text = text.trimmed();
+    std::string plain;
+    plain.reserve(static_cast<std::size_t>(text.size()) + 2);
+    qsizetype i = 0;
+    auto startsWith = [&](const QString& token) {
+        return !token.isEmpty() && text.mid(i).startsWith(token);
+    };
+    if (i < text.size() && (text[i] == u'-' || startsWith(c.negative))) {
+        plain.push_back('-');
+        i += text[i] == u'-' ? 1 : c.negative.size();
+    } else if (i < text.size() && (text[i] == u'+' || startsWith(c.positive))) {
+        i += text[i] == u'+' ? 1 : c.positive.size();
+    }
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        if (isAsciiDigit(text[i])) {
+            plain.push_back(static_cast<char>(text[i].unicode()));
+            digits = true;
+        } else if (startsWith(c.decimal)) {
+            break;
+        } else if (startsWith(c.group)) {
+            i += c.group.size() - 1;
+        } else {
+            break;
+        }
+    }
+    if (startsWith(c.decimal)) {
+        i += c.decimal.size();
+        plain.push_back('.');
+        for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
+            plain.push_back(static_cast<char>(text[i].unicode()));
+            digits = true;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == u'E' || text[i] == u'e')) {
+        plain.push_back('e');
+        ++i;
+        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+            plain.push_back(static_cast<char>(text[i++].unicode()));
+        bool exponentDigits = false;
+        for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
+            plain.push_back(static_cast<char>(text[i].unicode()));
+            exponentDigits = true;
+        }
+        if (!exponentDigits)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value == 0.0 ? 0.0 : value; // no negative zero
+}
+
+std::optional<Date> readDate(QStringView text) {
+    const Conventions& c = conventions();
+    text = text.trimmed();
+    std::array<int, 3> number{};
+    std::array<int, 3> width{};
+    qsizetype i = 0;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0) {
+            if (i < text.size() && (text[i] == u'/' || text[i] == u'-' || text[i] == u'.'))
+                ++i;
+            else if (text.mid(i).startsWith(c.dateSeparator))
+                i += c.dateSeparator.size();
+            else
+                return std::nullopt;
+        }
+        for (; i < text.size() && isAsciiDigit(text[i]) && width[part] < 5; ++i) {
+            number[part] = number[part] * 10 + (text[i].unicode() - u'0');
+            ++width[part];
+        }
+    }
+    if (i != text.size())
+        return std::nullopt;
+    int day = 0, month = 0, year = 0;
+    for (int part = 0; part < 3; ++part) {
+        const int w = width[part];
+        switch (c.dateOrder[part]) {
+        case DatePart::Day:
+            if (w < 1 || w > 2)
+                return std::nullopt;
+            day = number[part];
+            break;
+        case DatePart::Month:
+            if (w < 1 || w > 2)
+                return std::nullopt;
+            month = number[part];
+            break;
+        case DatePart::Year:
+            if (w == 2)
+                year = number[part] + (number[part] < 30 ? 2000 : 1900);
+            else if (w == 4)
+                year = number[part];
+            else
+                return std::nullopt;
+            break;
+        }
+    }
+    return Date::fromYmd(year, month, day);
+}
+
+QString numberText(double value) {
+    if (value == 0.0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    const Digits d = significantDigits(value);
+    std::string text = d.negative ? "-" : "";
+    const std::string& digits = d.digits;
+    if (d.exponent < -4 || d.exponent > 14) {
+        text += digits[0];
+        if (digits.size() > 1) {
+            text += '.';
+            text.append(digits, 1);
+        }
+        text += d.exponent < 0 ? "E-" : "E+";
+        const int magnitude = std::abs(d.exponent);
+        if (magnitude < 10)
+            text += '0';
+        text += std::to_string(magnitude);
+    } else if (d.exponent >= 0) {
+        const auto integerCount = static_cast<std::size_t>(d.exponent) + 1;
+        if (digits.size() <= integerCount) {
+            text += digits;
+            text.append(integerCount - digits.size(), '0');
+        } else {
+            text.append(digits, 0, integerCount);
+            text += '.';
+            text.append(digits, integerCount);
+        }
+    } else {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        text += digits;
+    }
+    QString result = QString::fromLatin1(text);
+    const QString separator = conventions().decimal;
+    if (separator != u'.')
+        result.replace(u'.', separator);
+    return result;
+}
+
+QString dateText(Date date) {
+    if (date.isZero())
+        return QStringLiteral("00:00:00");
+    const Conventions& c = conventions();
+    QString text;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0)
+            text += c.dateSeparator;
+        switch (c.dateOrder[part]) {
+        case DatePart::Day:
+            text += twoDigits(date.day());
+            break;
+        case DatePart::Month:
+            text += twoDigits(date.month());
+            break;
+        case DatePart::Year:
+            text += fourDigits(date.year());
+            break;
+        }
+    }
+    return text;
+}
+
+QString formatNumber(double value, QStringView pattern) {
+    int decimals = 3;
+    bool trimZeros = false;
+    if (pattern == u"#.###")
+        trimZeros = true;
+    else if (pattern == u"##.#0")
+        decimals = 2;
+    else if (pattern != u"##.##0")
+        return numberText(value);
+    if (!std::isfinite(value))
+        return numberText(value);
+    std::string integer, fraction;
+    bool negative = false;
+    if (value != 0.0) {
+        const Digits d = significantDigits(value);
+        negative = d.negative;
+        std::tie(integer, fraction) = fixedDigits(d, decimals);
+    } else {
+        fraction.assign(static_cast<std::size_t>(decimals), '0');
+    }
+    if (trimZeros)
+        while (!fraction.empty() && fraction.back() == '0')
+            fraction.pop_back();
+    // A value that rounds to nothing carries no sign.
+    if (integer.empty() && fraction.find_first_not_of('0') == std::string::npos)
+        negative = false;
+    QString text = QString::fromLatin1((negative ? "-" : "") + integer);
+    text += conventions().decimal;
+    text += QString::fromLatin1(fraction);
+    return text;
+}
+
+QString formatDate(Date date) {
+    const QString& separator = conventions().dateSeparator;
+    return twoDigits(date.day()) + separator + twoDigits(date.month()) + separator +
+           fourDigits(date.year());
+}
+
+QString formatTimestamp(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+std::optional<std::int16_t> toInt16(double value) {
+    const double whole = RoundHalfEven(value, 0);
+    if (!(whole >= std::numeric_limits<std::int16_t>::min() &&
+          whole <= std::numeric_limits<std::int16_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int16_t>(whole);
+}
+
+std::optional<std::int32_t> toInt32(double value) {
+    const double whole = RoundHalfEven(value, 0);
+    if (!(whole >= std::numeric_limits<std::int32_t>::min() &&
+          whole <= std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int32_t>(whole);
+}
+
+Date today() {
+    return fromQDate(QDate::currentDate());
+}
+
+QDateTime now() {
+    return QDateTime::currentDateTime();
+}
+
+Date fromQDate(QDate date) {
+    if (!date.isValid())
+        return Date{};
+    return Date::fromSerial(
+        static_cast<std::int32_t>(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay()));
+}
+
+QDate toQDate(Date date) {
+    return QDate(1899, 12, 30).addDays(date.serial());
+}
+
+} // namespace renditor

@@ -1,0 +1,85 @@
+#include "TextEncoding.h"
+
+#include <QStringDecoder>
+#include <array>
+
+namespace renditor {
+
+namespace {
+
+// 0x80-0x9F of Windows-1252; 0 where the code page leaves the byte undefined.
+constexpr std::array<char16_t, 32> HighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+} // namespace
+
+QString decodeText(QByteArrayView bytes) {
+    bool ascii = true;
+    for (char b : bytes)
+        ascii = ascii && static_cast<unsigned char>(b) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeWindows1252(bytes);
+}
+
+QString decodeWindows1252(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (byte >= 0x80 && byte < 0xA0) {
+            const char16_t mapped = HighControls[byte - 0x80];
+            text.append(QChar(mapped ? mapped : char16_t(0xFFFD)));
+        } else {
+            text.append(QChar(byte));
+        }
+    }
+    return text;
+}
+
+QByteArray encodeWindows1252(QStringView text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(static_cast<char>(u));
+            continue;
+        }
+        char out = '?';
+        for (std::size_t i = 0; i < HighControls.size(); ++i)
+            if (HighControls[i] == u && u != 0)
+                out = static_cast<char>(0x80 + i);
+        bytes.append(out);
+    }
+    return bytes;
+}
+
+QString xmlSafe(QString text) {
+    const qsizetype n = text.size();
+    QChar* data = nullptr;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) ||
+                       (u >= 0xE000 && u <= 0xFFFD);
+        if (QChar::isHighSurrogate(u) && i + 1 < n &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i; // a character beyond the basic plane, allowed whole
+            continue;
+        }
+        if (!allowed) {
+            if (!data)
+                data = text.data();
+            data[i] = QChar(0xFFFD);
+        }
+    }
+    return text;
+}
+
+} // namespace renditor

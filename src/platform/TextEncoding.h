@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace renditor {
+
+// Text from a file: UTF-8 when the bytes are valid UTF-8, otherwise
+// Windows-1252, the code page files written on the older desktop platform use.
+QString decodeText(QByteArrayView bytes);
+
+QString decodeWindows1252(QByteArrayView bytes);
+// Characters Windows-1252 cannot hold become "?".
+QByteArray encodeWindows1252(QStringView text);
+
+// `text` with every character that XML 1.0 cannot carry replaced by U+FFFD.
+QString xmlSafe(QString text);
+
+} // namespace renditor
