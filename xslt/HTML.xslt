@@ -9,7 +9,6 @@
   <xsl:template match="/bonds">
     <html lang="it">
       <head>
-        <meta charset="UTF-8"/>
         <title>Renditor - rendimenti dei titoli</title>
         <style>
           body { font-family: Arial, Helvetica, sans-serif; font-size: 13px; margin: 1.5em; }

@@ -18,6 +18,18 @@ namespace {
 
 constexpr double DaysPerYear = 365.0;
 
+// The descriptions of the events, shared by every event that carries one.
+const std::string AcquistoValoreNominale = "Acquisto titolo(valore nominale)";
+const std::string CommissioniAcquisto = "Commissioni di acquisto";
+const std::string AcquistoRateoLordo = "Acquisto titolo(rateo lordo)";
+const std::string AcquistoStornoTassazione = "Acquisto titolo(storno tassazione)";
+const std::string CreditoScartoEmissione = "Credito scarto di emissione";
+const std::string IncassoCedola = "Incasso cedola lorda";
+const std::string TassazioneCedola = "Tassazione cedola";
+const std::string RimborsoTitolo = "Rimborso titolo";
+const std::string TassazioneCapitalGain = "Tassazione capital gain";
+const std::string AddebitoScartoEmissione = "Addebito scarto di emissione";
+
 double finite(double value) {
     if (!std::isfinite(value))
         throw CalculationError(CalculationFailure::ValoreFuoriScala);
@@ -89,11 +101,11 @@ double Bond::ComputeAccrued() const {
     }
 }
 
-void Bond::appendEvento(Date data, std::string_view descrizione, std::int16_t segno, double valore,
-                        std::string_view tipo) {
+void Bond::appendEvento(Date data, const std::string& descrizione, std::int16_t segno,
+                        double valore, std::string_view tipo) {
     Evento& evento = Eventi.emplace_back();
     evento.setDataEvento(data);
-    evento.setDescrizioneEvento(std::string(descrizione));
+    evento.shareDescrizioneEvento(descrizione);
     evento.setSegnoEvento(segno);
     evento.setValoreEvento(finite(valore));
     evento.setTipoEvento(std::string(tipo));
@@ -108,11 +120,10 @@ void Bond::appendEventi() {
     const double a = m_aliquotaFiscale;
     const double accrued = m_rateoCorrenteLordo;
 
-    appendEvento(m_dataOperazione, "Acquisto titolo(valore nominale)"sv, -1, n * p / 100, "C"sv);
-    appendEvento(m_dataOperazione, "Commissioni di acquisto"sv, -1, m_commissioni, "C"sv);
-    appendEvento(m_dataOperazione, "Acquisto titolo(rateo lordo)"sv, -1, n * accrued, "C"sv);
-    appendEvento(m_dataOperazione, "Acquisto titolo(storno tassazione)"sv, 1, n * accrued * a,
-                 "T"sv);
+    appendEvento(m_dataOperazione, AcquistoValoreNominale, -1, n * p / 100, "C"sv);
+    appendEvento(m_dataOperazione, CommissioniAcquisto, -1, m_commissioni, "C"sv);
+    appendEvento(m_dataOperazione, AcquistoRateoLordo, -1, n * accrued, "C"sv);
+    appendEvento(m_dataOperazione, AcquistoStornoTassazione, 1, n * accrued * a, "T"sv);
     if (e != 0) {
         // The issue discount accrues linearly by days; the buyer is credited the
         // tax on the part accrued before the purchase.
@@ -120,8 +131,7 @@ void Bond::appendEventi() {
         const double held = Date::daysBetween(m_dataEmissione, m_dataOperazione);
         const double perDay =
             divide((r - e) * n, life, CalculationFailure::DataEmissioneUgualeRimborso);
-        appendEvento(m_dataOperazione, "Credito scarto di emissione"sv, 1,
-                     a * (held * perDay / 100), "T"sv);
+        appendEvento(m_dataOperazione, CreditoScartoEmissione, 1, a * (held * perDay / 100), "T"sv);
     }
 
     // Coupon i falls i periods after the last coupon date, in one move from it.
@@ -130,8 +140,8 @@ void Bond::appendEventi() {
     const double coupon = n * c / perYear;
     const double couponTax = n * c / perYear * a;
     auto appendCoupon = [&](Date data) {
-        appendEvento(data, "Incasso cedola lorda"sv, 1, coupon, "C"sv);
-        appendEvento(data, "Tassazione cedola"sv, -1, couponTax, "T"sv);
+        appendEvento(data, IncassoCedola, 1, coupon, "C"sv);
+        appendEvento(data, TassazioneCedola, -1, couponTax, "T"sv);
     };
     if (m_periodicita == 1) {
         const int count = Date::yearsBetween(last.addYears(1), m_datarimborso) + 1;
@@ -147,13 +157,12 @@ void Bond::appendEventi() {
             appendCoupon(last.addMonths(months * i));
     }
 
-    appendEvento(m_datarimborso, "Rimborso titolo"sv, 1, n * r / 100, "C"sv);
+    appendEvento(m_datarimborso, RimborsoTitolo, 1, n * r / 100, "C"sv);
     // A loss on the price is not credited back.
-    appendEvento(m_datarimborso, "Tassazione capital gain"sv, -1,
-                 std::max((r - p) * n / 100 * a, 0.0), "T"sv);
+    appendEvento(m_datarimborso, TassazioneCapitalGain, -1, std::max((r - p) * n / 100 * a, 0.0),
+                 "T"sv);
     if (e != 0)
-        appendEvento(m_datarimborso, "Addebito scarto di emissione"sv, -1, (r - e) * n / 100 * a,
-                     "T"sv);
+        appendEvento(m_datarimborso, AddebitoScartoEmissione, -1, (r - e) * n / 100 * a, "T"sv);
 }
 
 bool Bond::BuildFlowArrays() {

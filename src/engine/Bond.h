@@ -73,7 +73,8 @@ public:
 private:
     Date FindLastCouponDate() const;
     double ComputeAccrued() const;
-    void appendEvento(Date data, std::string_view descrizione, std::int16_t segno, double valore,
+    // `descrizione` must outlive the Bond: the event refers to it.
+    void appendEvento(Date data, const std::string& descrizione, std::int16_t segno, double valore,
                       std::string_view tipo);
     void appendEventi();
     bool BuildFlowArrays();

@@ -24,17 +24,24 @@ struct Conventions {
     QString negative;
     QString positive;
     QString dateSeparator;
+    QString separatorOf123;
     std::array<DatePart, 3> dateOrder{DatePart::Day, DatePart::Month, DatePart::Year};
 };
 
 Conventions build(const QLocale& locale) {
-    Conventions c{locale,
-                  locale.decimalPoint(),
-                  locale.groupSeparator(),
-                  locale.negativeSign(),
-                  locale.positiveSign(),
-                  QString(),
-                  {}};
+    Conventions c;
+    c.locale = locale;
+    c.decimal = locale.decimalPoint();
+    c.group = locale.groupSeparator();
+    c.negative = locale.negativeSign();
+    c.positive = locale.positiveSign();
+    c.separatorOf123 = QStringLiteral(".");
+    for (QChar ch : locale.toString(1.23, 'f', 2)) {
+        if (!(ch >= u'0' && ch <= u'9')) {
+            c.separatorOf123 = QString(ch);
+            break;
+        }
+    }
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     int found = 0;
     std::array<DatePart, 3> order{};
@@ -164,12 +171,10 @@ QString fourDigits(int n) {
 
 } // namespace
 
+// The first character that is not a digit in 1.23 as the locale writes it,
+// worked out once per locale.
 QString DecimalSeparator() {
-    const QString sample = QLocale().toString(1.23, 'f', 2);
-    for (QChar ch : sample)
-        if (!isAsciiDigit(ch))
-            return QString(ch);
-    return QStringLiteral(".");
+    return conventions().separatorOf123;
 }
 
 std::optional<double> readNumber(QStringView text) {

@@ -1,0 +1,244 @@
+#include "batch/MessageProcessor.h"
+#include "platform/LocaleText.h"
+
+#include "LocaleScope.h"
+#include "QtPrinters.h"
+
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace renditor;
+
+namespace {
+
+QString line(const char* fields) {
+    return QString::fromUtf8(fields);
+}
+
+// The example line, with its coupon rate left empty.
+const char* const ExampleLine =
+    "BTP Esempio;IT0000000001;01/02/2003;99,5;;2;15/03/2006;101.2;1000;01/02/2013;100";
+const char* const GoodLine =
+    "BTP Esempio;IT0000000001;01/02/2003;99,5;4,5;2;15/03/2006;101.2;1000;01/02/2013;100";
+
+QString crlf(const char* lines) {
+    return QString::fromUtf8(lines).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+QString valueOf(const QString& xml, const char* tag) {
+    const QString open = QStringLiteral("<%1>").arg(QLatin1String(tag));
+    const auto start = xml.indexOf(open);
+    if (start < 0)
+        return QStringLiteral("(missing)");
+    const auto from = start + open.size();
+    return xml.mid(from, xml.indexOf(u'<', from) - from);
+}
+
+TEST(MessageProcessorTest, HeaderAndTail) {
+    MessageProcessor p;
+    EXPECT_EQ(p.XMLHeader(), u"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<bonds>");
+    EXPECT_EQ(p.XMLTail(), u"</bonds>");
+    EXPECT_TRUE(p.XMLmessage().isEmpty());
+}
+
+TEST(MessageProcessorTest, ExampleLineWithItsErrorUnderAnItalianLocale) {
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    p.createXMLMessage(line(ExampleLine), false);
+    EXPECT_EQ(p.errCol, QStringList{u"Tasso cedolare non valorizzato"_qs});
+    EXPECT_EQ(p.XMLmessage(), crlf("<bond>\n"
+                                   "<DescrizioneTitolo>BTP Esempio</DescrizioneTitolo>\n"
+                                   "<CodiceTitolo>IT0000000001</CodiceTitolo>\n"
+                                   "<DataEmissione>01/02/2003</DataEmissione>\n"
+                                   "<PrezzoEmissione>99,5</PrezzoEmissione>\n"
+                                   "<TassoCedolare>0</TassoCedolare>\n"
+                                   "<PeriodicitaCedola>2</PeriodicitaCedola>\n"
+                                   "<DataOperazione>15/03/2006</DataOperazione>\n"
+                                   "<PrezzoOperazione>101,2</PrezzoOperazione>\n"
+                                   "<Valorenominale>1000</Valorenominale>\n"
+                                   "<DataRimborso>01/02/2013</DataRimborso>\n"
+                                   "<PrezzoRimborso>100</PrezzoRimborso>\n"
+                                   "<Errori>\n"
+                                   "<Errore>Tasso cedolare non valorizzato</Errore>\n"
+                                   "</Errori>\n"
+                                   "</bond>\n"));
+}
+
+TEST(MessageProcessorTest, ExampleLineCalculatedUnderAnItalianLocale) {
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    p.createXMLMessage(line(GoodLine), false);
+    EXPECT_TRUE(p.errCol.isEmpty());
+    // By hand: last coupon 1 Feb 2006, accrued 0.0225 * 42 / 181 = 0.0052210;
+    // 2515 days to maturity = 6.890411 years; current yield 0.045 / 101.2 * 100.
+    EXPECT_EQ(p.XMLmessage(), crlf("<bond>\n"
+                                   "<DescrizioneTitolo>BTP Esempio</DescrizioneTitolo>\n"
+                                   "<CodiceTitolo>IT0000000001</CodiceTitolo>\n"
+                                   "<DataEmissione>01/02/2003</DataEmissione>\n"
+                                   "<PrezzoEmissione>99,5</PrezzoEmissione>\n"
+                                   "<TassoCedolare>0,045</TassoCedolare>\n"
+                                   "<PeriodicitaCedola>2</PeriodicitaCedola>\n"
+                                   "<DataOperazione>15/03/2006</DataOperazione>\n"
+                                   "<PrezzoOperazione>101,2</PrezzoOperazione>\n"
+                                   "<Valorenominale>1000</Valorenominale>\n"
+                                   "<DataRimborso>01/02/2013</DataRimborso>\n"
+                                   "<PrezzoRimborso>100</PrezzoRimborso>\n"
+                                   "<ControvaloreAcquisto>1016,374</ControvaloreAcquisto>\n"
+                                   "<RateoCorrenteLordo>0,005221</RateoCorrenteLordo>\n"
+                                   "<CurrentYield>0,0444664</CurrentYield>\n"
+                                   "<CurrentAdjustedYield>0,0427249</CurrentAdjustedYield>\n"
+                                   "<YieldToMaturityLordo>0,0433849</YieldToMaturityLordo>\n"
+                                   "<YieldToMaturityNetto>0,0376444</YieldToMaturityNetto>\n"
+                                   "<TimeToMaturity>6,890411</TimeToMaturity>\n"
+                                   "<Duration>6,0191818</Duration>\n"
+                                   "<ModifiedDuration>5,769</ModifiedDuration>\n"
+                                   "</bond>\n"));
+}
+
+TEST(MessageProcessorTest, ExampleLineUnderAnEnglishLocale) {
+    LocaleScope locale("en_GB");
+    MessageProcessor p;
+    p.createXMLMessage(line(GoodLine), false);
+    ASSERT_TRUE(p.errCol.isEmpty());
+    EXPECT_EQ(valueOf(p.XMLmessage(), "PrezzoEmissione"), u"99.5");
+    EXPECT_EQ(valueOf(p.XMLmessage(), "TassoCedolare"), u"0.045");
+    EXPECT_EQ(valueOf(p.XMLmessage(), "PrezzoOperazione"), u"101.2");
+    EXPECT_EQ(valueOf(p.XMLmessage(), "ControvaloreAcquisto"), u"1016.374");
+    EXPECT_EQ(valueOf(p.XMLmessage(), "YieldToMaturityNetto"), u"0.0376444");
+
+    LocaleScope american("en_US"); // month first: 15/03/2006 is no date there
+    p.createXMLMessage(line(GoodLine), false);
+    EXPECT_EQ(p.errCol, QStringList{u"Data operazione non corretta"_qs});
+}
+
+TEST(MessageProcessorTest, MessagesOfBadLines) {
+    LocaleScope locale("it_IT");
+    struct Case {
+        const char* line;
+        QStringList messages;
+    };
+    const QString fieldCount = u"Numero di parametri non corretto"_qs;
+    const Case cases[] = {
+        {"", {fieldCount}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013", {fieldCount}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;", {fieldCount}},
+        {"A;B; ;99,5;4;2;15/03/2006;101;1000;01/02/2013;100", {u"Data Emissione non corretta"_qs}},
+        {"A;B;;;;;;;;;",
+         {u"Data Emissione non valorizzata"_qs, u"Prezzo di emissione non valorizzato"_qs,
+          u"Tasso cedolare non valorizzato"_qs, u"Periodicità cedola non valorizzata"_qs,
+          u"Data operazione non valorizzata"_qs, u"Prezzo operazione non valorizzato"_qs,
+          u"Valore nominale non valorizzata"_qs, u"Data rimborso non valorizzata"_qs,
+          u"Prezzo rimborso non valorizzato"_qs}},
+        {"A;B;x;x;x;x;x;x;x;x;x",
+         {u"Data Emissione non corretta"_qs, u"Prezzo di emissione non corretto"_qs,
+          u"Tasso cedolare non corretto"_qs, u"Periodicita' cedola non corretta"_qs,
+          u"Data operazione non corretta"_qs, u"Prezzo operazione non corretto"_qs,
+          u"Valore nominale non corretto"_qs, u"Data rimborso non corretta"_qs,
+          u"Prezzo rimborso non corretto"_qs}},
+        {"A;B;01/02/2003;99,5;4;3;15/03/2006;101;1000;01/02/2013;100",
+         {u"Periodicita' cedola non corretta"_qs}},
+        {"A;B;01/02/2003;99,5;4;0;15/03/2006;101;1000;01/02/2013;100",
+         {u"Periodicita' cedola non corretta"_qs}},
+        {"A;B;01/02/2003;99,5;4;02;15/03/2006;101;1000;01/02/2013;100", {}},
+        {"A;B;01/02/2003;99,5;4;2;01/02/2013;101;1000;01/02/2013;100",
+         {u"Data operazione maggior data scadenza"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;;100", {u"Data rimborso non valorizzata"_qs}},
+        {"A;B;31/02/2003;99,5;;2;01/01/2014;abc;1000;01/02/2013;100",
+         {u"Data Emissione non corretta"_qs, u"Tasso cedolare non valorizzato"_qs,
+          u"Prezzo operazione non corretto"_qs, u"Data operazione maggior data scadenza"_qs}},
+        // Grouping and a decimal separator cannot both survive the normalisation.
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;1.000,50;1000;01/02/2013;100",
+         {u"Prezzo operazione non corretto"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;3000000000;01/02/2013;100",
+         {u"Valore nominale non corretto"_qs}},
+        // Checks pass, the calculation does not.
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;0;1000;01/02/2013;100",
+         {u"Calcolo non eseguibile: prezzo operazione uguale a zero"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;0;01/02/2013;100",
+         {u"Calcolo non eseguibile: valore nominale uguale a zero"_qs}},
+        {"A;B;01/02/2013;99,5;4;2;15/03/2006;101;1000;01/02/2013;100",
+         {u"Calcolo non eseguibile: data emissione uguale alla data rimborso"_qs}},
+    };
+    MessageProcessor p;
+    for (const Case& c : cases) {
+        p.createXMLMessage(line(c.line), false);
+        EXPECT_EQ(p.errCol, c.messages) << c.line;
+        EXPECT_EQ(p.XMLmessage().contains(u"<Errori>"), !c.messages.isEmpty()) << c.line;
+        EXPECT_EQ(p.XMLmessage().contains(u"<ControvaloreAcquisto>"), c.messages.isEmpty())
+            << c.line;
+    }
+}
+
+TEST(MessageProcessorTest, WrongFieldCountLeavesEveryValueEmpty) {
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013"), false);
+    for (const char* tag : {"DescrizioneTitolo", "CodiceTitolo"})
+        EXPECT_EQ(valueOf(p.XMLmessage(), tag), u"") << tag;
+    for (const char* tag : {"DataEmissione", "DataOperazione", "DataRimborso"})
+        EXPECT_EQ(valueOf(p.XMLmessage(), tag), u"00:00:00") << tag;
+    for (const char* tag : {"PrezzoEmissione", "TassoCedolare", "PeriodicitaCedola",
+                            "PrezzoOperazione", "Valorenominale", "PrezzoRimborso"})
+        EXPECT_EQ(valueOf(p.XMLmessage(), tag), u"0") << tag;
+}
+
+TEST(MessageProcessorTest, NumbersReadWithEitherSeparator) {
+    for (const char* name : {"it_IT", "en_GB"}) {
+        LocaleScope locale(name);
+        const QString separator = DecimalSeparator();
+        MessageProcessor p;
+        for (const char* price : {"99.5", "99,5"}) {
+            p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;%1;1000;01/02/2013;100")
+                                   .arg(QLatin1String(price)),
+                               false);
+            EXPECT_EQ(valueOf(p.XMLmessage(), "PrezzoOperazione"),
+                      QStringLiteral("99") + separator + QStringLiteral("5"))
+                << name << " " << price;
+        }
+        // 1.000 reads with grouping, then as one once "." is the decimal separator.
+        p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;1.000;1000;01/02/2013;100"),
+                           false);
+        EXPECT_EQ(valueOf(p.XMLmessage(), "PrezzoOperazione"), u"1") << name;
+    }
+}
+
+TEST(MessageProcessorTest, NominalIsShownAsReadAndCalculatedWhole) {
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000,5;01/02/2013;100"), false);
+    const QString fractional = p.XMLmessage();
+    p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100"), false);
+    EXPECT_EQ(valueOf(fractional, "Valorenominale"), u"1000,5");
+    EXPECT_EQ(valueOf(fractional, "ControvaloreAcquisto"),
+              valueOf(p.XMLmessage(), "ControvaloreAcquisto"));
+}
+
+TEST(MessageProcessorTest, TextFieldsAreEscapedAndMadeSafeForXml) {
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    p.createXMLMessage(line("Rischio & <rendimento>;C\x01"
+                            "D;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100"),
+                       false);
+    EXPECT_EQ(valueOf(p.XMLmessage(), "DescrizioneTitolo"), u"Rischio &amp; &lt;rendimento&gt;");
+    EXPECT_EQ(valueOf(p.XMLmessage(), "CodiceTitolo"), u"C\uFFFDD");
+}
+
+TEST(MessageProcessorTest, RefreshUsesTodayOnGoodLinesOnly) {
+    LocaleScope locale("en_US"); // the refreshed date keeps day/month/year order
+    const Date now = today();
+    MessageProcessor p;
+    // No code: no lookup and no lookup error.
+    p.createXMLMessage(line("A;;02/01/2003;99.5;4;2;03/15/2006;101;1000;02/01/2099;100"), true);
+    ASSERT_TRUE(p.errCol.isEmpty());
+    EXPECT_EQ(valueOf(p.XMLmessage(), "DataOperazione"), formatDate(now));
+    EXPECT_FALSE(p.XMLmessage().contains(u"ErroreRicercaDati"));
+    // A line with errors shows the trade date of the file.
+    p.createXMLMessage(line("A;;02/01/2003;99.5;;2;03/15/2006;101;1000;02/01/2099;100"), true);
+    EXPECT_EQ(valueOf(p.XMLmessage(), "DataOperazione"), u"03/15/2006");
+    // The cross-check compares the file's trade date, not today's.
+    p.createXMLMessage(line("A;;02/01/2003;99.5;4;2;03/15/2006;101;1000;03/01/2006;100"), true);
+    EXPECT_EQ(p.errCol, QStringList{u"Data operazione maggior data scadenza"_qs});
+}
+
+} // namespace
