@@ -1,5 +1,6 @@
 #include "BatchLog.h"
 
+#include "platform/FileWriting.h"
 #include "platform/LocaleText.h"
 
 #include <chrono>
@@ -17,7 +18,7 @@ BatchLog::~BatchLog() {
 bool BatchLog::open(const QString& path) {
     m_file.setFileName(path);
     m_failed = false;
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
 }
 
 // A run writes several lines per input line; the local time is formatted
@@ -47,7 +48,7 @@ void BatchLog::WriteLog(const QString& message) {
 void BatchLog::flush() {
     if (m_buffer.isEmpty())
         return;
-    if (m_file.write(m_buffer) != m_buffer.size())
+    if (!writeFully(m_file, m_buffer))
         m_failed = true;
     m_buffer.clear();
 }
@@ -56,8 +57,6 @@ bool BatchLog::close() {
     if (!m_file.isOpen())
         return !m_failed;
     flush();
-    if (!m_file.flush())
-        m_failed = true;
     m_file.close();
     return !m_failed;
 }

@@ -1,5 +1,7 @@
 #include "XSTLTrasform.h"
 
+#include "platform/FileWriting.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <cstdarg>
@@ -119,8 +121,8 @@ std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPa
     xmlFree(bytes);
 
     QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly) || output.write(text) != text.size() ||
-        output.write("\r\n", 2) != 2 || !output.commit())
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !writeFully(output, text + "\r\n") || !output.commit())
         return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
     return std::nullopt;
 }

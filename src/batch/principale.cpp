@@ -3,6 +3,7 @@
 #include "batch/BatchLog.h"
 #include "batch/MessageProcessor.h"
 #include "batch/XSTLTrasform.h"
+#include "platform/FileWriting.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
 
@@ -136,19 +137,30 @@ int BatchRun::run() {
     m_log.WriteLog(QStringLiteral("File di input aperto"));
 
     QFile xml(xmlPath);
-    if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(QStringLiteral("ERRORE: impossibile creare il file XML di appoggio: ") +
                     xml.errorString());
     m_log.WriteLog(QStringLiteral("File XML di appoggio aperto"));
 
+    // Written in large blocks, each checked: a full disk must not pass unseen.
+    QByteArray pending;
+    bool written = true;
+    auto writeXml = [&](const QString& text, bool last = false) {
+        pending += text.toUtf8();
+        pending += "\r\n";
+        if (pending.size() >= 256 * 1024 || last) {
+            written = written && writeFully(xml, pending);
+            pending.clear();
+        }
+    };
+
     MessageProcessor processor;
-    bool written = xml.write((processor.XMLHeader() + QStringLiteral("\r\n")).toUtf8()) >= 0;
+    writeXml(processor.XMLHeader());
     m_log.WriteLog(QStringLiteral("Scritta intestazione XML"));
 
     // A wide counter: the numbering stays right beyond 32,767 lines.
     qint64 lineNumber = 1;
     Progress progress(input.size());
-    QByteArray element;
     while (!input.atEnd()) {
         QByteArray bytes = input.readLine();
         if (bytes.endsWith('\n'))
@@ -159,9 +171,7 @@ int BatchRun::run() {
         m_log.WriteLog(QStringLiteral("Elaboro riga -> ") + n);
         processor.createXMLMessage(decodeText(bytes), updatedata);
         if (processor.errCol.isEmpty()) {
-            element = processor.XMLmessage().toUtf8();
-            element += "\r\n";
-            written = xml.write(element) == element.size() && written;
+            writeXml(processor.XMLmessage());
             m_log.WriteLog(QStringLiteral("Riga -> ") + n +
                            QStringLiteral(" elaborata correttamente"));
         } else {
@@ -174,8 +184,7 @@ int BatchRun::run() {
     }
     progress.finish(lineNumber - 1, input.pos());
 
-    written = xml.write((processor.XMLTail() + QStringLiteral("\r\n")).toUtf8()) >= 0 && written;
-    written = xml.flush() && written;
+    writeXml(processor.XMLTail(), /*last=*/true);
     m_log.WriteLog(QStringLiteral("File XML di appoggio generato"));
     const QString xmlError = xml.errorString();
     xml.close();

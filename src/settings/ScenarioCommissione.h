@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace renditor {
+
+// A named set of trading-commission terms: a percentage of the trade's value,
+// raised to a minimum amount and capped at a maximum amount.
+struct ScenarioCommissione {
+    QString Descrizione;    // compared exactly, letter case included
+    double Percentuale = 0; // 0.19 means 0.19 %
+    double Minima = 0;
+    double Massima = 0;
+
+    friend bool operator==(const ScenarioCommissione&, const ScenarioCommissione&) = default;
+};
+
+} // namespace renditor

@@ -1,0 +1,141 @@
+#include "settings/ScenarioStore.h"
+#include "settings/FileINI.h"
+
+#include "LocaleScope.h"
+#include "QtPrinters.h"
+#include "RecordingToolkit.h"
+#include "TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace renditor;
+
+namespace {
+
+class ScenarioStoreTest : public ::testing::Test {
+protected:
+    ScenarioStoreTest() : m_locale("it_IT") {}
+
+    QStringList names() const {
+        QStringList list;
+        for (const ScenarioCommissione& s : store.ElencoScenari)
+            list.append(s.Descrizione);
+        return list;
+    }
+    QByteArray file() const { return folder.read("renditor.ini"); }
+
+    TempProgramFolder folder;
+    RecordingToolkit desktop;
+    ScenarioStore store;
+
+private:
+    LocaleScope m_locale;
+};
+
+TEST_F(ScenarioStoreTest, NothingStoredGivesAnEmptyList) {
+    EXPECT_EQ(store.CaricaScenari(), 0);
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=12,5\n");
+    EXPECT_EQ(store.CaricaScenari(), 0);
+    folder.write("renditor.ini", "[COMMISSIONI]\nAltro=1\n");
+    EXPECT_EQ(store.CaricaScenari(), 0);
+    EXPECT_TRUE(store.ElencoScenari.isEmpty());
+}
+
+TEST_F(ScenarioStoreTest, AddingWritesTheKeysInOrderAsLocaleNumberText) {
+    store.AggiungiScenario({u"Base"_qs, 0.19, 5, 25});
+    store.AggiungiScenario({u"base"_qs, 0.5, 0, 12.5}); // another name: case counts
+    EXPECT_EQ(file(), "[COMMISSIONI]\n"
+                      "Scenari=2\n"
+                      "Scenario1Descrizione=Base\n"
+                      "Scenario1Percentuale=0,19\n"
+                      "Scenario1Massima=25\n"
+                      "Scenario1Minima=5\n"
+                      "Scenario2Descrizione=base\n"
+                      "Scenario2Percentuale=0,5\n"
+                      "Scenario2Massima=12,5\n"
+                      "Scenario2Minima=0\n");
+    EXPECT_EQ(names(), (QStringList{u"Base"_qs, u"base"_qs}));
+    EXPECT_EQ(store.ElencoScenari[0], (ScenarioCommissione{u"Base"_qs, 0.19, 5, 25}));
+}
+
+TEST_F(ScenarioStoreTest, AmountsUnderAnEnglishLocale) {
+    LocaleScope english("en_GB");
+    store.AggiungiScenario({u"Base"_qs, 0.19, 5.5, 25});
+    EXPECT_TRUE(file().contains("Scenario1Percentuale=0.19\n"));
+    EXPECT_TRUE(file().contains("Scenario1Minima=5.5\n"));
+    EXPECT_EQ(store.ElencoScenari[0], (ScenarioCommissione{u"Base"_qs, 0.19, 5.5, 25}));
+}
+
+TEST_F(ScenarioStoreTest, RemovingTheMiddleScenarioRenumbersTheRest) {
+    for (const char* name : {"A", "B", "C"})
+        store.AggiungiScenario({QString::fromLatin1(name), 1, 2, 3});
+    store.EliminaScenario(u"B"_qs);
+    EXPECT_EQ(file(), "[COMMISSIONI]\n"
+                      "Scenari=2\n"
+                      "Scenario1Descrizione=A\n"
+                      "Scenario1Percentuale=1\n"
+                      "Scenario1Massima=3\n"
+                      "Scenario1Minima=2\n"
+                      "Scenario2Descrizione=C\n"
+                      "Scenario2Percentuale=1\n"
+                      "Scenario2Massima=3\n"
+                      "Scenario2Minima=2\n");
+    EXPECT_EQ(names(), (QStringList{u"A"_qs, u"C"_qs}));
+}
+
+TEST_F(ScenarioStoreTest, RemovingTheOnlyScenarioLeavesACountOfZero) {
+    store.AggiungiScenario({u"Unico"_qs, 1, 2, 3});
+    store.EliminaScenario(u"Unico"_qs);
+    EXPECT_EQ(file(), "[COMMISSIONI]\nScenari=0\n");
+    EXPECT_TRUE(store.ElencoScenari.isEmpty());
+}
+
+TEST_F(ScenarioStoreTest, RemovingAnUnknownNameLeavesTheFileUntouched) {
+    store.AggiungiScenario({u"Base"_qs, 1, 2, 3});
+    const QByteArray before = file();
+    store.EliminaScenario(u"base"_qs);
+    store.EliminaScenario(QString());
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(names(), QStringList{u"Base"_qs});
+}
+
+TEST_F(ScenarioStoreTest, ANameStoredTwiceIsRemovedInBothPlaces) {
+    folder.write("renditor.ini", "[COMMISSIONI]\nScenari=3\n"
+                                 "Scenario1Descrizione=Doppio\nScenario1Percentuale=1\n"
+                                 "Scenario2Descrizione=Altro\nScenario2Percentuale=2\n"
+                                 "Scenario3Descrizione=Doppio\nScenario3Percentuale=3\n");
+    ASSERT_EQ(store.CaricaScenari(), 3);
+    store.EliminaScenario(u"Doppio"_qs);
+    EXPECT_EQ(file(), "[COMMISSIONI]\nScenari=1\n"
+                      "Scenario1Descrizione=Altro\nScenario1Percentuale=2\n"
+                      "Scenario1Massima=0\nScenario1Minima=0\n");
+}
+
+TEST_F(ScenarioStoreTest, HandEditedCounts) {
+    // More than are stored: the missing ones load empty.
+    folder.write("renditor.ini", "[COMMISSIONI]\nScenari=2\nScenario1Descrizione=Base\n"
+                                 "Scenario1Percentuale=abc\n");
+    ASSERT_EQ(store.CaricaScenari(), 2);
+    EXPECT_EQ(store.ElencoScenari[0], (ScenarioCommissione{u"Base"_qs, 0, 0, 0}));
+    EXPECT_EQ(store.ElencoScenari[1], ScenarioCommissione{});
+
+    // Not a whole number from 0 up: nothing loads and nothing is deleted by it.
+    for (const char* count : {"abc", "-3", "2,5", "99999"}) {
+        const QByteArray text =
+            QByteArray("[COMMISSIONI]\nScenari=") + count + "\nScenario1Descrizione=Base\n";
+        folder.write("renditor.ini", text);
+        EXPECT_EQ(store.CaricaScenari(), 0) << count;
+        store.CancellaScenari();
+        EXPECT_EQ(file(), text) << count;
+    }
+}
+
+TEST_F(ScenarioStoreTest, ATooLongNameLosesOnlyItsName) {
+    store.AggiungiScenario({QString(256, u'n'), 1, 2, 3});
+    ASSERT_EQ(store.ElencoScenari.size(), 1);
+    EXPECT_EQ(store.ElencoScenari[0], (ScenarioCommissione{QString(), 1, 2, 3}));
+    EXPECT_EQ(desktop.texts(),
+              QStringList{u"Can't write more than 255 characters for key or value."_qs});
+}
+
+} // namespace
