@@ -1,5 +1,6 @@
 #include "MessageProcessor.h"
 
+#include "batch/YahooQuotes.h"
 #include "common/Rounding.h"
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
@@ -128,9 +129,14 @@ Results calculate(const ParsedLine& line) {
             result("DurationM", 7)};
 }
 
-// The price of the security on the quote service; false when the lookup failed.
-bool refreshTradePrice(const QString& /*code*/, double& /*price*/) {
-    return false;
+// The last price of the security replaces the file's whenever the service gave
+// one, even when the rest of its answer failed; false when the lookup failed.
+bool refreshTradePrice(const QString& code, double& price) {
+    YahooQuotes quotes;
+    const bool found = quotes.getQuotes(code);
+    if (quotes.LastPrice() != 0)
+        price = quotes.LastPrice();
+    return found;
 }
 
 } // namespace
