@@ -1,0 +1,91 @@
+#include "HtmlReport.h"
+
+#include "platform/LocaleText.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace renditor {
+
+namespace {
+
+QString threeDecimals(double value) {
+    return formatNumber(value, u"##.##0");
+}
+
+void dataRow(QStringList& page, const char* label, const QString& value) {
+    page << QStringLiteral("<TR>") << QString::fromUtf8(label)
+         << QStringLiteral("<TD align=\"center\">") + value + QStringLiteral("</TD>")
+         << QStringLiteral("</TR>");
+}
+
+void resultRow(QStringList& page, const char* label, const QString& value) {
+    page << QStringLiteral("<TR>") << QString::fromUtf8(label)
+         << QStringLiteral("<TD align=\"right\">") + value + QStringLiteral("</TD>")
+         << QStringLiteral("</TR>");
+}
+
+} // namespace
+
+std::string createHTMLReport(const Bond& b) {
+    QStringList page;
+    page.reserve(64 + 11 * static_cast<qsizetype>(b.Eventi.size()));
+    page << u"<HTML>"_qs << u"<HEAD>"_qs << u"<TITLE>Report dati obbligazione</TITLE>"_qs
+         << u"</HEAD>"_qs << u"<STYLE type=\"text/css\">"_qs
+         << u"th {FONT-FAMILY: Arial;font-size: 14; font-weigth: bold;}"_qs
+         << u"td {font-family : Arial ;font-size : 12;font-weight : normal;}"_qs << u"</STYLE>"_qs
+         << u"<BODY>"_qs;
+
+    page
+        << u"<TABLE Border=\"1\" cellpadding=\"1\" width=\"60%\" align = \"CENTER\">"_qs
+        << u"<TR><TH colspan =\"2\" align=\"center\" color \"white\">Dati obbligazione</TH></TR>"_qs;
+    dataRow(page, "<TD>Data emissione titolo</TD>", dateText(b.m_dataEmissione));
+    dataRow(page, "<TD>Prezzo emissione titolo</TD>", threeDecimals(b.m_prezzoEmissione));
+    dataRow(page, "<TD>Data operazione</TD>", dateText(b.m_dataOperazione));
+    dataRow(page, "<TD>Prezzo operazione</TD>", threeDecimals(b.m_prezzoOperazione));
+    dataRow(page, "<TD>Commissioni</TD>", threeDecimals(b.m_commissioni));
+    dataRow(page, "<TD>Valore nominale operazione</TD>", threeDecimals(b.m_valoreNominale));
+    dataRow(page, "<TD>Tasso cedolare annuo</TD>", threeDecimals(b.m_tassoCedolare * 100));
+    page << u"<TR>"_qs << u"<TD>Periodicità cedola</TD>"_qs
+         << (b.m_periodicita == 1   ? u"<TD align=\"center\">Annuale</TD>"_qs
+             : b.m_periodicita == 2 ? u"<TD align=\"center\">Semestrale</TD>"_qs
+                                    : u"<TD align=\"center\">Trimestrale</TD>"_qs)
+         << u"</TR>"_qs;
+    dataRow(page, "<TD>Data rimborso</TD>", dateText(b.m_datarimborso));
+    dataRow(page, "<TD>Prezzo rimborso</TD>", threeDecimals(b.m_prezzoRimborso));
+    page << u"</TABLE>"_qs << u"<BR><BR>"_qs;
+
+    page << u"<TABLE Border=\"1\" cellpadding=\"1\" width=\"60%\"  align = \"CENTER\">"_qs
+         << u"<TR><TH colspan =\"3\" align=\"center\" color \"white\">Flussi di cassa generati "
+            u"dall'acquisto dell' obbligazione</TH></TR>"_qs;
+    page << u"<TR>"_qs << u"<TD align=\"center\">"_qs << u"Data"_qs << u"</TD>"_qs
+         << u"<TD align=\"center\">"_qs << u"Descrizione movimento"_qs << u"</TD>"_qs
+         << u"<TD align=\"center\">"_qs << u"Importo"_qs << u"</TD>"_qs << u"</TR>"_qs;
+    for (const Evento& e : b.Eventi)
+        page << u"<TR>"_qs << u"<TD align=\"center\">"_qs << dateText(e.DataEvento()) << u"</TD>"_qs
+             << u"<TD>"_qs << QString::fromStdString(e.DescrizioneEvento()) << u"</TD>"_qs
+             << u"<TD align=\"right\">"_qs << threeDecimals(e.importoConSegno()) << u"</TD>"_qs
+             << u"</TR>"_qs;
+    page << u"</TABLE>"_qs;
+
+    page << u"<TABLE Border=\"1\" cellpadding=\"1\" width=\"60%\"  align = \"CENTER\">"_qs
+         << u"<TR><TH colspan =\"2\" align=\"center\" color \"white\">Dati calcolati</TH></TR>"_qs;
+    resultRow(page, "<TD>Controvalore operazione di acquisto</TD>",
+              formatNumber(b.m_controvaloreAcquisto, u"##.#0"));
+    resultRow(page, "<TD>Rateo corrente lordo</TD>", threeDecimals(b.m_rateoCorrenteLordo * 100));
+    resultRow(page, "<TD>Current Yield</TD>", threeDecimals(b.m_currentYield * 100));
+    resultRow(page, "<TD>Adjusted Current Yield</TD>",
+              threeDecimals(b.m_currentAdjustedYield * 100));
+    resultRow(page, "<TD>Yield to maturity(lordo)</TD>",
+              threeDecimals(b.m_yieldToMaturityLordo * 100));
+    resultRow(page, "<TD>Yield to maturity(netto)</TD>",
+              threeDecimals(b.m_yieldToMaturityNetto * 100));
+    resultRow(page, "<TD>Time to maturity</TD>", threeDecimals(b.m_timeToMaturity));
+    resultRow(page, "<TD>Durata finanziaria</TD>", threeDecimals(b.m_duration));
+    resultRow(page, "<TD>Durata finanziaria modificata</TD>", threeDecimals(b.m_durationM));
+    page << u"<BR><BR>"_qs << u"</TABLE>"_qs << u"</BODY>"_qs << u"</HTML>"_qs;
+
+    return page.join(QStringLiteral("\r\n")).toStdString();
+}
+
+} // namespace renditor

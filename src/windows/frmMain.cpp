@@ -1,0 +1,363 @@
+#include "frmMain.h"
+
+#include "common/Rounding.h"
+#include "common/Version.h"
+#include "engine/Bond.h"
+#include "engine/CalculationError.h"
+#include "platform/FileWriting.h"
+#include "platform/LocaleText.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextEncoding.h"
+#include "platform/Toolkit.h"
+#include "report/HtmlReport.h"
+#include "settings/FileINI.h"
+#include "windows/WindowLook.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+#include <type_traits>
+
+namespace renditor {
+
+namespace {
+
+using look::place;
+
+QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
+                 int h) {
+    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    place(box, l, t, w, h);
+    return box;
+}
+
+template <typename Field>
+Field* field(QWidget* parent, const char* name, int l, int t, int w, int h = 285) {
+    auto* widget = new Field(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    place(widget, l, t, w, h);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* caption, int l, int t, int w, int h = 285) {
+    auto* text = new QLabel(QString::fromUtf8(caption), parent);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(text, l, t, w, h);
+    return text;
+}
+
+// Rows of a frame: the field at its place, the label beside it with room
+// for two lines, since the desktop's font may be wider than the one the
+// window was drawn with.
+struct Rows {
+    QWidget* frame;
+    int top, step, labelWidth, fieldLeft, fieldWidth;
+    template <typename Field = QLineEdit>
+    Field* add(int row, const char* caption, const char* name, Qt::Alignment align,
+               QLabel** captionLabel = nullptr, int lines = 2) {
+        const int y = top + row * step;
+        const int height = 195 * lines;
+        QLabel* text = label(frame, caption, 120, y + 142 - height / 2, labelWidth, height);
+        if (captionLabel)
+            *captionLabel = text;
+        auto* widget = field<Field>(frame, name, fieldLeft, y, fieldWidth,
+                                    std::is_same_v<Field, QComboBox> ? 315 : 285);
+        if constexpr (std::is_same_v<Field, QLineEdit>)
+            widget->setAlignment(align | Qt::AlignVCenter);
+        return widget;
+    }
+};
+
+const QString& messageTitle() {
+    return NomeApplicazione;
+}
+
+void critical(const QString& text) {
+    toolkit().messageBox(text, messageTitle(), MessageButtons::Ok, MessageIcon::Critical);
+}
+
+QString readOut(double value, int decimals) {
+    return numberText(RoundHalfEven(value, decimals));
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QDialog(parent) {
+    setupUi();
+    Load();
+}
+
+frmMain::~frmMain() = default;
+
+// Places in twips, as the window was first drawn; every label stands to the
+// left of its field.
+void frmMain::setupUi() {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(look::font());
+    setFixedSize(look::px(7155), look::px(6960));
+
+    constexpr Qt::Alignment date = Qt::AlignHCenter;
+    constexpr Qt::Alignment number = Qt::AlignRight;
+
+    Frame4 = frame(this, "Frame4", "Dati obbligazione", 0, 0, 3255, 6255);
+    Frame1 = frame(Frame4, "Frame1", "Dati Emissione", 120, 240, 3015, 1935);
+    Rows issue{Frame1, 330, 390, 1275, 1440, 1455};
+    txtDataEmissione = issue.add(0, "Data emissione", "txtDataEmissione", date);
+    txtPrezzoEmissione = issue.add(1, "Prezzo emissione", "txtPrezzoEmissione", number);
+    txtTassoCedolare = issue.add(2, "Tasso cedolare(%)", "txtTassoCedolare", number);
+    cbxPeriodicita = issue.add<QComboBox>(3, "Periodicità cedola", "cbxPeriodicita", {});
+    cbxPeriodicita->setEditable(false);
+
+    Frame2 = frame(Frame4, "Frame2", "Dati operazione", 120, 2280, 3015, 2415);
+    Rows trade{Frame2, 330, 390, 1275, 1440, 1455};
+    txtDataOperazione = trade.add(0, "Data operazione", "txtDataOperazione", date);
+    txtValoreNominale = trade.add(1, "Valore Nominale", "txtValoreNominale", number);
+    txtPrezzoOperazione = trade.add(2, "Prezzo operazione", "txtPrezzoOperazione", number);
+    txtCommissioni = trade.add(3, "Commissioni", "txtCommissioni", number, &LblCommissioni);
+    LblCommissioni->setObjectName(QStringLiteral("LblCommissioni"));
+    look::makeLink(LblCommissioni);
+    txtDataUltimaCedola =
+        trade.add(4, "Data Ultima Cedola staccata", "txtDataUltimaCedola", date, nullptr, 3);
+    txtDataUltimaCedola->setEnabled(false);
+
+    Frame3 = frame(Frame4, "Frame3", "Dati rimborso", 120, 4800, 3015, 1215);
+    Rows redemption{Frame3, 330, 390, 1275, 1440, 1455};
+    txtDataRimborso = redemption.add(0, "Data rimborso", "txtDataRimborso", date);
+    txtPrezzoRimborso = redemption.add(1, "Prezzo rimborso", "txtPrezzoRimborso", number);
+
+    Frame5 = frame(this, "Frame5", "Dati calcolati", 3360, 0, 3735, 6255);
+    Frame7 = frame(Frame5, "Frame7", "Dati operazione", 120, 240, 3495, 1455);
+    Rows purchase{Frame7, 390, 510, 2055, 2280, 1095};
+    txtRateoCorrente = purchase.add(0, "Rateo lordo corrente(%)", "txtRateoCorrente", number);
+    txtcontrovalore = purchase.add(1, "Controvalore operazione di acquisto(in divisa)",
+                                   "txtcontrovalore", number);
+
+    Frame8 = frame(Frame5, "Frame8", "Rendimenti", 120, 1920, 3495, 2295);
+    Rows yields{Frame8, 360, 480, 2055, 2280, 1095};
+    txtCY = yields.add(0, "Current yield(lordo)", "txtCY", number);
+    txtCAY = yields.add(1, "Adjusted current yield(lordo)", "txtCAY", number);
+    txtYTML = yields.add(2, "Yield to maturity(lordo)", "txtYTML", number);
+    txtYTMN = yields.add(3, "Yield to maturity(netto)", "txtYTMN", number);
+    QFont bold = txtYTMN->font();
+    bold.setBold(true);
+    txtYTMN->setFont(bold);
+
+    Frame9 = frame(Frame5, "Frame9", "Durate", 120, 4320, 3495, 1575);
+    Rows durations{Frame9, 330, 390, 2055, 2280, 1095};
+    txtTTM = durations.add(0, "Time to maturity(in anni)", "txtTTM", number);
+    txtDuration = durations.add(1, "Macaulay Duration(in anni)", "txtDuration", number);
+    txtMduration = durations.add(2, "Modified duration(in anni)", "txtMduration", number);
+
+    Frame6 = frame(this, "Frame6", "Report", 0, 6240, 2175, 615);
+    Check1 = new QCheckBox(QStringLiteral("Genera report in HTML"), Frame6);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    place(Check1, 120, 240, 1935, 285);
+    // Room for the caption in whatever font the desktop gives.
+    if (Check1->sizeHint().width() > Check1->width()) {
+        Check1->resize(Check1->sizeHint().width(), Check1->height());
+        Frame6->resize(std::min(Check1->x() + Check1->width() + look::px(120), look::px(4140)),
+                       Frame6->height());
+    }
+
+    Command2 = new QPushButton(QStringLiteral("Informazioni su.."), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    place(Command2, 4200, 6480, 1455, 375);
+    Command1 = new QPushButton(QStringLiteral("&Calcola"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    place(Command1, 5760, 6480, 1335, 375);
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+
+    for (QLineEdit* optional :
+         {txtDataEmissione, txtPrezzoEmissione, txtCommissioni, txtDataUltimaCedola})
+        look::markOptional(optional);
+
+    connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
+    LblCommissioni->installEventFilter(this);
+}
+
+void frmMain::Load() {
+    NomeApplicazione = QStringLiteral("Renditor");
+    setWindowTitle(NomeApplicazione + u' ' + QString::number(VersionMajor) + u'.' +
+                   QString::number(VersionMinor) + u'.' + QString::number(VersionRevision));
+    cbxPeriodicita->addItems({QStringLiteral("1 - Annuale"), QStringLiteral("2 - Semestrale"),
+                              QStringLiteral("4 - Trimestrale")});
+    cbxPeriodicita->setCurrentIndex(-1);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LblCommissioni && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        LblCommissioni_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMain::Command1_Click() {
+    QStringList errors;
+    const QString issueDate = txtDataEmissione->text();
+    const QString issuePrice = txtPrezzoEmissione->text();
+    if (issuePrice.isEmpty() && !issueDate.isEmpty()) {
+        errors << QStringLiteral("Prezzo emissione non valorizzato");
+        if (!readDate(issueDate))
+            errors << QStringLiteral("Data emissione non corretta");
+    } else if (!issuePrice.isEmpty() && issueDate.isEmpty()) {
+        errors << QStringLiteral("Data emissione non valorizzata");
+        if (!readNumber(issuePrice))
+            errors << QStringLiteral(" Prezzo emissione non corretto");
+    } else if (!issuePrice.isEmpty()) {
+        if (!readNumber(issuePrice))
+            errors << QStringLiteral(" Prezzo emissione non corretto");
+        if (!readDate(issueDate))
+            errors << QStringLiteral("Data emissione non corretta");
+    }
+
+    if (txtTassoCedolare->text().isEmpty())
+        errors << QStringLiteral("Tasso cedolare non valorizzato");
+    else if (!readNumber(txtTassoCedolare->text()))
+        errors << QStringLiteral("Tasso cedolare non valido");
+
+    const QString frequency = cbxPeriodicita->currentText();
+    if (frequency.isEmpty())
+        errors << QStringLiteral("Periodicita' cedola non valorizzata");
+    else if (frequency[0] != u'1' && frequency[0] != u'2' && frequency[0] != u'4')
+        errors << QStringLiteral("Periodicita' cedola non corretta");
+
+    std::optional<Date> tradeDate;
+    if (txtDataOperazione->text().isEmpty())
+        errors << QStringLiteral("Data operazione non valorizzata");
+    else if (!(tradeDate = readDate(txtDataOperazione->text())))
+        errors << QStringLiteral("Data operazione non corretta");
+
+    if (txtPrezzoOperazione->text().isEmpty()) {
+        errors << QStringLiteral("Prezzo operazione non valorizzato");
+    } else {
+        const auto price = readNumber(txtPrezzoOperazione->text());
+        if (!price || *price <= 0)
+            errors << QStringLiteral("Prezzo operazione non corretto");
+    }
+
+    // The bond holds the nominal as a 32-bit whole number.
+    if (txtValoreNominale->text().isEmpty()) {
+        errors << QStringLiteral("Valore nominale non valorizzato");
+    } else {
+        const auto nominal = readNumber(txtValoreNominale->text());
+        if (!nominal || !toInt32(*nominal))
+            errors << QStringLiteral("Valore nominale non corretto");
+    }
+
+    std::optional<Date> redemptionDate;
+    if (txtDataRimborso->text().isEmpty())
+        errors << QStringLiteral("Data rimborso non valorizzata");
+    else if (!(redemptionDate = readDate(txtDataRimborso->text())))
+        errors << QStringLiteral("Data rimborso non corretta");
+
+    if (txtPrezzoRimborso->text().isEmpty())
+        errors << QStringLiteral("Prezzo rimborso non valorizzato");
+    else if (!readNumber(txtPrezzoRimborso->text()))
+        errors << QStringLiteral("Prezzo rimborso non corretto");
+
+    if (txtCommissioni->text().isEmpty() || !readNumber(txtCommissioni->text()))
+        txtCommissioni->setText(QStringLiteral("0"));
+
+    if (tradeDate && redemptionDate && *tradeDate > *redemptionDate)
+        errors << QStringLiteral("Data operazione maggiore della data rimborso");
+
+    if (!errors.isEmpty()) {
+        QString text = QStringLiteral("Sono stati rilevati ") + QString::number(errors.size()) +
+                       QStringLiteral(" errori in fase di validazione degli input\r\n") +
+                       QStringLiteral("Gli errori sono i seguenti: \r\n\r\n");
+        for (const QString& error : errors)
+            text += QStringLiteral(" - ") + error + QStringLiteral("\r\n");
+        critical(text);
+        return;
+    }
+
+    Bond bond;
+    if (!issuePrice.isEmpty()) {
+        bond.setPrezzoEmissione(*readNumber(issuePrice));
+        bond.setDataEmissione(*readDate(issueDate));
+    } else {
+        bond.setPrezzoEmissione(0);
+    }
+    bond.setTassoCedolare(*readNumber(txtTassoCedolare->text()) / 100);
+    bond.setCommissioni(*readNumber(txtCommissioni->text()));
+    bond.setPeriodicita(static_cast<std::int16_t>(frequency[0].digitValue()));
+    bond.setDataOperazione(*tradeDate);
+    bond.setPrezzoOperazione(*readNumber(txtPrezzoOperazione->text()));
+    bond.setValoreNominale(*toInt32(*readNumber(txtValoreNominale->text())));
+    bond.setDatarimborso(*redemptionDate);
+    bond.setPrezzoRimborso(*readNumber(txtPrezzoRimborso->text()));
+
+    // Either "." or "," may stand for the decimal separator in the file.
+    QString rate = FileINI::ReadFromFile(QStringLiteral("GLOBALI"),
+                                         QStringLiteral("AliquotaTassazione"), numberText(12.5));
+    const QString separator = DecimalSeparator();
+    rate.replace(QStringLiteral("."), separator).replace(QStringLiteral(","), separator);
+    const auto percent = readNumber(rate);
+    if (!percent) {
+        // A silent default would compute the wrong taxes.
+        critical(QStringLiteral("Aliquota di tassazione non valida nel file renditor.ini"));
+        return;
+    }
+    bond.setAliquotaFiscale(*percent / 100);
+
+    try {
+        bond.Calculate();
+    } catch (const CalculationError& error) {
+        critical(QStringLiteral("Calcolo non eseguibile: ") +
+                 QString::fromUtf8(reasonText(error.failure())));
+        return;
+    }
+
+    txtDataUltimaCedola->setText(dateText(bond.DataUltimaCedola()));
+    txtRateoCorrente->setText(readOut(bond.RateoCorrenteLordo() * 100, 3));
+    txtcontrovalore->setText(readOut(bond.controvaloreAcquisto(), 2));
+    txtCY->setText(readOut(bond.CurrentYield() * 100, 4));
+    txtCAY->setText(readOut(bond.CurrentAdjustedYield() * 100, 4));
+    txtYTML->setText(readOut(bond.YieldToMaturityLordo() * 100, 4));
+    txtYTMN->setText(readOut(bond.YieldToMaturityNetto() * 100, 4));
+    txtTTM->setText(readOut(bond.TimeToMaturity(), 4));
+    txtDuration->setText(readOut(bond.Duration(), 4));
+    txtMduration->setText(readOut(bond.DurationM(), 4));
+
+    if (Check1->checkState() == Qt::Checked) {
+        const QString path = programFolder() + QStringLiteral("/FlussiDiCassa.html");
+        // The page declares no character set; browsers then read Windows-1252.
+        const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeFully(file, bytes) ||
+            !file.commit()) {
+            critical(QStringLiteral("Impossibile scrivere il report ") + path);
+            return;
+        }
+        toolkit().openDocument(path);
+    }
+}
+
+void frmMain::Command2_Click() {}
+
+void frmMain::LblCommissioni_Click() {}
+
+} // namespace renditor

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace renditor {
+
+// The main window: one bond purchase typed in, validated with every problem
+// shown at once, calculated, its results shown and, on request, its cash-flow
+// report written and opened.
+class frmMain : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Inputs.
+    QLineEdit* txtDataEmissione;
+    QLineEdit* txtPrezzoEmissione;
+    QLineEdit* txtTassoCedolare;
+    QComboBox* cbxPeriodicita;
+    QLineEdit* txtDataOperazione;
+    QLineEdit* txtValoreNominale;
+    QLineEdit* txtPrezzoOperazione;
+    QLabel* LblCommissioni;
+    QLineEdit* txtCommissioni;
+    QLineEdit* txtDataUltimaCedola;
+    QLineEdit* txtDataRimborso;
+    QLineEdit* txtPrezzoRimborso;
+    QCheckBox* Check1;
+    // Read-outs.
+    QLineEdit* txtRateoCorrente;
+    QLineEdit* txtcontrovalore;
+    QLineEdit* txtCY;
+    QLineEdit* txtCAY;
+    QLineEdit* txtYTML;
+    QLineEdit* txtYTMN;
+    QLineEdit* txtTTM;
+    QLineEdit* txtDuration;
+    QLineEdit* txtMduration;
+    // Buttons and frames.
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QGroupBox* Frame1;
+    QGroupBox* Frame2;
+    QGroupBox* Frame3;
+    QGroupBox* Frame4;
+    QGroupBox* Frame5;
+    QGroupBox* Frame6;
+    QGroupBox* Frame7;
+    QGroupBox* Frame8;
+    QGroupBox* Frame9;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setupUi();
+    void Load();
+    void Command1_Click();
+    void Command2_Click();
+    void LblCommissioni_Click();
+};
+
+} // namespace renditor

@@ -1,0 +1,339 @@
+#include "windows/frmMain.h"
+
+#include "common/Rounding.h"
+#include "engine/Bond.h"
+#include "platform/LocaleText.h"
+
+#include "LocaleScope.h"
+#include "QtPrinters.h"
+#include "RecordingToolkit.h"
+#include "TempProgramFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace renditor;
+
+namespace {
+
+// What a user types, field by field; an absent field is left empty.
+using Typed = std::map<QString, QString>;
+
+Typed typicalRequest() {
+    return {
+        {u"txtDataEmissione"_qs, u"01/03/2004"_qs},  {u"txtPrezzoEmissione"_qs, u"97"_qs},
+        {u"txtTassoCedolare"_qs, u"4"_qs},           {u"cbxPeriodicita"_qs, u"2 - Semestrale"_qs},
+        {u"txtDataOperazione"_qs, u"24/07/2006"_qs}, {u"txtPrezzoOperazione"_qs, u"98,5"_qs},
+        {u"txtValoreNominale"_qs, u"10000"_qs},      {u"txtCommissioni"_qs, u"15"_qs},
+        {u"txtDataRimborso"_qs, u"01/03/2009"_qs},   {u"txtPrezzoRimborso"_qs, u"100"_qs}};
+}
+
+class frmMainTest : public ::testing::Test {
+protected:
+    frmMainTest() : m_locale("it_IT") {
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void type(const Typed& fields) {
+        for (const auto& [name, text] : fields) {
+            if (auto* combo = window.findChild<QComboBox*>(name)) {
+                combo->setCurrentIndex(combo->findText(text));
+                continue;
+            }
+            auto* edit = window.findChild<QLineEdit*>(name);
+            ASSERT_NE(edit, nullptr) << name.toStdString();
+            edit->clear();
+            QTest::keyClicks(edit, text);
+        }
+    }
+
+    void calculate() { QTest::mouseClick(window.Command1, Qt::LeftButton); }
+
+    QString text(const char* name) const {
+        return window.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    }
+
+    // The messages of the one error box, without its fixed lines.
+    QStringList messages() const {
+        if (desktop.boxes.isEmpty())
+            return {};
+        QStringList lines = desktop.boxes.last().text.split(QStringLiteral("\r\n"));
+        QStringList found;
+        for (const QString& line : lines)
+            if (line.startsWith(u" - "))
+                found << line.mid(3);
+        return found;
+    }
+
+    TempProgramFolder folder;
+    RecordingToolkit desktop;
+    LocaleScope m_locale;
+    frmMain window;
+};
+
+TEST_F(frmMainTest, LoadSetsTheCaptionAndAnEmptyFrequencyList) {
+    EXPECT_EQ(window.windowTitle(), u"Renditor 1.5.1");
+    EXPECT_EQ(NomeApplicazione, u"Renditor");
+    EXPECT_EQ(window.cbxPeriodicita->count(), 3);
+    EXPECT_EQ(window.cbxPeriodicita->itemText(0), u"1 - Annuale");
+    EXPECT_EQ(window.cbxPeriodicita->itemText(1), u"2 - Semestrale");
+    EXPECT_EQ(window.cbxPeriodicita->itemText(2), u"4 - Trimestrale");
+    EXPECT_EQ(window.cbxPeriodicita->currentIndex(), -1);
+    EXPECT_FALSE(window.cbxPeriodicita->isEditable());
+    EXPECT_FALSE(window.txtDataUltimaCedola->isEnabled());
+    EXPECT_TRUE(window.txtYTMN->font().bold());
+    EXPECT_EQ(window.txtDataOperazione->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(window.txtPrezzoOperazione->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(window.Check1->checkState(), Qt::Unchecked);
+    for (const char* name : {"Frame1", "Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Frame7",
+                             "Frame8", "Frame9", "Command1", "Command2", "LblCommissioni"})
+        EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+}
+
+TEST_F(frmMainTest, TypicalRequestUnderAnItalianLocale) {
+    type(typicalRequest());
+    calculate();
+    EXPECT_TRUE(desktop.boxes.isEmpty());
+    EXPECT_EQ(text("txtDataUltimaCedola"), u"01/03/2006");
+    EXPECT_EQ(text("txtRateoCorrente"), u"1,576");
+    EXPECT_EQ(text("txtcontrovalore"), u"9984,94");
+    EXPECT_EQ(text("txtCY"), u"4,0609");
+    EXPECT_EQ(text("txtCAY"), u"4,6366");
+    EXPECT_EQ(text("txtYTML"), u"4,6064");
+    EXPECT_EQ(text("txtYTMN"), u"3,9539");
+    EXPECT_EQ(text("txtTTM"), u"2,6055");
+    EXPECT_EQ(text("txtDuration"), u"2,5035");
+    EXPECT_EQ(text("txtMduration"), u"2,393");
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_FALSE(folder.exists("FlussiDiCassa.html"));
+}
+
+TEST_F(frmMainTest, TypicalRequestUnderAnEnglishLocale) {
+    LocaleScope english("en_GB");
+    Typed fields = typicalRequest();
+    fields[u"txtPrezzoOperazione"_qs] = u"98.5"_qs;
+    type(fields);
+    window.txtPrezzoRimborso->setFocus();
+    QTest::keyClick(window.txtPrezzoRimborso, Qt::Key_C,
+                    Qt::AltModifier); // the caption's accelerator
+    // A button's accelerator shows the press before it clicks.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text("txtYTMN").isEmpty(); }, 2000));
+    EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
+    EXPECT_EQ(text("txtYTMN"), u"3.9539");
+    EXPECT_EQ(text("txtcontrovalore"), u"9984.94");
+}
+
+TEST_F(frmMainTest, AllFieldsEmptyGiveSevenMessagesInOrder) {
+    calculate();
+    ASSERT_EQ(desktop.boxes.size(), 1);
+    const RecordingToolkit::Box& box = desktop.boxes[0];
+    EXPECT_EQ(box.title, u"Renditor");
+    EXPECT_EQ(box.icon, MessageIcon::Critical);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(box.text, u"Sono stati rilevati 7 errori in fase di validazione degli input\r\n"
+                        u"Gli errori sono i seguenti: \r\n\r\n"
+                        u" - Tasso cedolare non valorizzato\r\n"
+                        u" - Periodicita' cedola non valorizzata\r\n"
+                        u" - Data operazione non valorizzata\r\n"
+                        u" - Prezzo operazione non valorizzato\r\n"
+                        u" - Valore nominale non valorizzato\r\n"
+                        u" - Data rimborso non valorizzata\r\n"
+                        u" - Prezzo rimborso non valorizzato\r\n");
+    EXPECT_EQ(text("txtCommissioni"), u"0");
+    EXPECT_EQ(text("txtYTMN"), u"");
+}
+
+TEST_F(frmMainTest, SingleFieldErrors) {
+    struct Case {
+        Typed changes;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{{u"txtPrezzoEmissione"_qs, u""_qs}}, {u"Prezzo emissione non valorizzato"_qs}},
+        {{{u"txtPrezzoEmissione"_qs, u""_qs}, {u"txtDataEmissione"_qs, u"31/02/2004"_qs}},
+         {u"Prezzo emissione non valorizzato"_qs, u"Data emissione non corretta"_qs}},
+        {{{u"txtDataEmissione"_qs, u""_qs}}, {u"Data emissione non valorizzata"_qs}},
+        {{{u"txtDataEmissione"_qs, u""_qs}, {u"txtPrezzoEmissione"_qs, u"abc"_qs}},
+         {u"Data emissione non valorizzata"_qs, u" Prezzo emissione non corretto"_qs}},
+        {{{u"txtPrezzoEmissione"_qs, u"abc"_qs}, {u"txtDataEmissione"_qs, u"x"_qs}},
+         {u" Prezzo emissione non corretto"_qs, u"Data emissione non corretta"_qs}},
+        {{{u"txtTassoCedolare"_qs, u"abc"_qs}}, {u"Tasso cedolare non valido"_qs}},
+        {{{u"txtDataOperazione"_qs, u"24/13/2006"_qs}}, {u"Data operazione non corretta"_qs}},
+        {{{u"txtPrezzoOperazione"_qs, u"0"_qs}}, {u"Prezzo operazione non corretto"_qs}},
+        {{{u"txtPrezzoOperazione"_qs, u"-1"_qs}}, {u"Prezzo operazione non corretto"_qs}},
+        {{{u"txtPrezzoOperazione"_qs, u"abc"_qs}}, {u"Prezzo operazione non corretto"_qs}},
+        {{{u"txtValoreNominale"_qs, u"abc"_qs}}, {u"Valore nominale non corretto"_qs}},
+        {{{u"txtValoreNominale"_qs, u"3000000000"_qs}}, {u"Valore nominale non corretto"_qs}},
+        {{{u"txtDataRimborso"_qs, u"1/3/09x"_qs}}, {u"Data rimborso non corretta"_qs}},
+        {{{u"txtPrezzoRimborso"_qs, u"abc"_qs}}, {u"Prezzo rimborso non corretto"_qs}},
+        {{{u"txtDataRimborso"_qs, u"23/07/2006"_qs}},
+         {u"Data operazione maggiore della data rimborso"_qs}},
+        {{{u"txtDataRimborso"_qs, u""_qs}}, {u"Data rimborso non valorizzata"_qs}},
+        {{{u"txtTassoCedolare"_qs, u""_qs}, {u"txtDataRimborso"_qs, u"23/07/2006"_qs}},
+         {u"Tasso cedolare non valorizzato"_qs,
+          u"Data operazione maggiore della data rimborso"_qs}},
+    };
+    for (const Case& c : cases) {
+        Typed fields = typicalRequest();
+        for (const auto& [name, value] : c.changes)
+            fields[name] = value;
+        desktop.boxes.clear();
+        type(fields);
+        calculate();
+        EXPECT_EQ(messages(), c.expected) << c.expected.join(u'|').toStdString();
+        if (!desktop.boxes.isEmpty()) {
+            EXPECT_TRUE(desktop.boxes[0].text.startsWith(
+                u"Sono stati rilevati %1 errori in fase di validazione degli input\r\n"_qs.arg(
+                    c.expected.size())));
+        }
+    }
+}
+
+TEST_F(frmMainTest, EqualTradeAndRedemptionDatesPassValidationButCannotBeCalculated) {
+    Typed fields = typicalRequest();
+    fields[u"txtDataOperazione"_qs] = u"01/03/2009"_qs;
+    type(fields);
+    calculate();
+    ASSERT_EQ(desktop.boxes.size(), 1);
+    EXPECT_EQ(desktop.boxes[0].text,
+              u"Calcolo non eseguibile: data operazione uguale alla data rimborso");
+    EXPECT_EQ(desktop.boxes[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(text("txtYTMN"), u"");
+
+    fields = typicalRequest();
+    fields[u"txtValoreNominale"_qs] = u"0"_qs;
+    desktop.boxes.clear();
+    type(fields);
+    window.Check1->setChecked(true);
+    calculate();
+    EXPECT_EQ(desktop.texts(),
+              QStringList{u"Calcolo non eseguibile: valore nominale uguale a zero"_qs});
+    EXPECT_FALSE(folder.exists("FlussiDiCassa.html"));
+}
+
+TEST_F(frmMainTest, CommissionLettersAreRepairedToZero) {
+    Typed fields = typicalRequest();
+    fields[u"txtCommissioni"_qs] = u"abc"_qs;
+    type(fields);
+    calculate();
+    EXPECT_TRUE(desktop.boxes.isEmpty());
+    EXPECT_EQ(text("txtCommissioni"), u"0");
+    EXPECT_EQ(text("txtcontrovalore"), u"9969,94"); // 15 less
+}
+
+TEST_F(frmMainTest, NominalIsRoundedHalfToEven) {
+    for (const auto& [typed, expected] :
+         {std::pair{u"1000,5"_qs, 1000}, std::pair{u"1001,5"_qs, 1002}}) {
+        Typed fields = typicalRequest();
+        fields[u"txtValoreNominale"_qs] = typed;
+        fields[u"txtCommissioni"_qs] = u"0"_qs;
+        type(fields);
+        calculate();
+        Bond reference;
+        reference.setDataEmissione(*readDate(u"01/03/2004"));
+        reference.setPrezzoEmissione(97);
+        reference.setTassoCedolare(0.04);
+        reference.setPeriodicita(2);
+        reference.setDataOperazione(*readDate(u"24/07/2006"));
+        reference.setPrezzoOperazione(98.5);
+        reference.setValoreNominale(expected);
+        reference.setDatarimborso(*readDate(u"01/03/2009"));
+        reference.setPrezzoRimborso(100);
+        reference.setAliquotaFiscale(0.125);
+        reference.Calculate();
+        EXPECT_EQ(text("txtcontrovalore"),
+                  numberText(RoundHalfEven(reference.controvaloreAcquisto(), 2)))
+            << typed.toStdString();
+    }
+}
+
+TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
+    struct Case {
+        const char* file;
+        const char* ytmn;
+    };
+    // 20 %: the net yield of the same purchase taxed at 0.2, from the engine.
+    Bond taxedAt20;
+    taxedAt20.setDataEmissione(*readDate(u"01/03/2004"));
+    taxedAt20.setPrezzoEmissione(97);
+    taxedAt20.setTassoCedolare(0.04);
+    taxedAt20.setPeriodicita(2);
+    taxedAt20.setDataOperazione(*readDate(u"24/07/2006"));
+    taxedAt20.setPrezzoOperazione(98.5);
+    taxedAt20.setValoreNominale(10000);
+    taxedAt20.setCommissioni(15);
+    taxedAt20.setDatarimborso(*readDate(u"01/03/2009"));
+    taxedAt20.setPrezzoRimborso(100);
+    taxedAt20.setAliquotaFiscale(0.2);
+    taxedAt20.Calculate();
+    const QString at20 = numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4));
+
+    for (const auto& [file, expected] :
+         {std::pair{"", u"3,9539"_qs}, std::pair{"[GLOBALI]\nAliquotaTassazione=20\n", at20},
+          std::pair{"[GLOBALI]\nAliquotaTassazione=12,5\n", u"3,9539"_qs},
+          std::pair{"[globali]\naliquotatassazione=12.5\n", u"3,9539"_qs}}) {
+        if (*file)
+            folder.write("renditor.ini", file);
+        else
+            QFile::remove(folder.path("renditor.ini"));
+        window.txtYTMN->clear();
+        type(typicalRequest());
+        calculate();
+        EXPECT_EQ(text("txtYTMN"), expected) << file;
+    }
+    EXPECT_TRUE(desktop.boxes.isEmpty());
+
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=dodici\n");
+    window.txtYTMN->clear();
+    calculate();
+    EXPECT_EQ(desktop.texts(),
+              QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs});
+    EXPECT_EQ(text("txtYTMN"), u"");
+}
+
+QByteArray golden() {
+    QFile file(QStringLiteral(RENDITOR_TEST_DATA "/FlussiDiCassa.html"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+TEST_F(frmMainTest, ReportIsWrittenAndOpenedOnlyWhenAsked) {
+    type(typicalRequest());
+    calculate();
+    EXPECT_FALSE(folder.exists("FlussiDiCassa.html"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+
+    window.Check1->setChecked(true);
+    calculate();
+    const QString path = folder.path("FlussiDiCassa.html");
+    EXPECT_EQ(desktop.opened, QStringList{path});
+    EXPECT_EQ(folder.read("FlussiDiCassa.html"), golden());
+
+    // A second calculation rewrites the page.
+    folder.write("FlussiDiCassa.html", "vecchio");
+    calculate();
+    EXPECT_EQ(folder.read("FlussiDiCassa.html"), golden());
+    EXPECT_EQ(desktop.opened.size(), 2);
+}
+
+TEST_F(frmMainTest, AReportThatCannotBeWrittenIsSaidAndNotOpened) {
+    QDir().mkpath(folder.path("FlussiDiCassa.html"));
+    type(typicalRequest());
+    window.Check1->setChecked(true);
+    calculate();
+    EXPECT_EQ(desktop.texts(), QStringList{u"Impossibile scrivere il report "_qs +
+                                           folder.path("FlussiDiCassa.html")});
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_EQ(text("txtYTMN"), u"3,9539");
+}
+
+} // namespace
