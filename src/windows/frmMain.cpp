@@ -11,7 +11,10 @@
 #include "platform/Toolkit.h"
 #include "report/HtmlReport.h"
 #include "settings/FileINI.h"
+#include "windows/DecimalKeyFilter.h"
 #include "windows/WindowLook.h"
+#include "windows/frmAbout.h"
+#include "windows/frmCommissioni.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,6 +193,12 @@ void frmMain::setupUi() {
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
     LblCommissioni->installEventFilter(this);
+    auto* decimals = new DecimalKeyFilter(this);
+    for (QLineEdit* number :
+         {txtPrezzoEmissione, txtPrezzoOperazione, txtPrezzoRimborso, txtTassoCedolare})
+        number->installEventFilter(decimals);
+    for (QLineEdit* withDefault : {txtDataOperazione, txtPrezzoRimborso, txtValoreNominale})
+        withDefault->installEventFilter(this);
 }
 
 void frmMain::Load() {
@@ -209,6 +218,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LblCommissioni && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         LblCommissioni_Click();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // A double click fills in the usual value.
+        if (watched == txtDataOperazione)
+            txtDataOperazione->setText(dateText(today()));
+        else if (watched == txtPrezzoRimborso)
+            txtPrezzoRimborso->setText(QStringLiteral("100"));
+        else if (watched == txtValoreNominale)
+            txtValoreNominale->setText(QStringLiteral("1000"));
+        else
+            return QDialog::eventFilter(watched, event);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -356,8 +377,44 @@ void frmMain::Command1_Click() {
     }
 }
 
-void frmMain::Command2_Click() {}
+void frmMain::Command2_Click() {
+    frmAbout about(this);
+    about.exec();
+}
 
-void frmMain::LblCommissioni_Click() {}
+// The commission window works out the commission of the trade typed here.
+void frmMain::LblCommissioni_Click() {
+    const QString nominalText = txtValoreNominale->text();
+    const QString priceText = txtPrezzoOperazione->text();
+    const auto nominal = readNumber(nominalText);
+    const auto price = readNumber(priceText);
+    QString problem;
+    if (nominalText.isEmpty())
+        problem = QStringLiteral("Valorizzare il valore nominale");
+    else if (!nominal || *nominal < 0)
+        problem = QStringLiteral("Verificare il valore nominale");
+    else if (priceText.isEmpty())
+        problem = QStringLiteral("Valorizzare il prezzo dell'operazione");
+    else if (!price || *price < 0)
+        problem = QStringLiteral("Verificare il prezzo dell'operazione");
+    if (!problem.isEmpty()) {
+        critical(problem);
+        return;
+    }
+
+    if (!m_commissioni)
+        m_commissioni = std::make_unique<frmCommissioni>();
+    frmCommissioni& window = *m_commissioni;
+    window.setPrezzo(*price);
+    window.setNominale(*nominal);
+    window.move(x() + (width() - window.width()) / 2, y() + (height() - window.height()) / 2);
+    window.exec();
+    // However the window was closed, its commission comes back.
+    txtCommissioni->setText(numberText(window.Commissioni()));
+}
+
+frmCommissioni* frmMain::commissionWindow() const {
+    return m_commissioni.get();
+}
 
 } // namespace renditor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -10,6 +11,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace renditor {
+
+class frmCommissioni;
 
 // The main window: one bond purchase typed in, validated with every problem
 // shown at once, calculated, its results shown and, on request, its cash-flow
@@ -58,6 +61,10 @@ public:
     QGroupBox* Frame8;
     QGroupBox* Frame9;
 
+    // The commission window once it has been opened; it keeps its data
+    // between showings.
+    frmCommissioni* commissionWindow() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -67,6 +74,8 @@ private:
     void Command1_Click();
     void Command2_Click();
     void LblCommissioni_Click();
+
+    std::unique_ptr<frmCommissioni> m_commissioni;
 };
 
 } // namespace renditor

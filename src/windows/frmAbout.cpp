@@ -1,0 +1,123 @@
+#include "frmAbout.h"
+
+#include "common/Version.h"
+#include "platform/Toolkit.h"
+#include "windows/About.h"
+#include "windows/WindowLook.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <algorithm>
+
+namespace renditor {
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
+    auto* lbl = new QLabel(text, parent);
+    lbl->setObjectName(QString::fromLatin1(name));
+    lbl->setWordWrap(true);
+    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    look::place(lbl, l, t, w, h);
+    return lbl;
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+    setupUi();
+    Load();
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::setupUi() {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFont(look::font());
+    setFixedSize(look::px(6180), look::px(4095));
+    move(look::px(2340), look::px(1935));
+
+    lblTitle = label(this, "lblTitle", QString(), 960, 120, 3885, 480);
+    lblTitle->setFont(look::font(15.75));
+    lblVersion = label(this, "lblVersion", QString(), 960, 600, 3885, 225);
+    Label5 = label(this, "Label5", QString::fromUtf8(HomePage), 960, 840, 3975, 255);
+    look::makeLink(Label5, "#0000FF");
+    lblDescription = label(this, "lblDescription", QString(), 960, 1125, 3885, 810);
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::NoFrame);
+    Line1->setAutoFillBackground(true);
+    QPalette white = Line1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Line1->setPalette(white);
+    Line1->setGeometry(0, look::px(2160), width(), 2);
+
+    lblDisclaimer =
+        label(this, "lblDisclaimer",
+              QStringLiteral("Per segnalazione di anomalie e/o suggerimenti vi prego di "
+                             "contattarmi alla seguente e-mail"),
+              240, 2400, 3870, 465);
+    Label1 = label(this, "Label1", QStringLiteral("Assistenza:"), 240, 3000, 1095, 255);
+    Label3 = label(this, "Label3", QString::fromUtf8(ContactEmail), 1560, 3000, 1815, 255);
+    look::makeLink(Label3, "#0000FF");
+    // An address is never cut: the label grows to it when the font is wider.
+    Label3->setWordWrap(false);
+    Label3->resize(std::max(Label3->width(), Label3->sizeHint().width()), Label3->height());
+    Label2 = label(this, "Label2",
+                   QStringLiteral("Grazie a chi ha contribuito con idee e con la conversione dei "
+                                  "risultati tramite fogli di stile XSLT."),
+                   240, 3360, 4335, 495);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    look::place(cmdOK, 4800, 3600, 1260, 345);
+    // Both the default and the cancel button: Enter and Esc close like OK.
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    Label3->installEventFilter(this);
+    Label5->installEventFilter(this);
+}
+
+void frmAbout::Load() {
+    setWindowTitle(QStringLiteral("Informazioni su ") + NomeApplicazione);
+    lblVersion->setText(QStringLiteral("Versione %1.%2.%3")
+                            .arg(VersionMajor)
+                            .arg(VersionMinor)
+                            .arg(VersionRevision));
+    lblTitle->setText(NomeApplicazione);
+    lblDescription->setText(QStringLiteral("Il presente programma calcola rendimenti e durate di "
+                                           "titoli obbligazionari a tasso fisso"));
+}
+
+bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == Label3) {
+            Label3_Click();
+            return true;
+        }
+        if (watched == Label5) {
+            Label5_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAbout::Label3_Click() {
+    toolkit().openDocument(QStringLiteral("mailto:") + Label3->text());
+}
+
+void frmAbout::Label5_Click() {
+    toolkit().openDocument(Label5->text());
+}
+
+} // namespace renditor

@@ -1,0 +1,257 @@
+#include "frmCommissioni.h"
+
+#include "platform/LocaleText.h"
+#include "platform/Toolkit.h"
+#include "windows/DecimalKeyFilter.h"
+#include "windows/WindowLook.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStringList>
+
+namespace renditor {
+
+namespace {
+
+using look::place;
+
+QLineEdit* box(QWidget* parent, const char* name, const char* caption, int left, int top) {
+    auto* text = new QLabel(QString::fromUtf8(caption), parent);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(text, 120, top - 52, 1500, 390);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(edit, left, top, 975, 285);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
+                    int h) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    place(b, l, t, w, h);
+    return b;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
+                 int h) {
+    auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
+    f->setObjectName(QString::fromLatin1(name));
+    place(f, l, t, w, h);
+    return f;
+}
+
+// A term: empty, or not a number, or below zero each give their message.
+void checkTerm(QStringList& errors, const QLineEdit* field, const char* empty, const char* wrong) {
+    if (field->text().isEmpty()) {
+        errors << QString::fromUtf8(empty);
+        return;
+    }
+    const auto value = readNumber(field->text());
+    if (!value || *value < 0)
+        errors << QString::fromUtf8(wrong);
+}
+
+} // namespace
+
+frmCommissioni::frmCommissioni(QWidget* parent) : QDialog(parent) {
+    setupUi();
+}
+
+frmCommissioni::~frmCommissioni() = default;
+
+void frmCommissioni::setupUi() {
+    setObjectName(QStringLiteral("frmCommissioni"));
+    setWindowTitle(QStringLiteral("Calcolo commissione..."));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFont(look::font());
+    setFixedSize(look::px(6105), look::px(3105));
+
+    Frame1 = frame(this, "Frame1", "Commissioni", 120, 0, 2895, 2535);
+    Label4 = new QLabel(QStringLiteral("Scenario"), Frame1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    place(Label4, 240, 240, 1215, 255);
+    cbxScenario = new QComboBox(Frame1);
+    cbxScenario->setObjectName(QStringLiteral("cbxScenario"));
+    cbxScenario->setEditable(true);
+    cbxScenario->setInsertPolicy(QComboBox::NoInsert);
+    place(cbxScenario, 120, 480, 2655, 315);
+    Command1 = button(Frame1, "Command1", "&Elimina", 120, 840, 1215, 255);
+    Command2 = button(Frame1, "Command2", "&Salva", 1440, 840, 1335, 255);
+    txtComPerc = box(Frame1, "txtComPerc", "Commissioni di negoziazione(%)", 1680, 1200);
+    txtComMin = box(Frame1, "txtComMin", "Minimo(in divisa)", 1680, 1680);
+    txtComMax = box(Frame1, "txtComMax", "Massimo(in divisa)", 1680, 2040);
+
+    Frame2 = frame(this, "Frame2", "Operazione", 3120, 0, 2895, 1215);
+    txtNominale = box(Frame2, "txtNominale", "Nominale", 1680, 360);
+    txtPrezzoOperazione = box(Frame2, "txtPrezzoOperazione", "Prezzo operazione", 1680, 720);
+    for (QLineEdit* shown : {txtNominale, txtPrezzoOperazione}) {
+        shown->setEnabled(false);
+        QFont bold = shown->font();
+        bold.setBold(true);
+        shown->setFont(bold);
+    }
+
+    Frame3 = frame(this, "Frame3", "Commissioni", 3120, 1320, 2895, 1215);
+    txtCommissioni = box(Frame3, "txtCommissioni", "Commissioni calcolate", 1680, 360);
+    btnCalcola = button(Frame3, "btnCalcola", "Calcola", 840, 840, 1335, 255);
+    btnConferma = button(this, "btnConferma", "Conferma", 2085, 2640, 1935, 375);
+
+    auto* decimals = new DecimalKeyFilter(this);
+    for (QLineEdit* term : {txtComPerc, txtComMin, txtComMax})
+        term->installEventFilter(decimals);
+
+    connect(cbxScenario, &QComboBox::activated, this, &frmCommissioni::cbxScenario_Click);
+    connect(btnCalcola, &QPushButton::clicked, this, &frmCommissioni::CalcolaCommissioni);
+    connect(btnConferma, &QPushButton::clicked, this, &frmCommissioni::btnConferma_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmCommissioni::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmCommissioni::Command1_Click);
+}
+
+void frmCommissioni::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Activate();
+}
+
+void frmCommissioni::Activate() {
+    cbxScenario->clear();
+    txtComPerc->clear();
+    txtComMin->clear();
+    txtComMax->clear();
+    txtCommissioni->setText(QStringLiteral("0"));
+    txtPrezzoOperazione->setText(numberText(m_prezzo));
+    txtNominale->setText(numberText(m_nominale));
+    if (m_scenari.CaricaScenari() < 1)
+        return;
+    fillScenarioList();
+    if (!m_scenari.ElencoScenari.isEmpty())
+        selectScenario(0);
+}
+
+void frmCommissioni::fillScenarioList() {
+    const QSignalBlocker quiet(cbxScenario);
+    cbxScenario->clear();
+    for (const ScenarioCommissione& s : m_scenari.ElencoScenari)
+        cbxScenario->addItem(s.Descrizione);
+    cbxScenario->setCurrentIndex(-1);
+}
+
+// Selecting an entry from the program does what the user's choice does.
+void frmCommissioni::selectScenario(int index) {
+    cbxScenario->setCurrentIndex(index);
+    cbxScenario_Click();
+}
+
+void frmCommissioni::cbxScenario_Click() {
+    const int i = cbxScenario->currentIndex();
+    if (i < 0 || i >= m_scenari.ElencoScenari.size())
+        return;
+    const ScenarioCommissione& s = m_scenari.ElencoScenari[i];
+    txtComPerc->setText(numberText(s.Percentuale));
+    txtComMin->setText(numberText(s.Minima));
+    txtComMax->setText(numberText(s.Massima));
+    CalcolaCommissioni();
+}
+
+QStringList frmCommissioni::checkTerms() const {
+    QStringList errors;
+    checkTerm(errors, txtComPerc, "Percentuale commissione non valorizzata",
+              "Percentuale commissione non valida");
+    checkTerm(errors, txtComMin, "Commissione minima non valorizzata",
+              "Commissione minima non valida");
+    checkTerm(errors, txtComMax, "Commissione massima non valorizzata",
+              "Commissione massima non valida");
+    return errors;
+}
+
+void frmCommissioni::showErrors(const QStringList& errors) const {
+    QString text = QStringLiteral("Sono stati rilevati ") + QString::number(errors.size()) +
+                   QStringLiteral(" errori in fase di validazione dei dati\r\n") +
+                   QStringLiteral("Gli errori sono i seguenti: \r\n\r\n");
+    for (const QString& error : errors)
+        text += QStringLiteral(" - ") + error + QStringLiteral("\r\n");
+    toolkit().messageBox(text, NomeApplicazione, MessageButtons::Ok, MessageIcon::Critical);
+}
+
+void frmCommissioni::CalcolaCommissioni() {
+    QStringList errors = checkTerms();
+    // Negative bounds too: the order of the two is checked whatever their sign.
+    const auto minimum = readNumber(txtComMin->text());
+    const auto maximum = readNumber(txtComMax->text());
+    if (minimum && maximum && *minimum > *maximum)
+        errors << QStringLiteral("Commissione mimina maggiore della commissione massima");
+    if (!errors.isEmpty()) {
+        showErrors(errors);
+        return;
+    }
+    const double percent = *readNumber(txtComPerc->text());
+    double c = (percent / 100) * m_nominale * m_prezzo / 100;
+    if (c < *minimum)
+        c = *minimum;
+    if (c > *maximum)
+        c = *maximum;
+    m_commissioni = c;
+    txtCommissioni->setText(numberText(c));
+}
+
+void frmCommissioni::btnConferma_Click() {
+    const auto typed = readNumber(txtCommissioni->text());
+    if (!typed) {
+        toolkit().messageBox(QStringLiteral("Commissione non valida"), NomeApplicazione,
+                             MessageButtons::Ok, MessageIcon::Critical);
+        return;
+    }
+    m_commissioni = *typed;
+    accept();
+}
+
+void frmCommissioni::Command2_Click() {
+    QString name;
+    for (;;) {
+        QStringList errors = checkTerms();
+        if (errors.isEmpty() && *readNumber(txtComMin->text()) > *readNumber(txtComMax->text()))
+            errors << QStringLiteral("Commissione mimina maggiore della commissione massima");
+        if (!errors.isEmpty()) {
+            showErrors(errors);
+            return;
+        }
+        name = toolkit().inputBox(
+            QStringLiteral("Seleziona il nome da assegnare a questo scenario"), NomeApplicazione);
+        bool taken = false;
+        for (const ScenarioCommissione& s : m_scenari.ElencoScenari)
+            taken = taken || s.Descrizione == name;
+        if (!taken)
+            break;
+        toolkit().messageBox(QStringLiteral("Attenzione il nome scelto non è univoco."),
+                             NomeApplicazione, MessageButtons::Ok, MessageIcon::Information);
+    }
+    m_scenari.AggiungiScenario({name, *readNumber(txtComPerc->text()),
+                                *readNumber(txtComMin->text()), *readNumber(txtComMax->text())});
+    fillScenarioList();
+    if (!m_scenari.ElencoScenari.isEmpty())
+        selectScenario(static_cast<int>(m_scenari.ElencoScenari.size()) - 1);
+}
+
+void frmCommissioni::Command1_Click() {
+    const QString name = cbxScenario->currentText();
+    const MessageAnswer answer =
+        toolkit().messageBox(QStringLiteral("Si è richiesta la cancellazione dello scenario ") +
+                                 name + QStringLiteral(".\r\nSi vuole procedere?"),
+                             NomeApplicazione, MessageButtons::YesNo, MessageIcon::None);
+    if (answer != MessageAnswer::Yes)
+        return;
+    m_scenari.EliminaScenario(name);
+    fillScenarioList();
+}
+
+} // namespace renditor

@@ -1,0 +1,265 @@
+#include "windows/frmCommissioni.h"
+
+#include "platform/Toolkit.h"
+
+#include "LocaleScope.h"
+#include "QtPrinters.h"
+#include "RecordingToolkit.h"
+#include "TempProgramFolder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace renditor;
+
+namespace {
+
+class frmCommissioniTest : public ::testing::Test {
+protected:
+    frmCommissioniTest() : m_locale("it_IT") { NomeApplicazione = QStringLiteral("Renditor"); }
+
+    void open(double nominale, double prezzo) {
+        window.setNominale(nominale);
+        window.setPrezzo(prezzo);
+        window.show();
+    }
+
+    void terms(const char* percent, const char* minimum, const char* maximum) {
+        for (auto [field, text] :
+             {std::pair{window.txtComPerc, percent}, std::pair{window.txtComMin, minimum},
+              std::pair{window.txtComMax, maximum}}) {
+            field->clear();
+            QTest::keyClicks(field, QString::fromUtf8(text));
+        }
+    }
+
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    QStringList lastMessages() const {
+        QStringList found;
+        if (desktop.boxes.isEmpty())
+            return found;
+        for (const QString& line : desktop.boxes.last().text.split(QStringLiteral("\r\n")))
+            if (line.startsWith(u" - "))
+                found << line.mid(3);
+        return found;
+    }
+
+    QStringList listed() const {
+        QStringList names;
+        for (int i = 0; i < window.cbxScenario->count(); ++i)
+            names << window.cbxScenario->itemText(i);
+        return names;
+    }
+
+    TempProgramFolder folder;
+    RecordingToolkit desktop;
+    LocaleScope m_locale;
+    frmCommissioni window;
+};
+
+TEST_F(frmCommissioniTest, WithoutScenariosTheWindowOpensEmpty) {
+    open(10000, 98.5);
+    EXPECT_EQ(window.windowTitle(), u"Calcolo commissione...");
+    EXPECT_EQ(window.cbxScenario->count(), 0);
+    EXPECT_EQ(window.txtComPerc->text(), u"");
+    EXPECT_EQ(window.txtCommissioni->text(), u"0");
+    EXPECT_EQ(window.txtNominale->text(), u"10000");
+    EXPECT_EQ(window.txtPrezzoOperazione->text(), u"98,5");
+    EXPECT_FALSE(window.txtNominale->isEnabled());
+
+    click(window.btnCalcola);
+    ASSERT_EQ(desktop.boxes.size(), 1);
+    EXPECT_EQ(desktop.boxes[0].text,
+              u"Sono stati rilevati 3 errori in fase di validazione dei dati\r\n"
+              u"Gli errori sono i seguenti: \r\n\r\n"
+              u" - Percentuale commissione non valorizzata\r\n"
+              u" - Commissione minima non valorizzata\r\n"
+              u" - Commissione massima non valorizzata\r\n");
+    EXPECT_EQ(desktop.boxes[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(desktop.boxes[0].title, u"Renditor");
+}
+
+TEST_F(frmCommissioniTest, CommissionIsAPercentageBetweenMinimumAndMaximum) {
+    struct Case {
+        double nominale, prezzo;
+        const char *percent, *minimum, *maximum, *shown;
+    };
+    const Case cases[] = {
+        {10000, 98.5, "0.19", "5", "25", "18,715"}, // typed with a point, read with a comma
+        {1000, 101.3, "0,19", "5", "25", "5"},      // 1.9247 raised to the minimum
+        {50000, 99.2, "0,5", "5", "25", "25"},      // 248 capped at the maximum
+        {10000, 98.5, "0", "5", "25", "5"},         {10000, 98.5, "0,19", "0", "0", "0"},
+        {10000, 98.5, "0,19", "7", "7", "7"},
+    };
+    for (const Case& c : cases) {
+        window.hide();
+        open(c.nominale, c.prezzo);
+        terms(c.percent, c.minimum, c.maximum);
+        click(window.btnCalcola);
+        EXPECT_TRUE(desktop.boxes.isEmpty()) << c.shown;
+        EXPECT_EQ(window.txtCommissioni->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(window.Commissioni(),
+                  QString::fromLatin1(c.shown).replace(u',', u'.').toDouble());
+    }
+}
+
+TEST_F(frmCommissioniTest, ValidationOfTheTerms) {
+    struct Case {
+        const char *percent, *minimum, *maximum;
+        QStringList calcola, salva;
+    };
+    const QString aboveMaximum = u"Commissione mimina maggiore della commissione massima"_qs;
+    const Case cases[] = {
+        {"0,19", "30", "20", {aboveMaximum}, {aboveMaximum}},
+        {"abc",
+         "30",
+         "20",
+         {u"Percentuale commissione non valida"_qs, aboveMaximum},
+         {u"Percentuale commissione non valida"_qs}},
+        {"0,19",
+         "",
+         "20",
+         {u"Commissione minima non valorizzata"_qs},
+         {u"Commissione minima non valorizzata"_qs}},
+        {"-1",
+         "-5",
+         "-10",
+         {u"Percentuale commissione non valida"_qs, u"Commissione minima non valida"_qs,
+          u"Commissione massima non valida"_qs, aboveMaximum},
+         {u"Percentuale commissione non valida"_qs, u"Commissione minima non valida"_qs,
+          u"Commissione massima non valida"_qs}},
+    };
+    open(10000, 98.5);
+    for (const Case& c : cases) {
+        terms(c.percent, c.minimum, c.maximum);
+        click(window.btnCalcola);
+        EXPECT_EQ(lastMessages(), c.calcola) << c.percent;
+        click(window.Command2);
+        EXPECT_EQ(lastMessages(), c.salva) << c.percent;
+    }
+    EXPECT_TRUE(desktop.prompts.isEmpty());
+    EXPECT_EQ(window.txtCommissioni->text(), u"0");
+    EXPECT_FALSE(folder.exists("renditor.ini"));
+}
+
+TEST_F(frmCommissioniTest, SavingAskesForANewNameUntilItIsUnique) {
+    open(10000, 98.5);
+    terms("0,19", "5", "25");
+    desktop.typed = {u"Base"_qs};
+    click(window.Command2);
+    EXPECT_EQ(desktop.prompts,
+              QStringList{u"Seleziona il nome da assegnare a questo scenario | Renditor"_qs});
+    EXPECT_EQ(listed(), QStringList{u"Base"_qs});
+    EXPECT_EQ(window.cbxScenario->currentText(), u"Base");
+    EXPECT_EQ(window.txtCommissioni->text(), u"18,715");
+    EXPECT_TRUE(folder.read("renditor.ini")
+                    .contains("Scenario1Descrizione=Base\nScenario1Percentuale=0,19\n"));
+
+    terms("0,5", "1", "30");
+    desktop.typed = {u"Base"_qs, u"base"_qs};
+    click(window.Command2);
+    ASSERT_EQ(desktop.boxes.size(), 1);
+    EXPECT_EQ(desktop.boxes[0].text, u"Attenzione il nome scelto non è univoco.");
+    EXPECT_EQ(desktop.boxes[0].icon, MessageIcon::Information);
+    EXPECT_EQ(listed(), (QStringList{u"Base"_qs, u"base"_qs}));
+    EXPECT_EQ(window.cbxScenario->currentText(), u"base");
+    EXPECT_EQ(window.txtComMax->text(), u"30");
+    EXPECT_TRUE(folder.read("renditor.ini").contains("Scenari=2\n"));
+}
+
+TEST_F(frmCommissioniTest, DeletingAsksFirstAndIgnoresUnknownNames) {
+    folder.write("renditor.ini",
+                 "[COMMISSIONI]\nScenari=2\nScenario1Descrizione=Base\nScenario1Percentuale=0,19\n"
+                 "Scenario1Massima=25\nScenario1Minima=5\nScenario2Descrizione=Altro\n"
+                 "Scenario2Percentuale=1\nScenario2Massima=9\nScenario2Minima=1\n");
+    open(10000, 98.5);
+    EXPECT_EQ(listed(), (QStringList{u"Base"_qs, u"Altro"_qs}));
+    EXPECT_EQ(window.txtCommissioni->text(), u"18,715"); // the first scenario, at once
+    const QByteArray stored = folder.read("renditor.ini");
+
+    window.cbxScenario->setEditText(u"Nessuno"_qs);
+    desktop.answers = {MessageAnswer::Yes};
+    click(window.Command1);
+    ASSERT_EQ(desktop.boxes.size(), 1);
+    EXPECT_EQ(desktop.boxes[0].text,
+              u"Si è richiesta la cancellazione dello scenario Nessuno.\r\nSi vuole procedere?");
+    EXPECT_EQ(desktop.boxes[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(desktop.boxes[0].icon, MessageIcon::None);
+    EXPECT_EQ(folder.read("renditor.ini"), stored);
+
+    window.cbxScenario->setCurrentIndex(0);
+    desktop.answers = {MessageAnswer::No};
+    click(window.Command1);
+    EXPECT_EQ(folder.read("renditor.ini"), stored);
+
+    desktop.answers = {MessageAnswer::Yes};
+    window.cbxScenario->setCurrentIndex(0);
+    click(window.Command1);
+    EXPECT_EQ(listed(), QStringList{u"Altro"_qs});
+    EXPECT_EQ(window.cbxScenario->currentIndex(), -1);
+    EXPECT_EQ(window.txtCommissioni->text(), u"18,715"); // the boxes keep their contents
+    EXPECT_TRUE(folder.read("renditor.ini")
+                    .startsWith("[COMMISSIONI]\nScenari=1\nScenario1Descrizione=Altro\n"));
+}
+
+TEST_F(frmCommissioniTest, ChoosingAScenarioFillsTheTermsAndComputes) {
+    folder.write("renditor.ini",
+                 "[COMMISSIONI]\nScenari=2\nScenario1Descrizione=Base\nScenario1Percentuale=0,19\n"
+                 "Scenario1Massima=25\nScenario1Minima=5\nScenario2Descrizione=Altro\n"
+                 "Scenario2Percentuale=0,1\nScenario2Massima=9\nScenario2Minima=1\n");
+    open(10000, 98.5);
+    window.cbxScenario->setFocus();
+    QTest::keyClick(window.cbxScenario, Qt::Key_Down); // the user's choice
+    EXPECT_EQ(window.txtComPerc->text(), u"0,1");
+    EXPECT_EQ(window.txtCommissioni->text(), u"9");
+}
+
+TEST_F(frmCommissioniTest, ConfirmationHandsBackWhatIsTyped) {
+    open(10000, 98.5);
+    window.txtCommissioni->clear();
+    QTest::keyClicks(window.txtCommissioni, u"12,5"_qs);
+    click(window.btnConferma);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.Commissioni(), 12.5);
+
+    open(10000, 98.5);
+    window.txtCommissioni->setText(u"dodici"_qs);
+    click(window.btnConferma);
+    EXPECT_EQ(desktop.texts(), QStringList{u"Commissione non valida"_qs});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Commissioni(), 12.5);
+}
+
+TEST_F(frmCommissioniTest, CloseBoxKeepsTheLastCommissionAndFocusDoesNotReset) {
+    open(10000, 98.5);
+    terms("0,19", "5", "25");
+    click(window.btnCalcola);
+    // A box closing over the window gives it the focus back, not a new start.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    EXPECT_EQ(window.txtComPerc->text(), u"0,19");
+    window.close();
+    EXPECT_EQ(window.Commissioni(), 18.715);
+
+    // Opened and closed again at once, with no scenario stored: the old value.
+    open(1000, 100);
+    window.close();
+    EXPECT_EQ(window.Commissioni(), 18.715);
+}
+
+TEST_F(frmCommissioniTest, CommaAndPointTypeTheDecimalSeparatorInTheTerms) {
+    open(10000, 98.5);
+    QTest::keyClicks(window.txtComPerc, u"0.1,9"_qs);
+    EXPECT_EQ(window.txtComPerc->text(), u"0,1,9");
+    QTest::keyClicks(window.txtCommissioni, u"1.5"_qs); // no filter here
+    EXPECT_EQ(window.txtCommissioni->text(), u"01.5");
+    LocaleScope english("en_GB");
+    QTest::keyClicks(window.txtComMin, u"2,5x"_qs);
+    EXPECT_EQ(window.txtComMin->text(), u"2.5x");
+}
+
+} // namespace

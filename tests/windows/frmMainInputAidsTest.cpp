@@ -1,0 +1,126 @@
+#include "windows/frmCommissioni.h"
+#include "windows/frmMain.h"
+
+#include "platform/LocaleText.h"
+
+#include "LocaleScope.h"
+#include "ModalHelper.h"
+#include "QtPrinters.h"
+#include "RecordingToolkit.h"
+#include "TempProgramFolder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace renditor;
+
+namespace {
+
+class frmMainInputAidsTest : public ::testing::Test {
+protected:
+    frmMainInputAidsTest() : m_locale("it_IT") { window.show(); }
+
+    void clickLabel() { QTest::mouseClick(window.LblCommissioni, Qt::LeftButton); }
+
+    TempProgramFolder folder;
+    RecordingToolkit desktop;
+    LocaleScope m_locale;
+    frmMain window;
+};
+
+TEST_F(frmMainInputAidsTest, CommaAndPointTypeTheDecimalSeparator) {
+    for (QLineEdit* field : {window.txtPrezzoEmissione, window.txtPrezzoOperazione,
+                             window.txtPrezzoRimborso, window.txtTassoCedolare}) {
+        QTest::keyClicks(field, u"98.5,a"_qs);
+        EXPECT_EQ(field->text(), u"98,5,a") << field->objectName().toStdString();
+    }
+    QTest::keyClicks(window.txtValoreNominale, u"1.000"_qs); // no filter
+    EXPECT_EQ(window.txtValoreNominale->text(), u"1.000");
+
+    LocaleScope english("en_US");
+    window.txtPrezzoOperazione->clear();
+    QTest::keyClicks(window.txtPrezzoOperazione, u"98,5"_qs);
+    EXPECT_EQ(window.txtPrezzoOperazione->text(), u"98.5");
+}
+
+TEST_F(frmMainInputAidsTest, DoubleClicksFillTheUsualValues) {
+    window.txtValoreNominale->setText(u"250"_qs);
+    QTest::mouseDClick(window.txtValoreNominale, Qt::LeftButton);
+    EXPECT_EQ(window.txtValoreNominale->text(), u"1000");
+    QTest::mouseDClick(window.txtPrezzoRimborso, Qt::LeftButton);
+    EXPECT_EQ(window.txtPrezzoRimborso->text(), u"100");
+    QTest::mouseDClick(window.txtDataOperazione, Qt::LeftButton);
+    EXPECT_EQ(window.txtDataOperazione->text(), dateText(today()));
+    QTest::mouseDClick(window.txtPrezzoOperazione, Qt::LeftButton);
+    EXPECT_EQ(window.txtPrezzoOperazione->text(), u"");
+}
+
+TEST_F(frmMainInputAidsTest, CommissionLabelChecksNominalAndPriceFirst) {
+    struct Case {
+        const char *nominal, *price, *message;
+    };
+    const Case cases[] = {
+        {"", "", "Valorizzare il valore nominale"},
+        {"abc", "98", "Verificare il valore nominale"},
+        {"-1", "98", "Verificare il valore nominale"},
+        {"1000", "", "Valorizzare il prezzo dell'operazione"},
+        {"1000", "x", "Verificare il prezzo dell'operazione"},
+        {"1000", "-0,5", "Verificare il prezzo dell'operazione"},
+    };
+    for (const Case& c : cases) {
+        desktop.boxes.clear();
+        window.txtValoreNominale->setText(QString::fromUtf8(c.nominal));
+        window.txtPrezzoOperazione->setText(QString::fromUtf8(c.price));
+        clickLabel();
+        ASSERT_EQ(desktop.boxes.size(), 1) << c.message;
+        EXPECT_EQ(desktop.boxes[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(desktop.boxes[0].icon, MessageIcon::Critical);
+        EXPECT_EQ(window.commissionWindow(), nullptr);
+    }
+}
+
+TEST_F(frmMainInputAidsTest, CommissionComesBackFromTheWindow) {
+    folder.write("renditor.ini",
+                 "[COMMISSIONI]\nScenari=1\nScenario1Descrizione=Base\nScenario1Percentuale=0,19\n"
+                 "Scenario1Massima=25\nScenario1Minima=5\n");
+    window.txtValoreNominale->setText(u"10000,5"_qs);
+    window.txtPrezzoOperazione->setText(u"98,5"_qs);
+    QString nominalShown;
+    bool centred = false;
+    onNextModal([&](QWidget* modal) {
+        auto* commissions = qobject_cast<frmCommissioni*>(modal);
+        ASSERT_NE(commissions, nullptr);
+        nominalShown = commissions->txtNominale->text();
+        const QPoint middle = commissions->geometry().center();
+        centred = std::abs(middle.x() - window.geometry().center().x()) <= 1 &&
+                  std::abs(middle.y() - window.geometry().center().y()) <= 1;
+        QTest::mouseClick(commissions->btnConferma, Qt::LeftButton);
+    });
+    clickLabel();
+    EXPECT_EQ(nominalShown, u"10000,5"); // not rounded on the way
+    EXPECT_TRUE(centred);
+    EXPECT_EQ(window.txtCommissioni->text(), numberText(0.19 / 100 * 10000.5 * 98.5 / 100));
+
+    // Nominal and price of 0 are accepted; the close box still hands back.
+    window.txtValoreNominale->setText(u"0"_qs);
+    window.txtPrezzoOperazione->setText(u"0"_qs);
+    onNextModal([](QWidget* modal) { modal->close(); });
+    clickLabel();
+    EXPECT_TRUE(desktop.boxes.isEmpty());
+    EXPECT_EQ(window.txtCommissioni->text(), u"5"); // the first scenario at once: the minimum
+}
+
+TEST_F(frmMainInputAidsTest, AboutButtonOpensTheAboutWindow) {
+    QString caption;
+    onNextModal([&](QWidget* modal) {
+        caption = modal->windowTitle();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    EXPECT_EQ(caption, u"Informazioni su Renditor");
+}
+
+} // namespace
