@@ -6,6 +6,7 @@
 #include "platform/FileWriting.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
+#include "settings/FileINI.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,8 +126,13 @@ int BatchRun::run() {
 
     const bool updatedata =
         m_arguments.size() >= 3 && m_arguments[2].toUpper().trimmed() == u"UPDATE";
-    if (updatedata)
+    if (updatedata) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
+        if (FileINI::unreadable())
+            m_log.WriteLog(
+                QStringLiteral("ATTENZIONE: impossibile leggere il file ") + FileINI::path() +
+                QStringLiteral("; si usa l'indirizzo predefinito del servizio di quotazioni"));
+    }
 
     QFile input(inputPath);
     if (QFileInfo(inputPath).isDir())

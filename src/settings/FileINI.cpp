@@ -90,10 +90,11 @@ int store(const Ini& ini) {
     return 1;
 }
 
-// Values are one line, trimmed by the reader: one that a trim would change, or
-// that starts with a quote, is stored between quotes.
+// Values are one line of text, trimmed by the reader: CR, LF and NUL cannot be
+// held and become blanks; a value that a trim would change, or that starts
+// with a quote, is stored between quotes.
 std::string encodeValue(QString value) {
-    value.replace(u'\r', u' ').replace(u'\n', u' ');
+    value.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(0), u' ');
     if (value != value.trimmed() || value.startsWith(u'"'))
         value = u'"' + value + u'"';
     return value.toStdString();
@@ -114,6 +115,11 @@ void message(const QString& text) {
 
 QString path() {
     return programFolder() + QStringLiteral("/renditor.ini");
+}
+
+bool unreadable() {
+    Settings settings;
+    return !load(settings);
 }
 
 int WriteToFile(const QString& section, const QString& key, const QString& value) {

@@ -28,4 +28,9 @@ int DeleteFromFile(const QString& section, const QString& key);
 // Where the file is: the program's folder and "renditor.ini".
 QString path();
 
+// True when the file is there but cannot be read (a folder of that name, no
+// permission): reads then give their defaults, which callers whose defaults
+// would mislead should not take for the file's values.
+bool unreadable();
+
 } // namespace renditor::FileINI

@@ -331,6 +331,12 @@ void frmMain::Command1_Click() {
     bond.setDatarimborso(*redemptionDate);
     bond.setPrezzoRimborso(*readNumber(txtPrezzoRimborso->text()));
 
+    // A file that cannot be read would silently give the default rate.
+    if (FileINI::unreadable()) {
+        critical(QStringLiteral("Impossibile leggere il file delle impostazioni ") +
+                 FileINI::path());
+        return;
+    }
     // Either "." or "," may stand for the decimal separator in the file.
     QString rate = FileINI::ReadFromFile(QStringLiteral("GLOBALI"),
                                          QStringLiteral("AliquotaTassazione"), numberText(12.5));

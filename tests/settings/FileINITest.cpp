@@ -85,6 +85,12 @@ TEST_F(FileINITest, ValuesReadBackAsWritten) {
         EXPECT_EQ(read("COMMISSIONI", u"Scenario%1Descrizione"_qs.arg(i + 1)), values[i]) << i;
 }
 
+TEST_F(FileINITest, LineBreaksAndNulCannotBeHeldAndBecomeBlanks) {
+    ASSERT_EQ(FileINI::WriteToFile("S", "k", QStringLiteral("a\nb\rc") + QChar(0) + u'd'), 1);
+    EXPECT_EQ(read("S", "k"), u"a b c d");
+    EXPECT_EQ(file(), "[S]\nk=a b c d\n");
+}
+
 TEST_F(FileINITest, HandWrittenContentSurvivesWrites) {
     const QByteArray original = "; impostazioni di Renditor\n"
                                 "\n"

@@ -300,6 +300,15 @@ TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
     EXPECT_EQ(text("txtYTMN"), u"");
 }
 
+TEST_F(frmMainTest, AnUnreadableSettingsFileStopsTheCalculation) {
+    QDir().mkpath(folder.path("renditor.ini"));
+    type(typicalRequest());
+    calculate();
+    EXPECT_EQ(desktop.texts(), QStringList{u"Impossibile leggere il file delle impostazioni "_qs +
+                                           folder.path("renditor.ini")});
+    EXPECT_EQ(text("txtYTMN"), u"");
+}
+
 QByteArray golden() {
     QFile file(QStringLiteral(RENDITOR_TEST_DATA "/FlussiDiCassa.html"));
     file.open(QIODevice::ReadOnly);

@@ -1,0 +1,184 @@
+// Batch runs on a machine that misbehaves: folders where files should be, a
+// full disk, an unreadable settings file. Each run must end with a clear word,
+// the right exit status, and leave earlier files as they were.
+#include "batch/principale.h"
+
+#include "LocaleScope.h"
+#include "QtPrinters.h"
+#include "TempProgramFolder.h"
+
+#include <QDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace renditor;
+
+namespace {
+
+const QByteArray Line = "BTP;IT0001;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2009;100\n";
+
+class FaultRunTest : public ::testing::Test {
+protected:
+    FaultRunTest() : m_locale("it_IT") {
+        folder.write("bonds.txt", Line + Line);
+        folder.write(
+            "xslt/HTML.xslt",
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+            "<xsl:output method=\"text\"/><xsl:template match=\"/\">ok</xsl:template>"
+            "</xsl:stylesheet>");
+    }
+
+    int run(const QStringList& arguments, QString* errorOutput = nullptr) {
+        ::testing::internal::CaptureStderr();
+        const int status = principale::runBatch(arguments);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        if (errorOutput)
+            *errorOutput = QString::fromStdString(printed);
+        return status;
+    }
+
+    QString log(const char* name) const {
+        return QString::fromUtf8(folder.read(QString::fromLatin1(name)));
+    }
+
+    TempProgramFolder folder;
+
+private:
+    LocaleScope m_locale;
+};
+
+TEST_F(FaultRunTest, DataFolderThatCannotBeCreated) {
+    folder.write("data", "un file al posto della cartella");
+    QString said;
+    EXPECT_EQ(run({"bonds.txt", "HTML"}, &said), 1);
+    EXPECT_TRUE(said.contains(u"impossibile creare la cartella dei dati")) << said.toStdString();
+    EXPECT_EQ(folder.read("data"), "un file al posto della cartella");
+    EXPECT_EQ(folder.read("bonds.txt"), Line + Line);
+}
+
+TEST_F(FaultRunTest, LogThatCannotBeCreated) {
+    QDir().mkpath(folder.path("data/bonds.txt.html.log"));
+    QString said;
+    EXPECT_EQ(run({"bonds.txt", "HTML"}, &said), 1);
+    EXPECT_TRUE(said.contains(u"impossibile creare il file di log")) << said.toStdString();
+}
+
+TEST_F(FaultRunTest, BatchXmlFileThatCannotBeCreated) {
+    folder.write("data/bonds.txt.html", "uscita precedente");
+    QDir().mkpath(folder.path("data/bonds.txt.xml"));
+    EXPECT_EQ(run({"bonds.txt", "HTML"}), 1);
+    EXPECT_TRUE(log("data/bonds.txt.html.log")
+                    .contains(u" - ERRORE: impossibile creare il file XML di appoggio: "));
+    EXPECT_EQ(folder.read("data/bonds.txt.html"), "uscita precedente");
+    EXPECT_TRUE(QFileInfo(folder.path("data/bonds.txt.xml")).isDir());
+}
+
+TEST_F(FaultRunTest, InputFileThatIsAFolder) {
+    QDir().mkpath(folder.path("cartella.txt"));
+    EXPECT_EQ(run({"cartella.txt", "XML"}), 1);
+    EXPECT_TRUE(
+        log("data/cartella.txt.xml.log")
+            .endsWith(u" - ERRORE: impossibile aprire il file di input: è una cartella\r\n"));
+    EXPECT_FALSE(folder.exists("data/cartella.txt.xml"));
+}
+
+TEST_F(FaultRunTest, OutputPathTakenByAFolder) {
+    QDir().mkpath(folder.path("data/bonds.txt.html"));
+    EXPECT_EQ(run({"bonds.txt", "HTML"}), 1);
+    const QString text = log("data/bonds.txt.html.log");
+    EXPECT_TRUE(text.contains(
+        u" - ERRORE: conversione nel formato HTML non riuscita: impossibile scrivere "))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"generato correttamente"));
+    EXPECT_TRUE(text.endsWith(u" - Procedura terminata\r\n"));
+    EXPECT_TRUE(QFileInfo(folder.path("data/bonds.txt.html")).isDir());
+    EXPECT_FALSE(folder.exists("data/bonds.txt.xml"));
+}
+
+// A full disk, as a file size limit: tests run as root, so a read-only or
+// full file system cannot be counted on.
+TEST_F(FaultRunTest, DiskFullWhileWritingTheBatchXmlFile) {
+    QByteArray many;
+    for (int i = 0; i < 100; ++i)
+        many += Line;
+    folder.write("bonds.txt", many);
+    folder.write("data/bonds.txt.html", "uscita precedente");
+
+    struct rlimit previous {};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 40 * 1024; // the log fits, the XML file (about 90 KiB) does not
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int status = run({"bonds.txt", "HTML"});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(log("data/bonds.txt.html.log")
+                    .contains(u" - ERRORE: scrittura del file XML di appoggio non riuscita: "));
+    EXPECT_FALSE(folder.exists("data/bonds.txt.xml"));
+    EXPECT_EQ(folder.read("data/bonds.txt.html"), "uscita precedente");
+}
+
+TEST_F(FaultRunTest, SettingsFileThatIsAFolder) {
+    QDir().mkpath(folder.path("renditor.ini"));
+    folder.write("senzacodice.txt", "A;;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100\n");
+    EXPECT_EQ(run({"senzacodice.txt", "XML", "UPDATE"}), 0);
+    EXPECT_TRUE(
+        log("data/senzacodice.txt.xml.log")
+            .contains(u" - ATTENZIONE: impossibile leggere il file "_qs +
+                      folder.path("renditor.ini") +
+                      u"; si usa l'indirizzo predefinito del servizio di quotazioni\r\n"_qs));
+    EXPECT_TRUE(QFileInfo(folder.path("renditor.ini")).isDir());
+}
+
+// More lines than a 16-bit counter holds; good lines every thousand, the rest
+// cheap bad ones, so that the test stays quick and the log tells each number.
+TEST_F(FaultRunTest, AMillionLinesAreNumberedRight) {
+    const int lines = qEnvironmentVariableIntValue("RENDITOR_LARGE_BATCH_LINES") > 0
+                          ? qEnvironmentVariableIntValue("RENDITOR_LARGE_BATCH_LINES")
+                          : 1'000'000;
+    {
+        QFile input(folder.path("grande.txt"));
+        ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+        QByteArray block;
+        for (int n = 1; n <= lines; ++n) {
+            block += n % 1000 == 0 ? Line : QByteArray("x\n");
+            if (block.size() > 1 << 20) {
+                input.write(block);
+                block.clear();
+            }
+        }
+        input.write(block);
+    }
+    EXPECT_EQ(run({"grande.txt", "XML"}), 0);
+    QFile logFile(folder.path("data/grande.txt.xml.log"));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    int good = 0;
+    qint64 lastStarted = 0;
+    bool sawBeyond16Bits = false;
+    while (!logFile.atEnd()) {
+        const QByteArray line = logFile.readLine();
+        if (line.contains(" elaborata correttamente"))
+            ++good;
+        const auto at = line.indexOf(" - Elaboro riga -> ");
+        if (at >= 0) {
+            const qint64 n = line.mid(at + 19).trimmed().toLongLong();
+            EXPECT_EQ(n, lastStarted + 1);
+            lastStarted = n;
+            sawBeyond16Bits = sawBeyond16Bits || n == 32768;
+        }
+    }
+    EXPECT_EQ(lastStarted, lines);
+    EXPECT_EQ(good, lines / 1000);
+    EXPECT_TRUE(sawBeyond16Bits || lines < 32768);
+    const QByteArray xml = folder.read("data/grande.txt.xml");
+    EXPECT_EQ(xml.count("<bond>"), lines / 1000);
+    QFile::remove(folder.path("grande.txt"));
+    QFile::remove(folder.path("data/grande.txt.xml"));
+    QFile::remove(folder.path("data/grande.txt.xml.log"));
+}
+
+} // namespace
