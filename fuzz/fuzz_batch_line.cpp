@@ -1,0 +1,38 @@
+// One batch input line: the element is always well-formed XML, and it carries
+// results exactly when the line had no message.
+#include "FuzzSupport.h"
+
+#include "batch/MessageProcessor.h"
+#include "platform/TextEncoding.h"
+
+#include <libxml/parser.h>
+
+namespace {
+void quiet(void*, const char*, ...) {}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = [] {
+        xmlInitParser();
+        xmlSetGenericErrorFunc(nullptr, quiet);
+        return true;
+    }();
+    (void)ready;
+    if (size == 0)
+        return 0;
+    fuzz::useLocaleOf(data[0]);
+    const QString line =
+        renditor::decodeText(QByteArrayView(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
+
+    renditor::MessageProcessor processor;
+    processor.createXMLMessage(line, /*updatedata=*/false);
+    const QByteArray xml = processor.XMLmessage().toUtf8();
+    xmlDoc* doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    if (!doc)
+        fuzz::broken("the element is well-formed XML", processor.XMLmessage());
+    xmlFreeDoc(doc);
+    const bool results = processor.XMLmessage().contains(u"<ControvaloreAcquisto>");
+    if (processor.errCol.isEmpty() != results)
+        fuzz::broken("results exactly when there is no message", processor.XMLmessage());
+    return 0;
+}
