@@ -118,39 +118,26 @@ bool YahooQuotes::readAnswer(const QString& answer) {
     const QStringList fields = answer.split(u';');
     if (fields.size() <= 1 || !readPrice(fields[1], m_lastPrice))
         return false;
-    struct Price {
-        int field;
-        double YahooQuotes::*property;
-    };
-    auto notAvailable = [&](int field) {
-        return fields[field].compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
-    };
-    const Price before[] = {{5, &YahooQuotes::m_openPrice},
-                            {6, &YahooQuotes::m_highPrice},
-                            {7, &YahooQuotes::m_lowPrice}};
-    for (const Price& p : before) {
-        if (fields.size() <= p.field)
+    // Fields 5 to 11 in their order; 8 is the volume, the others are prices.
+    double YahooQuotes::*const prices[] = {
+        &YahooQuotes::m_openPrice, &YahooQuotes::m_highPrice, &YahooQuotes::m_lowPrice,  nullptr,
+        &YahooQuotes::m_bidPrice,  &YahooQuotes::m_askPrice,  &YahooQuotes::m_closePrice};
+    for (int field = 5; field <= 11; ++field) {
+        if (fields.size() <= field)
             return false;
-        if (!notAvailable(p.field) && !readPrice(fields[p.field], this->*p.property))
+        const QString& text = fields[field];
+        // Compared whole: " N/A" or "N/A" with the answer's line break is no N/A.
+        if (text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (field == 8) {
+            const auto volume = readNumber(text);
+            const auto whole = volume ? toInt32(*volume) : std::nullopt;
+            if (!whole)
+                return false;
+            m_volume = *whole;
+        } else if (!readPrice(text, this->*prices[field - 5])) {
             return false;
-    }
-    if (fields.size() <= 8)
-        return false;
-    if (!notAvailable(8)) {
-        const auto volume = readNumber(fields[8]);
-        const auto whole = volume ? toInt32(*volume) : std::nullopt;
-        if (!whole)
-            return false;
-        m_volume = *whole;
-    }
-    const Price after[] = {{9, &YahooQuotes::m_bidPrice},
-                           {10, &YahooQuotes::m_askPrice},
-                           {11, &YahooQuotes::m_closePrice}};
-    for (const Price& p : after) {
-        if (fields.size() <= p.field)
-            return false;
-        if (!notAvailable(p.field) && !readPrice(fields[p.field], this->*p.property))
-            return false;
+        }
     }
     return true;
 }

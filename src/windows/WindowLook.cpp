@@ -1,6 +1,7 @@
 #include "WindowLook.h"
 
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,33 @@ QFont font(double points) {
                        : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     result.setPointSizeF(points);
     return result;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int left, int top,
+                 int width, int height) {
+    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    place(box, left, top, width, height);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width, int height,
+              Qt::Alignment alignment) {
+    auto* text = new QLabel(caption, parent);
+    text->setWordWrap(true);
+    text->setAlignment(alignment);
+    place(text, left, top, width, height);
+    return text;
+}
+
+QString errorList(const QStringList& errors, const char* subject) {
+    QString text = QStringLiteral("Sono stati rilevati ") + QString::number(errors.size()) +
+                   QStringLiteral(" errori in fase di validazione ") +
+                   QString::fromLatin1(subject) +
+                   QStringLiteral("\r\nGli errori sono i seguenti: \r\n\r\n");
+    for (const QString& error : errors)
+        text += QStringLiteral(" - ") + error + QStringLiteral("\r\n");
+    return text;
 }
 
 void markOptional(QLineEdit* field) {

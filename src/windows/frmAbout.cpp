@@ -17,11 +17,8 @@ namespace renditor {
 namespace {
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
-    auto* lbl = new QLabel(text, parent);
+    QLabel* lbl = look::label(parent, text, l, t, w, h, Qt::AlignLeft | Qt::AlignTop);
     lbl->setObjectName(QString::fromLatin1(name));
-    lbl->setWordWrap(true);
-    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    look::place(lbl, l, t, w, h);
     return lbl;
 }
 

@@ -20,10 +20,7 @@ namespace {
 using look::place;
 
 QLineEdit* box(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    auto* text = new QLabel(QString::fromUtf8(caption), parent);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(text, 120, top - 52, 1500, 390);
+    look::label(parent, QString::fromUtf8(caption), 120, top - 52, 1500, 390);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -40,13 +37,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
     return b;
 }
 
-QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
-                 int h) {
-    auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
-    f->setObjectName(QString::fromLatin1(name));
-    place(f, l, t, w, h);
-    return f;
-}
+using look::frame;
 
 // A term: empty, or not a number, or below zero each give their message.
 void checkTerm(QStringList& errors, const QLineEdit* field, const char* empty, const char* wrong) {
@@ -175,12 +166,8 @@ QStringList frmCommissioni::checkTerms() const {
 }
 
 void frmCommissioni::showErrors(const QStringList& errors) const {
-    QString text = QStringLiteral("Sono stati rilevati ") + QString::number(errors.size()) +
-                   QStringLiteral(" errori in fase di validazione dei dati\r\n") +
-                   QStringLiteral("Gli errori sono i seguenti: \r\n\r\n");
-    for (const QString& error : errors)
-        text += QStringLiteral(" - ") + error + QStringLiteral("\r\n");
-    toolkit().messageBox(text, NomeApplicazione, MessageButtons::Ok, MessageIcon::Critical);
+    toolkit().messageBox(look::errorList(errors, "dei dati"), NomeApplicazione, MessageButtons::Ok,
+                         MessageIcon::Critical);
 }
 
 void frmCommissioni::CalcolaCommissioni() {

@@ -38,13 +38,7 @@ namespace {
 
 using look::place;
 
-QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
-                 int h) {
-    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    place(box, l, t, w, h);
-    return box;
-}
+using look::frame;
 
 template <typename Field>
 Field* field(QWidget* parent, const char* name, int l, int t, int w, int h = 285) {
@@ -52,14 +46,6 @@ Field* field(QWidget* parent, const char* name, int l, int t, int w, int h = 285
     widget->setObjectName(QString::fromLatin1(name));
     place(widget, l, t, w, h);
     return widget;
-}
-
-QLabel* label(QWidget* parent, const char* caption, int l, int t, int w, int h = 285) {
-    auto* text = new QLabel(QString::fromUtf8(caption), parent);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(text, l, t, w, h);
-    return text;
 }
 
 // Rows of a frame: the field at its place, the label beside it with room
@@ -73,7 +59,8 @@ struct Rows {
                QLabel** captionLabel = nullptr, int lines = 2) {
         const int y = top + row * step;
         const int height = 195 * lines;
-        QLabel* text = label(frame, caption, 120, y + 142 - height / 2, labelWidth, height);
+        QLabel* text = look::label(frame, QString::fromUtf8(caption), 120, y + 142 - height / 2,
+                                   labelWidth, height);
         if (captionLabel)
             *captionLabel = text;
         auto* widget = field<Field>(frame, name, fieldLeft, y, fieldWidth,
@@ -306,12 +293,7 @@ void frmMain::Command1_Click() {
         errors << QStringLiteral("Data operazione maggiore della data rimborso");
 
     if (!errors.isEmpty()) {
-        QString text = QStringLiteral("Sono stati rilevati ") + QString::number(errors.size()) +
-                       QStringLiteral(" errori in fase di validazione degli input\r\n") +
-                       QStringLiteral("Gli errori sono i seguenti: \r\n\r\n");
-        for (const QString& error : errors)
-            text += QStringLiteral(" - ") + error + QStringLiteral("\r\n");
-        critical(text);
+        critical(look::errorList(errors, "degli input"));
         return;
     }
 

@@ -35,6 +35,25 @@ Typed typicalRequest() {
         {u"txtDataRimborso"_qs, u"01/03/2009"_qs},   {u"txtPrezzoRimborso"_qs, u"100"_qs}};
 }
 
+// The typical request as the engine computes it, for read-outs that depend on
+// a changed input.
+Bond typicalBond(std::int32_t nominal, double commissions, double taxRate) {
+    Bond b;
+    b.setDataEmissione(*readDate(u"01/03/2004"));
+    b.setPrezzoEmissione(97);
+    b.setTassoCedolare(0.04);
+    b.setPeriodicita(2);
+    b.setDataOperazione(*readDate(u"24/07/2006"));
+    b.setPrezzoOperazione(98.5);
+    b.setValoreNominale(nominal);
+    b.setCommissioni(commissions);
+    b.setDatarimborso(*readDate(u"01/03/2009"));
+    b.setPrezzoRimborso(100);
+    b.setAliquotaFiscale(taxRate);
+    b.Calculate();
+    return b;
+}
+
 class frmMainTest : public ::testing::Test {
 protected:
     frmMainTest() : m_locale("it_IT") {
@@ -238,18 +257,7 @@ TEST_F(frmMainTest, NominalIsRoundedHalfToEven) {
         fields[u"txtCommissioni"_qs] = u"0"_qs;
         type(fields);
         calculate();
-        Bond reference;
-        reference.setDataEmissione(*readDate(u"01/03/2004"));
-        reference.setPrezzoEmissione(97);
-        reference.setTassoCedolare(0.04);
-        reference.setPeriodicita(2);
-        reference.setDataOperazione(*readDate(u"24/07/2006"));
-        reference.setPrezzoOperazione(98.5);
-        reference.setValoreNominale(expected);
-        reference.setDatarimborso(*readDate(u"01/03/2009"));
-        reference.setPrezzoRimborso(100);
-        reference.setAliquotaFiscale(0.125);
-        reference.Calculate();
+        const Bond reference = typicalBond(expected, 0, 0.125);
         EXPECT_EQ(text("txtcontrovalore"),
                   numberText(RoundHalfEven(reference.controvaloreAcquisto(), 2)))
             << typed.toStdString();
@@ -262,19 +270,7 @@ TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
         const char* ytmn;
     };
     // 20 %: the net yield of the same purchase taxed at 0.2, from the engine.
-    Bond taxedAt20;
-    taxedAt20.setDataEmissione(*readDate(u"01/03/2004"));
-    taxedAt20.setPrezzoEmissione(97);
-    taxedAt20.setTassoCedolare(0.04);
-    taxedAt20.setPeriodicita(2);
-    taxedAt20.setDataOperazione(*readDate(u"24/07/2006"));
-    taxedAt20.setPrezzoOperazione(98.5);
-    taxedAt20.setValoreNominale(10000);
-    taxedAt20.setCommissioni(15);
-    taxedAt20.setDatarimborso(*readDate(u"01/03/2009"));
-    taxedAt20.setPrezzoRimborso(100);
-    taxedAt20.setAliquotaFiscale(0.2);
-    taxedAt20.Calculate();
+    const Bond taxedAt20 = typicalBond(10000, 15, 0.2);
     const QString at20 = numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4));
 
     for (const auto& [file, expected] :
