@@ -390,21 +390,18 @@ QString formatTimestamp(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-std::optional<std::int16_t> toInt16(double value) {
+namespace {
+template <typename Int> std::optional<Int> toWhole(double value) {
     const double whole = RoundHalfEven(value, 0);
-    if (!(whole >= std::numeric_limits<std::int16_t>::min() &&
-          whole <= std::numeric_limits<std::int16_t>::max()))
+    if (!(whole >= std::numeric_limits<Int>::min() && whole <= std::numeric_limits<Int>::max()))
         return std::nullopt;
-    return static_cast<std::int16_t>(whole);
+    return static_cast<Int>(whole);
 }
+} // namespace
 
-std::optional<std::int32_t> toInt32(double value) {
-    const double whole = RoundHalfEven(value, 0);
-    if (!(whole >= std::numeric_limits<std::int32_t>::min() &&
-          whole <= std::numeric_limits<std::int32_t>::max()))
-        return std::nullopt;
-    return static_cast<std::int32_t>(whole);
-}
+std::optional<std::int16_t> toInt16(double value) { return toWhole<std::int16_t>(value); }
+
+std::optional<std::int32_t> toInt32(double value) { return toWhole<std::int32_t>(value); }
 
 Date today() {
     return fromQDate(QDate::currentDate());
