@@ -5,9 +5,11 @@
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
+#include "QuoteServer.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -132,6 +134,24 @@ TEST_F(FaultRunTest, SettingsFileThatIsAFolder) {
                       folder.path("renditor.ini") +
                       u"; si usa l'indirizzo predefinito del servizio di quotazioni\r\n"_qs));
     EXPECT_TRUE(QFileInfo(folder.path("renditor.ini")).isDir());
+}
+
+TEST_F(FaultRunTest, QuoteServerThatBreaksOffOrFloods) {
+    QuoteServer server;
+    folder.write("renditor.ini", "[QUOTAZIONI]\nIndirizzo=" + server.address().toUtf8() + "\n");
+    folder.write("codice.txt", "A;IT0001;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100\n");
+    for (auto behaviour : {QuoteServer::Behaviour::CloseMidway, QuoteServer::Behaviour::Huge}) {
+        server.behaviour = behaviour;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(run({"codice.txt", "XML", "UPDATE"}), 0);
+        EXPECT_LT(clock.elapsed(), 5000);
+        const QByteArray xml = folder.read("data/codice.txt.xml");
+        EXPECT_TRUE(
+            xml.contains("<ErroreRicercaDati>Ricerca prezzo fallita; controllare codice titolo"))
+            << int(behaviour);
+        EXPECT_TRUE(xml.contains("<PrezzoOperazione>98,5</PrezzoOperazione>"));
+    }
 }
 
 // More lines than a 16-bit counter holds; good lines every thousand, the rest
