@@ -49,6 +49,9 @@ bool load(Settings& settings) {
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
+    // SimpleIni stops at a NUL byte, and a write would then drop the rest of the
+    // file; a NUL has no place in a text file and counts as a blank.
+    bytes.replace('\0', ' ');
     bytes = decodeText(bytes).toUtf8();
     std::string text;
     text.reserve(static_cast<std::size_t>(bytes.size()) + 64);

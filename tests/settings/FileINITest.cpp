@@ -91,6 +91,13 @@ TEST_F(FileINITest, LineBreaksAndNulCannotBeHeldAndBecomeBlanks) {
     EXPECT_EQ(file(), "[S]\nk=a b c d\n");
 }
 
+TEST_F(FileINITest, ANulByteInTheFileLosesNothingAfterIt) {
+    folder.write("renditor.ini", QByteArray("[A]\nx=1\0zz\n[B]\ny=2\n", 20));
+    EXPECT_EQ(read("B", "y"), u"2");
+    EXPECT_EQ(FileINI::WriteToFile("C", "k", "v"), 1);
+    EXPECT_EQ(file(), "[A]\nx=1 zz\n[B]\ny=2\n[C]\nk=v\n");
+}
+
 TEST_F(FileINITest, HandWrittenContentSurvivesWrites) {
     const QByteArray original = "; impostazioni di Renditor\n"
                                 "\n"
