@@ -162,12 +162,16 @@ std::pair<std::string, std::string> fixedDigits(const Digits& d, int decimals) {
     return {integer, fraction};
 }
 
-QString twoDigits(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+// Zero-padded digits of a day, a month or a year (0 to 9999); QString::arg
+// would cost more than the rest of a date's text.
+QString paddedDigits(int n, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        digits[i] = static_cast<char>('0' + n % 10);
+    return QString::fromLatin1(digits, width);
 }
-QString fourDigits(int n) {
-    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
-}
+QString twoDigits(int n) { return paddedDigits(n, 2); }
+QString fourDigits(int n) { return paddedDigits(n, 4); }
 
 } // namespace
 
@@ -319,8 +323,10 @@ QString numberText(double value) {
         text += digits;
     }
     QString result = QString::fromLatin1(text);
-    const QString separator = conventions().decimal;
-    if (separator != u'.')
+    const QString& separator = conventions().decimal;
+    if (separator.size() == 1)
+        result.replace(u'.', separator[0]); // in place
+    else
         result.replace(u'.', separator);
     return result;
 }
