@@ -157,6 +157,7 @@ QString MessageProcessor::normalizeDecimal(QString text) {
 }
 
 void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool updatedata) {
+    const LocalePin sameLocale;
     errCol.clear();
     ParsedLine line;
     const QList<QStringView> fields = QStringView(MessaggioInput).split(u';');

@@ -82,8 +82,12 @@ Conventions build(const QLocale& locale) {
     return c;
 }
 
+int pinned = 0; // LocalePin objects alive
+
 const Conventions& conventions() {
     static Conventions cached = build(QLocale());
+    if (pinned > 0)
+        return cached;
     const QLocale current;
     if (cached.locale != current)
         cached = build(current);
@@ -170,13 +174,26 @@ QString paddedDigits(int n, int width) {
         digits[i] = static_cast<char>('0' + n % 10);
     return QString::fromLatin1(digits, width);
 }
-QString twoDigits(int n) { return paddedDigits(n, 2); }
-QString fourDigits(int n) { return paddedDigits(n, 4); }
+QString twoDigits(int n) {
+    return paddedDigits(n, 2);
+}
+QString fourDigits(int n) {
+    return paddedDigits(n, 4);
+}
 
 } // namespace
 
 // The first character that is not a digit in 1.23 as the locale writes it,
 // worked out once per locale.
+LocalePin::LocalePin() {
+    (void)conventions(); // up to date before it is pinned
+    ++pinned;
+}
+
+LocalePin::~LocalePin() {
+    --pinned;
+}
+
 QString DecimalSeparator() {
     return conventions().separatorOf123;
 }
@@ -405,9 +422,13 @@ template <typename Int> std::optional<Int> toWhole(double value) {
 }
 } // namespace
 
-std::optional<std::int16_t> toInt16(double value) { return toWhole<std::int16_t>(value); }
+std::optional<std::int16_t> toInt16(double value) {
+    return toWhole<std::int16_t>(value);
+}
 
-std::optional<std::int32_t> toInt32(double value) { return toWhole<std::int32_t>(value); }
+std::optional<std::int32_t> toInt32(double value) {
+    return toWhole<std::int32_t>(value);
+}
 
 Date today() {
     return fromQDate(QDate::currentDate());

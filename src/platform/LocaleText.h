@@ -13,6 +13,17 @@
 // test sets another.
 namespace renditor {
 
+// While one lives, the default locale is taken as it was when it was made,
+// instead of being looked up at every conversion: for a burst of them, such as
+// one batch line, where the look-up would cost a twentieth of the work.
+class LocalePin {
+public:
+    LocalePin();
+    ~LocalePin();
+    LocalePin(const LocalePin&) = delete;
+    LocalePin& operator=(const LocalePin&) = delete;
+};
+
 // The character the locale puts between the integer and the fractional part.
 QString DecimalSeparator();
 
