@@ -228,6 +228,23 @@ TEST_F(BatchRunTest, SecondRunOverwritesTheFirst) {
     EXPECT_EQ(log("bonds.txt.xml.log").count(u"Elaboro riga -> 1"_qs), 1);
 }
 
+int windowsOpened = 0;
+int countWindow(int&, char**) {
+    ++windowsOpened;
+    return 0;
+}
+
+TEST_F(BatchRunTest, EmptyOrBlankCommandLineOpensTheWindow) {
+    char program[] = "renditor";
+    char blanks[] = "   ";
+    char* none[] = {program, nullptr};
+    char* blank[] = {program, blanks, blanks, nullptr};
+    EXPECT_EQ(principale::Main(1, none, countWindow), 0);
+    EXPECT_EQ(principale::Main(3, blank, countWindow), 0);
+    EXPECT_EQ(windowsOpened, 2);
+    EXPECT_FALSE(folder.exists("data"));
+}
+
 TEST_F(BatchRunTest, CommandLineWithoutFormatPrintsUsageAndWritesNothing) {
     EXPECT_EQ(run({"bonds.txt"}), 2);
     EXPECT_EQ(run({"--help"}), 0);
