@@ -173,6 +173,15 @@ void frmMain::setupUi() {
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
 
+    // Tab walks the inputs in their order, then the report box and the
+    // buttons; the read-outs are reached with the mouse.
+    for (QLineEdit* readOut : {txtRateoCorrente, txtcontrovalore, txtCY, txtCAY, txtYTML, txtYTMN,
+                               txtTTM, txtDuration, txtMduration})
+        readOut->setFocusPolicy(Qt::ClickFocus);
+    setTabOrder(txtPrezzoRimborso, Check1);
+    setTabOrder(Check1, Command1);
+    setTabOrder(Command1, Command2);
+
     for (QLineEdit* optional :
          {txtDataEmissione, txtPrezzoEmissione, txtCommissioni, txtDataUltimaCedola})
         look::markOptional(optional);
