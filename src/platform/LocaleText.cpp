@@ -169,6 +169,8 @@ std::pair<std::string, std::string> fixedDigits(const Digits& d, int decimals) {
 // Zero-padded digits of a day, a month or a year (0 to 9999); QString::arg
 // would cost more than the rest of a date's text.
 QString paddedDigits(int n, int width) {
+    if (n < 0 || n >= (width == 2 ? 100 : 10000))
+        return QString::number(n); // outside the calendar's years: never cut
     char digits[4];
     for (int i = width - 1; i >= 0; --i, n /= 10)
         digits[i] = static_cast<char>('0' + n % 10);
