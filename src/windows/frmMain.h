@@ -67,6 +67,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc does not close the main window, as it would a dialog's.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setupUi();

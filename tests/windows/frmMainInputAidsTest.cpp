@@ -113,6 +113,13 @@ TEST_F(frmMainInputAidsTest, CommissionComesBackFromTheWindow) {
     EXPECT_EQ(window.txtCommissioni->text(), u"5"); // the first scenario at once: the minimum
 }
 
+TEST_F(frmMainInputAidsTest, EscDoesNotCloseTheMainWindow) {
+    window.txtPrezzoOperazione->setFocus();
+    QTest::keyClick(window.txtPrezzoOperazione, Qt::Key_Escape);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(frmMainInputAidsTest, AboutButtonOpensTheAboutWindow) {
     QString caption;
     onNextModal([&](QWidget* modal) {
