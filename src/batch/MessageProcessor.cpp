@@ -186,18 +186,13 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
                                     .number(fields[7], u"Prezzo operazione non valorizzato",
                                             u"Prezzo operazione non corretto")
                                     .value_or(0);
-        if (fields[8].isEmpty()) {
-            errCol.append(QStringLiteral("Valore nominale non valorizzata"));
-        } else {
-            // The bond holds the nominal as a 32-bit whole number.
-            const auto nominal = readNumber(fields[8])
-                                     ? readNumber(normalizeDecimal(fields[8].toString()))
-                                     : std::nullopt;
-            if (nominal && toInt32(*nominal))
-                line.valoreNominale = *nominal;
-            else
-                errCol.append(QStringLiteral("Valore nominale non corretto"));
-        }
+        // The bond holds the nominal as a 32-bit whole number.
+        const auto nominal = check.number(fields[8], u"Valore nominale non valorizzata",
+                                          u"Valore nominale non corretto");
+        if (nominal && !toInt32(*nominal))
+            errCol.append(QStringLiteral("Valore nominale non corretto"));
+        else
+            line.valoreNominale = nominal.value_or(0);
         const auto redemption =
             check.date(fields[9], u"Data rimborso non valorizzata", u"Data rimborso non corretta");
         line.dataRimborso = redemption.value_or(Date{});
