@@ -3,7 +3,6 @@
 #include "platform/FileWriting.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstdarg>
 #include <cstdio>
 #include <libexslt/exslt.h>
@@ -120,10 +119,8 @@ std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPa
     const QByteArray text(reinterpret_cast<const char*>(bytes ? bytes : BAD_CAST ""), length);
     xmlFree(bytes);
 
-    QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        !writeFully(output, text + "\r\n") || !output.commit())
-        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
+    if (const auto error = replaceFile(outputPath, text + "\r\n"))
+        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, *error);
     return std::nullopt;
 }
 

@@ -95,7 +95,6 @@ QUrl YahooQuotes::requestUrl(const QString& EquityCode) {
 }
 
 bool YahooQuotes::getQuotes(const QString& EquityCode) {
-    m_separator = DecimalSeparator();
     const std::optional<QByteArray> body = fetch(requestUrl(EquityCode));
     if (!body)
         return false;
@@ -106,7 +105,7 @@ bool YahooQuotes::getQuotes(const QString& EquityCode) {
 // (the answer's line break included) do not count.
 bool YahooQuotes::readPrice(const QString& field, double& property) const {
     QString text = field;
-    text.replace(u',', m_separator.isEmpty() ? DecimalSeparator() : m_separator);
+    text.replace(u',', m_separator);
     const auto value = readNumber(text);
     if (!value)
         return false;
@@ -115,6 +114,7 @@ bool YahooQuotes::readPrice(const QString& field, double& property) const {
 }
 
 bool YahooQuotes::readAnswer(const QString& answer) {
+    m_separator = DecimalSeparator(); // one separator for every field of the answer
     const QStringList fields = answer.split(u';');
     if (fields.size() <= 1 || !readPrice(fields[1], m_lastPrice))
         return false;

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace renditor::principale {

@@ -1,5 +1,7 @@
 #include "FileWriting.h"
 
+#include <QSaveFile>
+
 namespace renditor {
 
 bool writeFully(QFileDevice& file, QByteArrayView bytes) {
@@ -13,6 +15,15 @@ bool writeFully(QFileDevice& file, QByteArrayView bytes) {
         left -= written;
     }
     return true;
+}
+
+std::optional<QString> replaceFile(const QString& path, QByteArrayView bytes) {
+    QSaveFile file(path);
+    // Not committed, the temporary file is removed and the old one stays.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeFully(file, bytes) ||
+        !file.commit())
+        return file.errorString();
+    return std::nullopt;
 }
 
 } // namespace renditor

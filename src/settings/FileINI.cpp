@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 // Plain char strings holding UTF-8; no conversion library is needed for them,
 // and names compare case-insensitively in ASCII whatever the C locale.
 #define SI_NO_CONVERSION
@@ -84,13 +83,7 @@ QByteArray render(const Ini& ini) {
 
 // The old file stays whole until the new one is complete.
 int store(const Ini& ini) {
-    QSaveFile file(path());
-    const QByteArray text = render(ini);
-    // Not committed, the temporary file is removed and the old one stays.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeFully(file, text) ||
-        !file.commit())
-        return 0;
-    return 1;
+    return replaceFile(path(), render(ini)) ? 0 : 1;
 }
 
 // Values are one line of text, trimmed by the reader: CR, LF and NUL cannot be

@@ -20,13 +20,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
@@ -373,9 +372,7 @@ void frmMain::Command1_Click() {
         const QString path = programFolder() + QStringLiteral("/FlussiDiCassa.html");
         // The page declares no character set; browsers then read Windows-1252.
         const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeFully(file, bytes) ||
-            !file.commit()) {
+        if (replaceFile(path, bytes)) {
             critical(QStringLiteral("Impossibile scrivere il report ") + path);
             return;
         }

@@ -2,9 +2,6 @@
 
 #include "platform/Toolkit.h"
 
-#include <QPointer>
-#include <QWidget>
-
 namespace renditor {
 
 // The desktop's own message box, input box and default programs.
