@@ -8,4 +8,8 @@ namespace renditor {
 // the double nearest to the rounded decimal.
 double RoundHalfEven(double value, int decimals);
 
+// The same result through the exact decimal text of `value`: the reference the
+// quick path of RoundHalfEven falls back on near a tie, several times slower.
+double RoundHalfEvenByText(double value, int decimals);
+
 } // namespace renditor

@@ -26,6 +26,14 @@ struct Conventions {
     QString dateSeparator;
     QString separatorOf123;
     std::array<DatePart, 3> dateOrder{DatePart::Day, DatePart::Month, DatePart::Year};
+    // The same in UTF-8, for text written as bytes.
+    std::string decimalUtf8;
+    std::string dateSeparatorUtf8;
+    // readPlainDecimal applies: both readings take "." or "," as this locale's
+    // decimal separator or group separator (0 where neither mark is the group).
+    bool plainDecimals = false;
+    char groupMark = 0;
+    bool dayMonthYear = true;
 };
 
 Conventions build(const QLocale& locale) {
@@ -79,13 +87,22 @@ Conventions build(const QLocale& locale) {
     for (QChar ch : separator)
         usable = usable && !ch.isLetterOrNumber();
     c.dateSeparator = usable ? separator : QStringLiteral("/");
+    c.decimalUtf8 = c.decimal.toStdString();
+    c.dateSeparatorUtf8 = c.dateSeparator.toStdString();
+    c.plainDecimals =
+        (c.decimal == u"." || c.decimal == u",") && c.separatorOf123 == c.decimal;
+    if (c.group == u"." || c.group == u",")
+        c.groupMark = static_cast<char>(c.group[0].unicode());
+    c.dayMonthYear =
+        c.dateOrder == std::array{DatePart::Day, DatePart::Month, DatePart::Year};
     return c;
 }
 
-int pinned = 0; // LocalePin objects alive
+// Per thread, so that batch workers never share the cache nor the pin count.
+thread_local int pinned = 0; // LocalePin objects alive
 
 const Conventions& conventions() {
-    static Conventions cached = build(QLocale());
+    thread_local Conventions cached = build(QLocale());
     if (pinned > 0)
         return cached;
     const QLocale current;
@@ -168,19 +185,15 @@ std::pair<std::string, std::string> fixedDigits(const Digits& d, int decimals) {
 
 // Zero-padded digits of a day, a month or a year (0 to 9999); QString::arg
 // would cost more than the rest of a date's text.
-QString paddedDigits(int n, int width) {
-    if (n < 0 || n >= (width == 2 ? 100 : 10000))
-        return QString::number(n); // outside the calendar's years: never cut
-    char digits[4];
+void appendPadded(std::string& out, int n, int width) {
+    char digits[12];
+    if (n < 0 || n >= (width == 2 ? 100 : 10000)) { // outside the calendar's years: never cut
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+        return;
+    }
     for (int i = width - 1; i >= 0; --i, n /= 10)
         digits[i] = static_cast<char>('0' + n % 10);
-    return QString::fromLatin1(digits, width);
-}
-QString twoDigits(int n) {
-    return paddedDigits(n, 2);
-}
-QString fourDigits(int n) {
-    return paddedDigits(n, 4);
+    out.append(digits, static_cast<std::size_t>(width));
 }
 
 } // namespace
@@ -309,68 +322,108 @@ std::optional<Date> readDate(QStringView text) {
     return Date::fromYmd(year, month, day);
 }
 
-QString numberText(double value) {
-    if (value == 0.0 || !std::isfinite(value))
-        return QStringLiteral("0");
-    const Digits d = significantDigits(value);
-    std::string text = d.negative ? "-" : "";
-    const std::string& digits = d.digits;
-    if (d.exponent < -4 || d.exponent > 14) {
-        text += digits[0];
-        if (digits.size() > 1) {
-            text += '.';
-            text.append(digits, 1);
-        }
-        text += d.exponent < 0 ? "E-" : "E+";
-        const int magnitude = std::abs(d.exponent);
-        if (magnitude < 10)
-            text += '0';
-        text += std::to_string(magnitude);
-    } else if (d.exponent >= 0) {
-        const auto integerCount = static_cast<std::size_t>(d.exponent) + 1;
-        if (digits.size() <= integerCount) {
-            text += digits;
-            text.append(integerCount - digits.size(), '0');
+std::optional<double> readPlainDecimal(QStringView text) {
+    const Conventions& c = conventions();
+    if (!c.plainDecimals || text.isEmpty() || text.size() > 40)
+        return std::nullopt;
+    // Copied with the mark made a ".", which from_chars reads as the decimal point.
+    char plain[41];
+    qsizetype i = 0;
+    if (text[0] == u'-')
+        plain[i++] = '-';
+    const qsizetype firstDigit = i;
+    qsizetype mark = -1;
+    for (; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch >= u'0' && ch <= u'9') {
+            plain[i] = static_cast<char>(ch);
+        } else if ((ch == u'.' || ch == u',') && mark < 0) {
+            // The first reading takes the mark as the decimal or the group separator.
+            if (ch != c.decimal[0].unicode() && ch != c.groupMark)
+                return std::nullopt;
+            mark = i;
+            plain[i] = '.';
         } else {
-            text.append(digits, 0, integerCount);
-            text += '.';
-            text.append(digits, integerCount);
+            return std::nullopt;
         }
-    } else {
-        text += "0.";
-        text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-        text += digits;
     }
-    QString result = QString::fromLatin1(text);
-    const QString& separator = conventions().decimal;
-    if (separator.size() == 1)
-        result.replace(u'.', separator[0]); // in place
-    else
-        result.replace(u'.', separator);
-    return result;
+    if (i == firstDigit || mark == firstDigit || mark == text.size() - 1)
+        return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
+    if (error != std::errc() || end != plain + text.size())
+        return std::nullopt;
+    return value == 0.0 ? 0.0 : value; // no negative zero
+}
+
+std::optional<Date> readPlainDate(QStringView text) {
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/' || !conventions().dayMonthYear)
+        return std::nullopt;
+    int fields[3] = {0, 0, 0};
+    constexpr qsizetype starts[3] = {0, 3, 6};
+    constexpr qsizetype widths[3] = {2, 2, 4};
+    for (int part = 0; part < 3; ++part)
+        for (qsizetype k = starts[part]; k < starts[part] + widths[part]; ++k) {
+            if (!isAsciiDigit(text[k]))
+                return std::nullopt;
+            fields[part] = fields[part] * 10 + (text[k].unicode() - u'0');
+        }
+    return Date::fromYmd(fields[2], fields[1], fields[0]);
+}
+
+void appendNumberText(std::string& out, double value) {
+    if (value == 0.0 || !std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    // "%.15g": 15 significant digits without trailing zeros, the exponent form
+    // when the decimal exponent is below -4 or above 14, at least two exponent
+    // digits.
+    char buffer[32];
+    const char* end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    const std::string& decimal = conventions().decimalUtf8;
+    for (const char* p = buffer; p != end; ++p) {
+        if (*p == '.')
+            out += decimal;
+        else
+            out += *p == 'e' ? 'E' : *p;
+    }
+}
+
+QString numberText(double value) {
+    std::string text;
+    appendNumberText(text, value);
+    return QString::fromUtf8(text);
+}
+
+void appendDateText(std::string& out, Date date) {
+    if (date.isZero()) {
+        out += "00:00:00";
+        return;
+    }
+    const Conventions& c = conventions();
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0)
+            out += c.dateSeparatorUtf8;
+        switch (c.dateOrder[part]) {
+        case DatePart::Day:
+            appendPadded(out, date.day(), 2);
+            break;
+        case DatePart::Month:
+            appendPadded(out, date.month(), 2);
+            break;
+        case DatePart::Year:
+            appendPadded(out, date.year(), 4);
+            break;
+        }
+    }
 }
 
 QString dateText(Date date) {
-    if (date.isZero())
-        return QStringLiteral("00:00:00");
-    const Conventions& c = conventions();
-    QString text;
-    for (int part = 0; part < 3; ++part) {
-        if (part > 0)
-            text += c.dateSeparator;
-        switch (c.dateOrder[part]) {
-        case DatePart::Day:
-            text += twoDigits(date.day());
-            break;
-        case DatePart::Month:
-            text += twoDigits(date.month());
-            break;
-        case DatePart::Year:
-            text += fourDigits(date.year());
-            break;
-        }
-    }
-    return text;
+    std::string text;
+    appendDateText(text, date);
+    return QString::fromUtf8(text);
 }
 
 QString formatNumber(double value, QStringView pattern) {
@@ -405,10 +458,19 @@ QString formatNumber(double value, QStringView pattern) {
     return text;
 }
 
+void appendFormatDate(std::string& out, Date date) {
+    const std::string& separator = conventions().dateSeparatorUtf8;
+    appendPadded(out, date.day(), 2);
+    out += separator;
+    appendPadded(out, date.month(), 2);
+    out += separator;
+    appendPadded(out, date.year(), 4);
+}
+
 QString formatDate(Date date) {
-    const QString& separator = conventions().dateSeparator;
-    return twoDigits(date.day()) + separator + twoDigits(date.month()) + separator +
-           fourDigits(date.year());
+    std::string text;
+    appendFormatDate(text, date);
+    return QString::fromUtf8(text);
 }
 
 QString formatTimestamp(const QDateTime& moment) {

@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // Every number and date the program reads from text or writes as text, in the
 // user's locale: the default QLocale, which follows the environment unless a
@@ -15,7 +16,8 @@ namespace renditor {
 
 // While one lives, the default locale is taken as it was when it was made,
 // instead of being looked up at every conversion: for a burst of them, such as
-// one batch line, where the look-up would cost a twentieth of the work.
+// one batch line, where the look-up would cost a twentieth of the work. The
+// conventions are kept per thread, and a pin holds only for its own thread.
 class LocalePin {
 public:
     LocalePin();
@@ -38,6 +40,16 @@ std::optional<double> readNumber(QStringView text);
 // year of four digits or of two (00-29 are the 2000s, 30-99 the 1900s).
 std::optional<Date> readDate(QStringView text);
 
+// Fast readers for the shapes a batch file nearly always holds, giving nothing
+// for any other text, which the lenient readers then judge:
+//  - digits with at most one "." or "," between digits and an optional leading
+//    "-": the value read both as it stands and with "." and "," taken as the
+//    decimal separator give, when both readings succeed;
+//  - "dd/mm/yyyy" in a locale that puts the day first and the year last: what
+//    readDate gives.
+std::optional<double> readPlainDecimal(QStringView text);
+std::optional<Date> readPlainDate(QStringView text);
+
 // At most 15 significant digits, no grouping, no trailing zeros, the locale's
 // decimal separator; the exponent form (1E-05, 1.5E+15) when the decimal
 // exponent is below -4 or above 14.
@@ -57,6 +69,12 @@ QString formatNumber(double value, QStringView pattern);
 
 // "dd/mm/yyyy": day, month and year joined by the locale's date separator.
 QString formatDate(Date date);
+
+// The texts of numberText, dateText and formatDate appended to `out` in UTF-8,
+// for output written as bytes.
+void appendNumberText(std::string& out, double value);
+void appendDateText(std::string& out, Date date);
+void appendFormatDate(std::string& out, Date date);
 // "yyyymmddhhmmss" of a local date and time.
 QString formatTimestamp(const QDateTime& moment);
 

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
 using renditor::RoundHalfEven;
+using renditor::RoundHalfEvenByText;
 
 namespace {
 
@@ -30,6 +36,43 @@ TEST(RoundingTest, ExactHalvesGoToTheEvenNeighbour) {
     for (const Case& c : cases)
         EXPECT_EQ(RoundHalfEven(c.value, c.decimals), c.expected)
             << c.value << " to " << c.decimals;
+}
+
+// The quick path must agree with the decimal-text path bit for bit, sign of
+// zero included, above all next to the halfway points where it must step aside.
+TEST(RoundingTest, QuickPathAgreesWithTheDecimalText) {
+    std::mt19937_64 random(11);
+    auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    int mismatches = 0;
+    auto check = [&](double value, int decimals) {
+        const double quick = RoundHalfEven(value, decimals);
+        const double reference = RoundHalfEvenByText(value, decimals);
+        if (!same(quick, reference) && ++mismatches <= 5)
+            ADD_FAILURE() << std::hexfloat << value << " to " << decimals << ": " << quick
+                          << " instead of " << reference;
+    };
+    for (int i = 0; i < 300'000; ++i) {
+        const int decimals = static_cast<int>(random() % 16);
+        const double unit = std::pow(10.0, -decimals);
+        // Halfway points at this precision and their nearest neighbours.
+        const double tie =
+            (static_cast<double>(random() % 10'000'000) + 0.5) * unit * (random() & 1 ? -1 : 1);
+        check(tie, decimals);
+        check(std::nextafter(tie, 0.0), decimals);
+        check(std::nextafter(tie, 2 * tie), decimals);
+        // Results of a calculation at every scale, and tiny values.
+        const double any = std::ldexp(static_cast<double>(random() >> 11), -53) *
+                           std::pow(10.0, static_cast<int>(random() % 40) - 20);
+        check(any, decimals);
+        check(-any, decimals);
+        check(std::ldexp(any, -1000), decimals);
+    }
+    for (double v : {0.0, -0.0, -0.0001, -0.4, 0.5, 1.5, 2.5, -2.5, 0.125, 1e-320, 4503599627370495.5})
+        for (int decimals : {0, 2, 3, 7, 15})
+            check(v, decimals);
+    EXPECT_EQ(mismatches, 0);
 }
 
 } // namespace

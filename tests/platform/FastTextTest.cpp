@@ -1,0 +1,192 @@
+// The byte-text writers and the fast readers against the QString paths they
+// stand in for: the same bytes, the same values, under several locales.
+#include "platform/LocaleText.h"
+
+#include "LocaleScope.h"
+
+#include <QString>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <string>
+
+using namespace renditor;
+
+namespace {
+
+// The number text as it was built before it was written as bytes: the digits
+// of a 15-significant-digit scientific conversion placed by hand.
+std::string referenceNumberText(double value, const std::string& decimal) {
+    if (value == 0.0 || !std::isfinite(value))
+        return "0";
+    std::array<char, 40> buffer{};
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::scientific, 14)
+                          .ptr;
+    const char* p = buffer.data();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::string digits;
+    for (; p != end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits.push_back(*p);
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string text = negative ? "-" : "";
+    if (exponent < -4 || exponent > 14) {
+        text += digits[0];
+        if (digits.size() > 1)
+            text += decimal + digits.substr(1);
+        text += exponent < 0 ? "E-" : "E+";
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            text += '0';
+        text += std::to_string(magnitude);
+    } else if (exponent >= 0) {
+        const auto integerCount = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= integerCount)
+            text += digits + std::string(integerCount - digits.size(), '0');
+        else
+            text += digits.substr(0, integerCount) + decimal + digits.substr(integerCount);
+    } else {
+        text += '0';
+        text += decimal;
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text += digits;
+    }
+    return text;
+}
+
+// A million values that reach every branch: any bit pattern, prices and rates
+// with few decimals, halves, and the neighbours of the exponent-form limits.
+std::vector<double> awkwardValues() {
+    std::mt19937_64 random(17);
+    std::vector<double> values = {0.0,     -0.0,     0.5,     -0.5,    1e-5,   -1e-5,
+                                  1e-4,    9.99995e-5, 1e15,  -1e15,   1e14,   5e-324,
+                                  1.7976931348623157e308, 999999999999999.5, 99999999999999.95,
+                                  0.000099999999999999995, 2.5e-16, 123456789012345.6};
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    while (values.size() < 1'000'000) {
+        double v = 0;
+        switch (pick(6)) {
+        case 0: // any finite double
+            do
+                v = std::bit_cast<double>(random());
+            while (!std::isfinite(v));
+            break;
+        case 1: // a price or a rate as typed: a few decimals
+            v = static_cast<double>(random() % 100'000'000) / std::pow(10.0, pick(9));
+            break;
+        case 2: // exact halves at some scale
+            v = (static_cast<double>(random() % 1'000'000) + 0.5) * std::pow(10.0, pick(30) - 15);
+            break;
+        case 3: // around 1e-5 and below
+            v = std::ldexp(static_cast<double>(random() >> 11), -53) * std::pow(10.0, -pick(12) - 3);
+            break;
+        case 4: // around 1e15 and above
+            v = std::ldexp(static_cast<double>(random() >> 11), -53) * std::pow(10.0, pick(6) + 13);
+            break;
+        default: // results rounded to seven decimals
+            v = std::nearbyint(std::ldexp(static_cast<double>(random() >> 11), -40) * 1e7) / 1e7;
+            break;
+        }
+        values.push_back(random() & 1 ? -v : v);
+    }
+    return values;
+}
+
+TEST(FastTextTest, NumberTextIsTheSameAsTheDigitByDigitText) {
+    const std::vector<double> values = awkwardValues();
+    for (const char* name : {"it_IT", "en_US"}) {
+        LocaleScope locale(name);
+        const std::string decimal = QLocale().decimalPoint().toStdString();
+        int mismatches = 0;
+        std::string text;
+        for (double v : values) {
+            text.clear();
+            appendNumberText(text, v);
+            const std::string expected = referenceNumberText(v, decimal);
+            if (text != expected && ++mismatches <= 5)
+                ADD_FAILURE() << name << " " << expected << " written as " << text;
+        }
+        EXPECT_EQ(mismatches, 0) << name;
+        EXPECT_EQ(numberText(1.5e15), QString::fromStdString(referenceNumberText(1.5e15, decimal)));
+    }
+}
+
+// What the batch asks of a number field: it reads as it stands, and once more
+// with "." and "," both taken as the decimal separator.
+std::optional<double> leniently(const QString& field) {
+    if (!readNumber(field))
+        return std::nullopt;
+    QString normalized = field;
+    const QString separator = DecimalSeparator();
+    if (separator == u",")
+        normalized.replace(u'.', u',');
+    else
+        normalized.replace(QStringLiteral(","), separator);
+    return readNumber(normalized);
+}
+
+TEST(FastTextTest, PlainDecimalsReadAsTheLenientReaderReadsThem) {
+    const char* const texts[] = {
+        "95.10", "95,10", "0.35",  "80",     "-12.5", "-0",    "-0.0", "0000.5",
+        "1.000", "1,000", "1.2.3", "1,2",    "12.",   ".5",    ",5",   "-",
+        "",      "+5",    " 5",    "5 ",     "1e5",   "1E-05", "1.000,5", "12a",
+        "123456789012345678901234567890.5",  "0.1000000000000000055511151231257827"};
+    for (const char* name : {"it_IT", "en_US", "de_DE", "fr_FR", "de_CH", "C"}) {
+        LocaleScope locale(name);
+        for (const char* text : texts) {
+            const QString field = QString::fromLatin1(text);
+            const auto fast = readPlainDecimal(field);
+            if (fast) {
+                EXPECT_EQ(fast, leniently(field)) << name << " '" << text << "'";
+            }
+        }
+    }
+    LocaleScope locale("it_IT");
+    EXPECT_EQ(readPlainDecimal(u"95.10"), 95.1);
+    EXPECT_EQ(readPlainDecimal(u"-0"), 0.0);
+    EXPECT_FALSE(std::signbit(*readPlainDecimal(u"-0")));
+    EXPECT_EQ(readPlainDecimal(u"12."), std::nullopt); // left to the lenient reader
+}
+
+TEST(FastTextTest, PlainDatesReadAsTheLenientReaderReadsThem) {
+    const char* const texts[] = {"24/07/2006", "29/02/2008", "29/02/2007", "31/04/2006",
+                                 "00/01/2006", "01/13/2006", "01/01/0099", "01/01/0100",
+                                 "1/07/2006",  "24-07-2006", "24/07/06",   "2a/07/2006"};
+    for (const char* name : {"it_IT", "en_US", "de_DE", "ja_JP"}) {
+        LocaleScope locale(name);
+        for (const char* text : texts) {
+            const QString field = QString::fromLatin1(text);
+            if (const auto fast = readPlainDate(field)) {
+                EXPECT_EQ(fast, readDate(field)) << name << " '" << text << "'";
+            }
+        }
+    }
+    LocaleScope locale("it_IT");
+    EXPECT_EQ(readPlainDate(u"24/07/2006"), Date::fromYmd(2006, 7, 24));
+    LocaleScope english("en_US");
+    EXPECT_EQ(readPlainDate(u"07/24/2006"), std::nullopt); // month first: not this reader's
+}
+
+TEST(FastTextTest, DatesAsBytes) {
+    LocaleScope locale("de_DE");
+    std::string text;
+    appendDateText(text, Date::fromYmd(2006, 7, 24).value());
+    text += ' ';
+    appendFormatDate(text, Date::fromYmd(2006, 7, 4).value());
+    text += ' ';
+    appendDateText(text, Date());
+    EXPECT_EQ(text, "24.07.2006 04.07.2006 00:00:00");
+}
+
+} // namespace
