@@ -59,6 +59,8 @@ public:
     std::optional<Date> date(QStringView field, const char16_t* empty, const char16_t* wrong) {
         if (field.isEmpty())
             return fail(empty);
+        if (auto value = readPlainDate(field))
+            return value;
         if (auto value = readDate(field))
             return value;
         return fail(wrong);
@@ -69,6 +71,8 @@ public:
     std::optional<double> number(QStringView field, const char16_t* empty, const char16_t* wrong) {
         if (field.isEmpty())
             return fail(empty);
+        if (auto value = readPlainDecimal(field))
+            return value;
         if (readNumber(field))
             if (auto value = readNumber(MessageProcessor::normalizeDecimal(field.toString())))
                 return value;
@@ -102,31 +106,31 @@ void appendLine(QString& xml, QStringView tag, QStringView value) {
     xml += u">\r\n";
 }
 
+// The engine called through its typed members: by name, the look-ups would cost
+// more than a short bond's calculation. The nominal has been checked to fit.
 Results calculate(const ParsedLine& line) {
     Bond bond;
-    bond.setMember("DataEmissione", line.dataEmissione);
-    bond.setMember("PrezzoEmissione", line.prezzoEmissione);
-    bond.setMember("TassoCedolare", line.tassoPercento / 100);
-    bond.setMember("Periodicita", line.periodicita);
-    bond.setMember("DataOperazione", line.dataOperazione);
-    bond.setMember("PrezzoOperazione", line.prezzoOperazione);
-    bond.setMember("ValoreNominale", line.valoreNominale);
-    bond.setMember("Datarimborso", line.dataRimborso);
-    bond.setMember("PrezzoRimborso", line.prezzoRimborso);
-    bond.setMember("AliquotaFiscale", 0.125);
-    bond.invoke("Calculate");
-    auto result = [&](const char* name, int decimals) {
-        return RoundHalfEven(std::get<double>(bond.member(name)), decimals);
-    };
-    return {result("controvaloreAcquisto", 3),
-            result("RateoCorrenteLordo", 7),
-            result("CurrentYield", 7),
-            result("CurrentAdjustedYield", 7),
-            result("YieldToMaturityLordo", 7),
-            result("YieldToMaturityNetto", 7),
-            result("TimeToMaturity", 7),
-            result("Duration", 7),
-            result("DurationM", 7)};
+    bond.setEventiKept(false);
+    bond.setDataEmissione(line.dataEmissione);
+    bond.setPrezzoEmissione(line.prezzoEmissione);
+    bond.setTassoCedolare(line.tassoPercento / 100);
+    bond.setPeriodicita(line.periodicita);
+    bond.setDataOperazione(line.dataOperazione);
+    bond.setPrezzoOperazione(line.prezzoOperazione);
+    bond.setValoreNominale(toInt32(line.valoreNominale).value_or(0));
+    bond.setDatarimborso(line.dataRimborso);
+    bond.setPrezzoRimborso(line.prezzoRimborso);
+    bond.setAliquotaFiscale(0.125);
+    bond.Calculate();
+    return {RoundHalfEven(bond.controvaloreAcquisto(), 3),
+            RoundHalfEven(bond.RateoCorrenteLordo(), 7),
+            RoundHalfEven(bond.CurrentYield(), 7),
+            RoundHalfEven(bond.CurrentAdjustedYield(), 7),
+            RoundHalfEven(bond.YieldToMaturityLordo(), 7),
+            RoundHalfEven(bond.YieldToMaturityNetto(), 7),
+            RoundHalfEven(bond.TimeToMaturity(), 7),
+            RoundHalfEven(bond.Duration(), 7),
+            RoundHalfEven(bond.DurationM(), 7)};
 }
 
 // The last price of the security replaces the file's whenever the service gave

@@ -29,6 +29,8 @@ const std::string TassazioneCedola = "Tassazione cedola";
 const std::string RimborsoTitolo = "Rimborso titolo";
 const std::string TassazioneCapitalGain = "Tassazione capital gain";
 const std::string AddebitoScartoEmissione = "Addebito scarto di emissione";
+const std::string Contanti = "C";
+const std::string Tasse = "T";
 
 double finite(double value) {
     if (!std::isfinite(value))
@@ -102,13 +104,29 @@ double Bond::ComputeAccrued() const {
 }
 
 void Bond::appendEvento(Date data, const std::string& descrizione, std::int16_t segno,
-                        double valore, std::string_view tipo) {
-    Evento& evento = Eventi.emplace_back();
-    evento.setDataEvento(data);
-    evento.shareDescrizioneEvento(descrizione);
-    evento.setSegnoEvento(segno);
-    evento.setValoreEvento(finite(valore));
-    evento.setTipoEvento(std::string(tipo));
+                        double valore, const std::string& tipo) {
+    valore = finite(valore);
+    if (m_eventiKept) {
+        Evento& evento = Eventi.emplace_back();
+        evento.setDataEvento(data);
+        evento.shareDescrizioneEvento(descrizione);
+        evento.setSegnoEvento(segno);
+        evento.setValoreEvento(valore);
+        evento.shareTipoEvento(tipo);
+    }
+    // In the order the events are listed, as a pass over the list would sum them.
+    const double amount = segno * valore;
+    if (data == m_dataOperazione)
+        m_pagatoDataOperazione += amount;
+    if (TempiFlussi.empty() || data != m_dataFlusso) {
+        m_dataFlusso = data;
+        TempiFlussi.push_back(Date::daysBetween(m_dataOperazione, data) / DaysPerYear);
+        FlussiLordi.push_back(0.0);
+        FlussiNetti.push_back(0.0);
+    }
+    if (&tipo == &Contanti)
+        FlussiLordi.back() += amount;
+    FlussiNetti.back() += amount;
 }
 
 void Bond::appendEventi() {
@@ -120,10 +138,10 @@ void Bond::appendEventi() {
     const double a = m_aliquotaFiscale;
     const double accrued = m_rateoCorrenteLordo;
 
-    appendEvento(m_dataOperazione, AcquistoValoreNominale, -1, n * p / 100, "C"sv);
-    appendEvento(m_dataOperazione, CommissioniAcquisto, -1, m_commissioni, "C"sv);
-    appendEvento(m_dataOperazione, AcquistoRateoLordo, -1, n * accrued, "C"sv);
-    appendEvento(m_dataOperazione, AcquistoStornoTassazione, 1, n * accrued * a, "T"sv);
+    appendEvento(m_dataOperazione, AcquistoValoreNominale, -1, n * p / 100, Contanti);
+    appendEvento(m_dataOperazione, CommissioniAcquisto, -1, m_commissioni, Contanti);
+    appendEvento(m_dataOperazione, AcquistoRateoLordo, -1, n * accrued, Contanti);
+    appendEvento(m_dataOperazione, AcquistoStornoTassazione, 1, n * accrued * a, Tasse);
     if (e != 0) {
         // The issue discount accrues linearly by days; the buyer is credited the
         // tax on the part accrued before the purchase.
@@ -131,7 +149,7 @@ void Bond::appendEventi() {
         const double held = Date::daysBetween(m_dataEmissione, m_dataOperazione);
         const double perDay =
             divide((r - e) * n, life, CalculationFailure::DataEmissioneUgualeRimborso);
-        appendEvento(m_dataOperazione, CreditoScartoEmissione, 1, a * (held * perDay / 100), "T"sv);
+        appendEvento(m_dataOperazione, CreditoScartoEmissione, 1, a * (held * perDay / 100), Tasse);
     }
 
     // Coupon i falls i periods after the last coupon date, in one move from it.
@@ -139,55 +157,37 @@ void Bond::appendEventi() {
     const double perYear = m_periodicita == 1 ? 1 : m_periodicita == 2 ? 2 : 4;
     const double coupon = n * c / perYear;
     const double couponTax = n * c / perYear * a;
+    auto reserveFlows = [&](std::size_t coupons) {
+        if (m_eventiKept)
+            Eventi.reserve(Eventi.size() + 2 * coupons + 3);
+        TempiFlussi.reserve(TempiFlussi.size() + coupons + 2);
+        FlussiLordi.reserve(FlussiLordi.size() + coupons + 2);
+        FlussiNetti.reserve(FlussiNetti.size() + coupons + 2);
+    };
     auto appendCoupon = [&](Date data) {
-        appendEvento(data, IncassoCedola, 1, coupon, "C"sv);
-        appendEvento(data, TassazioneCedola, -1, couponTax, "T"sv);
+        appendEvento(data, IncassoCedola, 1, coupon, Contanti);
+        appendEvento(data, TassazioneCedola, -1, couponTax, Tasse);
     };
     if (m_periodicita == 1) {
         const int count = Date::yearsBetween(last.addYears(1), m_datarimborso) + 1;
-        Eventi.reserve(Eventi.size() + 2 * std::max(count, 0) + 3);
+        reserveFlows(static_cast<std::size_t>(std::max(count, 0)));
         for (int i = 1; i <= count; ++i)
             appendCoupon(last.addYears(i));
     } else {
         const int months = m_periodicita == 2 ? 6 : 3;
         const int between = Date::monthsBetween(last.addMonths(months), m_datarimborso);
         const double count = static_cast<double>(between) / months + 1;
-        Eventi.reserve(Eventi.size() + 2 * static_cast<std::size_t>(std::max(count, 0.0)) + 3);
+        reserveFlows(static_cast<std::size_t>(std::max(count, 0.0)));
         for (int i = 1; i <= count; ++i)
             appendCoupon(last.addMonths(months * i));
     }
 
-    appendEvento(m_datarimborso, RimborsoTitolo, 1, n * r / 100, "C"sv);
+    appendEvento(m_datarimborso, RimborsoTitolo, 1, n * r / 100, Contanti);
     // A loss on the price is not credited back.
     appendEvento(m_datarimborso, TassazioneCapitalGain, -1, std::max((r - p) * n / 100 * a, 0.0),
-                 "T"sv);
+                 Tasse);
     if (e != 0)
-        appendEvento(m_datarimborso, AddebitoScartoEmissione, -1, (r - e) * n / 100 * a, "T"sv);
-}
-
-bool Bond::BuildFlowArrays() {
-    TempiFlussi.clear();
-    FlussiLordi.clear();
-    FlussiNetti.clear();
-    if (Eventi.empty())
-        return false;
-    TempiFlussi.reserve(Eventi.size() / 2 + 2);
-    FlussiLordi.reserve(Eventi.size() / 2 + 2);
-    FlussiNetti.reserve(Eventi.size() / 2 + 2);
-    std::optional<Date> groupDate;
-    for (const Evento& evento : Eventi) {
-        if (groupDate != evento.DataEvento()) {
-            groupDate = evento.DataEvento();
-            TempiFlussi.push_back(Date::daysBetween(m_dataOperazione, *groupDate) / DaysPerYear);
-            FlussiLordi.push_back(0.0);
-            FlussiNetti.push_back(0.0);
-        }
-        const double amount = evento.importoConSegno();
-        if (evento.TipoEvento() == "C"sv)
-            FlussiLordi.back() += amount;
-        FlussiNetti.back() += amount;
-    }
-    return true;
+        appendEvento(m_datarimborso, AddebitoScartoEmissione, -1, (r - e) * n / 100 * a, Tasse);
 }
 
 // Gross flows discounted at the coupon rate and weighted by time, per 100 of nominal.
@@ -209,6 +209,10 @@ double Bond::ComputeDuration() const {
 void Bond::Calculate() {
     m_dataUltimaCedola = FindLastCouponDate();
     m_rateoCorrenteLordo = finite(ComputeAccrued());
+    m_pagatoDataOperazione = 0.0;
+    TempiFlussi.clear();
+    FlussiLordi.clear();
+    FlussiNetti.clear();
     appendEventi();
 
     const double daysToMaturity = Date::daysBetween(m_dataOperazione, m_datarimborso);
@@ -219,18 +223,12 @@ void Bond::Calculate() {
                                        daysToMaturity / DaysPerYear,
                                        CalculationFailure::DataOperazioneUgualeRimborso));
 
-    double paidOnTradeDate = 0.0;
-    for (const Evento& evento : Eventi)
-        if (evento.DataEvento() == m_dataOperazione)
-            paidOnTradeDate += evento.importoConSegno();
-    m_controvaloreAcquisto = finite(paidOnTradeDate * -1);
+    m_controvaloreAcquisto = finite(m_pagatoDataOperazione * -1);
 
     m_timeToMaturity = daysToMaturity / DaysPerYear;
 
-    if (BuildFlowArrays()) {
-        m_yieldToMaturityNetto = SolveYield(TempiFlussi, FlussiNetti);
-        m_yieldToMaturityLordo = SolveYield(TempiFlussi, FlussiLordi);
-    }
+    m_yieldToMaturityNetto = SolveYield(TempiFlussi, FlussiNetti);
+    m_yieldToMaturityLordo = SolveYield(TempiFlussi, FlussiLordi);
 
     m_duration = ComputeDuration();
     m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityLordo)), 3);

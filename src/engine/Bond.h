@@ -53,6 +53,12 @@ public:
     double CurrentAdjustedYield() const { return m_currentAdjustedYield; }
     double TimeToMaturity() const { return m_timeToMaturity; }
 
+    // Whether Calculate lists the events (the default) or only sums them into
+    // the flows it needs, for callers that show no report, such as the batch:
+    // the list would cost nearly half of the calculation. The results are the
+    // same either way.
+    void setEventiKept(bool kept) { m_eventiKept = kept; }
+
     // Computes every result from the inputs. Throws CalculationError, naming the
     // condition, when an input would make it divide by zero or overflow; the
     // results of the steps already done stay readable, the others keep 0.
@@ -74,10 +80,10 @@ private:
     Date FindLastCouponDate() const;
     double ComputeAccrued() const;
     // `descrizione` must outlive the Bond: the event refers to it.
+    // `tipo` is one of the engine's two type texts.
     void appendEvento(Date data, const std::string& descrizione, std::int16_t segno, double valore,
-                      std::string_view tipo);
+                      const std::string& tipo);
     void appendEventi();
-    bool BuildFlowArrays();
     double ComputeDuration() const;
 
     // Inputs.
@@ -105,8 +111,12 @@ private:
     double m_currentAdjustedYield = 0.0;
     double m_timeToMaturity = 0.0;
 
+    bool m_eventiKept = true;
     std::vector<Evento> Eventi;
-    // One entry per run of events sharing a date, the trade date first.
+    // Summed while the events are made: what they add up to on the trade date,
+    // and one entry per run of events sharing a date, the trade date first.
+    double m_pagatoDataOperazione = 0.0;
+    Date m_dataFlusso;
     std::vector<double> TempiFlussi;
     std::vector<double> FlussiLordi;
     std::vector<double> FlussiNetti;

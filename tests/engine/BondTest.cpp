@@ -362,6 +362,36 @@ TEST(BondTest, FailuresStopAtTheirStepAndKeepEarlierResults) {
     }
 }
 
+TEST(BondTest, WithoutTheEventListTheFlowsAndResultsAreTheSame) {
+    Bond quarterlyLong = semiAnnualPurchase();
+    quarterlyLong.setPeriodicita(4);
+    quarterlyLong.setDatarimborso(ymd(2051, 2, 28));
+    Bond bill = annualParPurchase();
+    bill.setDatarimborso(ymd(2007, 3, 12));
+    bill.setPrezzoOperazione(97.85);
+    const Bond bonds[] = {semiAnnualPurchase(), semiAnnualPurchase(0), annualParPurchase(),
+                          quarterlyLong, bill};
+    for (const Bond& prototype : bonds) {
+        Bond listed = prototype;
+        listed.Calculate();
+        Bond summed = prototype;
+        summed.setEventiKept(false);
+        summed.Calculate();
+        EXPECT_TRUE(BondTestAccess::eventi(summed).empty());
+        EXPECT_FALSE(BondTestAccess::eventi(listed).empty());
+        EXPECT_EQ(BondTestAccess::tempi(summed), BondTestAccess::tempi(listed));
+        EXPECT_EQ(BondTestAccess::lordi(summed), BondTestAccess::lordi(listed));
+        EXPECT_EQ(BondTestAccess::netti(summed), BondTestAccess::netti(listed));
+        for (const char* result :
+             {"controvaloreAcquisto", "RateoCorrenteLordo", "CurrentYield", "CurrentAdjustedYield",
+              "YieldToMaturityLordo", "YieldToMaturityNetto", "TimeToMaturity", "Duration",
+              "DurationM"})
+            EXPECT_EQ(std::get<double>(summed.member(result)),
+                      std::get<double>(listed.member(result)))
+                << result;
+    }
+}
+
 TEST(BondTest, ByNameFillingMatchesTypedFilling) {
     Bond typed = semiAnnualPurchase();
     typed.setCommissioni(0);
