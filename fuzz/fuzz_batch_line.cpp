@@ -1,14 +1,30 @@
 // One batch input line: the element is always well-formed XML, and it carries
-// results exactly when the line had no message.
+// results exactly when the line had no message; the quick field readers agree
+// with the lenient ones on every field they accept.
 #include "FuzzSupport.h"
 
 #include "batch/MessageProcessor.h"
+#include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 
 #include <libxml/parser.h>
 
 namespace {
 void quiet(void*, const char*, ...) {}
+
+void compareReaders(QStringView field) {
+    if (const auto quick = renditor::readPlainDecimal(field)) {
+        std::optional<double> lenient;
+        if (renditor::readNumber(field))
+            lenient = renditor::readNumber(
+                renditor::MessageProcessor::normalizeDecimal(field.toString()));
+        if (quick != lenient)
+            fuzz::broken("a plain decimal reads as the lenient reader reads it", field.toString());
+    }
+    if (const auto quick = renditor::readPlainDate(field))
+        if (quick != renditor::readDate(field))
+            fuzz::broken("a plain date reads as the lenient reader reads it", field.toString());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::useLocaleOf(data[0]);
     const QString line =
         renditor::decodeText(QByteArrayView(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
+
+    for (QStringView field : QStringView(line).split(u';'))
+        compareReaders(field);
 
     renditor::MessageProcessor processor;
     processor.createXMLMessage(line, /*updatedata=*/false);

@@ -35,11 +35,16 @@ const QByteArray& BatchLog::timestamp() {
 }
 
 void BatchLog::WriteLog(const QString& message) {
+    const QByteArray bytes = message.toLocal8Bit();
+    WriteLogBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void BatchLog::WriteLogBytes(std::string_view message) {
     if (!m_file.isOpen())
         return;
     m_buffer += timestamp();
     m_buffer += " - ";
-    m_buffer += message.toLocal8Bit();
+    m_buffer += QByteArrayView(message.data(), static_cast<qsizetype>(message.size()));
     m_buffer += "\r\n";
     if (m_buffer.size() >= FlushThreshold)
         flush();
@@ -50,7 +55,7 @@ void BatchLog::flush() {
         return;
     if (!writeFully(m_file, m_buffer))
         m_failed = true;
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps the capacity for the next block
 }
 
 bool BatchLog::close() {

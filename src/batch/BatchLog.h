@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <string_view>
 
 namespace renditor {
 
@@ -19,6 +20,9 @@ public:
     // Creates or empties the file; false with errorString() when it cannot.
     bool open(const QString& path);
     void WriteLog(const QString& message);
+    // A message already in the log's encoding, such as ASCII text or what
+    // QString::toLocal8Bit gave: the batch's per-line messages, written as bytes.
+    void WriteLogBytes(std::string_view message);
     // Writes out what is buffered and closes; false if any write failed.
     bool close();
     QString errorString() const { return m_file.errorString(); }
