@@ -1,0 +1,101 @@
+// The engine alone on the bonds of a batch input file: what a batch run would
+// cost if reading the lines and writing the results were free.
+//   engine_lines FILE   prints bonds, seconds and microseconds a bond
+// Reads the shape the bench script generates (dd/mm/yyyy dates, "." decimals);
+// lines of any other shape are skipped.
+#include "engine/Bond.h"
+#include "engine/CalculationError.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace renditor;
+
+namespace {
+
+std::optional<double> number(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Date> date(std::string_view text) {
+    if (text.size() != 10)
+        return std::nullopt;
+    auto part = [&](std::size_t at, std::size_t width) {
+        int value = 0;
+        std::from_chars(text.data() + at, text.data() + at + width, value);
+        return value;
+    };
+    return Date::fromYmd(part(6, 4), part(3, 2), part(0, 2));
+}
+
+std::optional<Bond> bondOf(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = line.find(';', start);
+        fields.push_back(line.substr(start, end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    if (fields.size() != 11)
+        return std::nullopt;
+    const auto issue = date(fields[2]), trade = date(fields[6]), redemption = date(fields[9]);
+    const auto issuePrice = number(fields[3]), rate = number(fields[4]),
+               frequency = number(fields[5]), price = number(fields[7]),
+               nominal = number(fields[8]), redemptionPrice = number(fields[10]);
+    if (!issue || !trade || !redemption || !issuePrice || !rate || !frequency || !price ||
+        !nominal || !redemptionPrice)
+        return std::nullopt;
+    Bond b;
+    b.setEventiKept(false);
+    b.setDataEmissione(*issue);
+    b.setPrezzoEmissione(*issuePrice);
+    b.setTassoCedolare(*rate / 100);
+    b.setPeriodicita(static_cast<std::int16_t>(*frequency));
+    b.setDataOperazione(*trade);
+    b.setPrezzoOperazione(*price);
+    b.setValoreNominale(static_cast<std::int32_t>(*nominal));
+    b.setDatarimborso(*redemption);
+    b.setPrezzoRimborso(*redemptionPrice);
+    b.setAliquotaFiscale(0.125);
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("Uso: engine_lines FILE\n", stderr);
+        return 2;
+    }
+    std::ifstream input(argv[1]);
+    std::vector<Bond> bonds;
+    for (std::string line; std::getline(input, line);)
+        if (auto bond = bondOf(line))
+            bonds.push_back(*bond);
+    double sink = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Bond& prototype : bonds) {
+        Bond b = prototype;
+        try {
+            b.Calculate();
+        } catch (const CalculationError&) {
+        }
+        sink += b.YieldToMaturityNetto();
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    std::printf("titoli: %zu\nsecondi: %.3f\nmicrosecondi a titolo: %.2f\n(%g)\n", bonds.size(),
+                elapsed.count(), bonds.empty() ? 0.0 : elapsed.count() * 1e6 / bonds.size(),
+                sink);
+    return 0;
+}
