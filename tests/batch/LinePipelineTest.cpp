@@ -81,7 +81,7 @@ TEST(LinePipelineTest, AWorkerFailureSurfacesAfterTheRunsBeforeIt) {
         std::size_t bytes = 0;
         EXPECT_THROW(pipeline.run(
                          [&](std::string& line) {
-                             line = "l";
+                             line.assign(1, 'l');
                              return ++read <= 100000;
                          },
                          [&](const LineOutput& out, std::int64_t) { bytes += out.xml.size(); }),
