@@ -82,4 +82,40 @@ QString xmlSafe(QString text) {
     return text;
 }
 
+void appendXmlText(std::string& out, QStringView text) {
+    const qsizetype n = text.size();
+    const char16_t* u = text.utf16();
+    auto replacement = [&] { out += "\xEF\xBF\xBD"; };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            if (c == u'&')
+                out += "&amp;";
+            else if (c == u'<')
+                out += "&lt;";
+            else if (c == u'>')
+                out += "&gt;";
+            else if (c >= 0x20 || c == 0x9 || c == 0xA || c == 0xD)
+                out += static_cast<char>(c);
+            else
+                replacement();
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
+            const char32_t cp = QChar::surrogateToUcs4(c, u[++i]);
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+            replacement();
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
 } // namespace renditor

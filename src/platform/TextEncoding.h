@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <string>
 
 namespace renditor {
 
@@ -17,5 +18,9 @@ QByteArray encodeWindows1252(QStringView text);
 
 // `text` with every character that XML 1.0 cannot carry replaced by U+FFFD.
 QString xmlSafe(QString text);
+
+// `text` appended to `out` in UTF-8 as XML character data: "&", "<" and ">" as
+// entities, every character XML 1.0 cannot carry as U+FFFD, as xmlSafe does.
+void appendXmlText(std::string& out, QStringView text);
 
 } // namespace renditor

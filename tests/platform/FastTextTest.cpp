@@ -1,6 +1,7 @@
 // The byte-text writers and the fast readers against the QString paths they
 // stand in for: the same bytes, the same values, under several locales.
 #include "platform/LocaleText.h"
+#include "platform/TextEncoding.h"
 
 #include "LocaleScope.h"
 
@@ -187,6 +188,29 @@ TEST(FastTextTest, DatesAsBytes) {
     text += ' ';
     appendDateText(text, Date());
     EXPECT_EQ(text, "24.07.2006 04.07.2006 00:00:00");
+}
+
+// Against the QString path: entities replaced, xmlSafe, then UTF-8.
+TEST(FastTextTest, XmlTextAsBytesIsTheEscapedQStringInUtf8) {
+    const char16_t alphabet[] = {u'a',    u'&',    u'<',    u'>',    u'"',    0x0,    0x9,
+                                 0xA,     0xD,     0x1F,    0x7F,    0x80,    0xE8,   0x7FF,
+                                 0x800,   0x20AC,  0xD7FF,  0xE000,  0xFFFD,  0xFFFE, 0xFFFF,
+                                 0xD83D,  0xDE00,  0xDBFF,  0xDC00};
+    std::mt19937 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text(random() % 12, u' ');
+        for (char16_t& c : text)
+            c = random() % 4 ? alphabet[random() % std::size(alphabet)]
+                             : static_cast<char16_t>(random() % 0x10000);
+        const QString qtext = QString::fromStdU16String(text);
+        QString escaped = qtext;
+        escaped.replace(u"&"_qs, u"&amp;"_qs).replace(u"<"_qs, u"&lt;"_qs).replace(u">"_qs, u"&gt;"_qs);
+        std::string bytes = "x";
+        appendXmlText(bytes, qtext);
+        std::string expected = "x";
+        expected += xmlSafe(escaped).toStdString();
+        ASSERT_EQ(bytes, expected) << qtext.toStdString();
+    }
 }
 
 } // namespace
