@@ -371,11 +371,64 @@ std::optional<Date> readPlainDate(QStringView text) {
     return Date::fromYmd(fields[2], fields[1], fields[0]);
 }
 
+namespace {
+
+// The text of a value that is the double nearest to a decimal of at most seven
+// places and at most 15 significant digits, such as a result rounded for the
+// output or a price read from text: that decimal itself, since the double lies
+// within 2^-53 of it while the 15-digit grid is ten times coarser. Written from
+// the whole number of ten-millionths; false for any other value.
+bool appendSevenPlaces(std::string& out, double value, const std::string& decimal) {
+    constexpr double Scale = 1e7;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e8))
+        return false;
+    const double scaled = std::nearbyint(magnitude * Scale);
+    if (scaled / Scale != magnitude || scaled >= 1e15)
+        return false;
+    char digits[24];
+    const char* end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(scaled)).ptr;
+    const int length = static_cast<int>(end - digits);
+    int kept = length; // without the trailing zeros
+    while (kept > 1 && digits[kept - 1] == '0')
+        --kept;
+    if (value < 0)
+        out += '-';
+    const int exponent = length - 8; // of the first digit
+    if (exponent < -4) {
+        out += digits[0];
+        if (kept > 1) {
+            out += decimal;
+            out.append(digits + 1, static_cast<std::size_t>(kept - 1));
+        }
+        out += "E-0";
+        out += static_cast<char>('0' - exponent);
+    } else if (exponent >= 0) {
+        const int integer = exponent + 1;
+        out.append(digits, static_cast<std::size_t>(integer));
+        if (kept > integer) {
+            out += decimal;
+            out.append(digits + integer, static_cast<std::size_t>(kept - integer));
+        }
+    } else {
+        out += '0';
+        out += decimal;
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(digits, static_cast<std::size_t>(kept));
+    }
+    return true;
+}
+
+} // namespace
+
 void appendNumberText(std::string& out, double value) {
     if (value == 0.0 || !std::isfinite(value)) {
         out += '0';
         return;
     }
+    if (appendSevenPlaces(out, value, conventions().decimalUtf8))
+        return;
     // "%.15g": 15 significant digits without trailing zeros, the exponent form
     // when the decimal exponent is below -4 or above 14, at least two exponent
     // digits.
