@@ -230,7 +230,8 @@ void MessageProcessor::checkDateOrder(const ParsedLine& line) {
 // A good line of a refreshing run is bought today: checked again at today's
 // date (a bond that has matured since the file was written is refused), then
 // priced by the quote service when it has a code. The date follows the price:
-// when no usable price came, the line keeps the file's price and date.
+// when no usable price came, the line keeps the file's price and date. A line
+// refused at today's date shows today's, the date its message is about.
 void MessageProcessor::refreshLine(ParsedLine& line, bool& lookupFailed) {
     const std::optional<Date> fileDate = line.dataOperazione;
     line.dataOperazione = today();
