@@ -279,7 +279,8 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
                  "Futuro;IT0001;01/03/2020;97;4;2;24/07/2095;98.5;10000;01/03/2090;100\n"
                  "Punto;PUNTO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Zero;ZERO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
-                 "Mezza;MEZZA;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n");
+                 "Mezza;MEZZA;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
+                 "Aliquota;IT0009;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100;26\n");
     ASSERT_EQ(principale::runBatch({u"bonds.txt"_qs, u"XML"_qs, u"update"_qs}), 0);
 
     const QString xml = QString::fromUtf8(folder.read("data/bonds.txt.xml"));
@@ -299,6 +300,7 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
         {"Zero", u"24/07/2021"_qs, "98,5", true},
         // A last price, then too few fields: the price is used, the lookup flagged.
         {"Mezza", today, "96,5", true},
+        {"Aliquota", u"24/07/2021"_qs, "98,5", true},
     };
     ASSERT_EQ(bonds.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -315,12 +317,17 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
                   e.flagged);
     }
 
+    // The rate comes after every other element, the lookup's flag included.
+    EXPECT_TRUE(bonds.last().endsWith(u"</ModifiedDuration>\r\n<ErroreRicercaDati>Ricerca prezzo "
+                                      u"fallita; controllare codice titolo</ErroreRicercaDati>\r\n"
+                                      u"<AliquotaFiscale>26</AliquotaFiscale>\r\n</bond>\r\n\r\n"
+                                      u"</bonds>\r\n"_qs));
     // The quoted price is the one calculated: the current yield is 4 / 95.5.
     EXPECT_TRUE(bonds[0].contains(u"<CurrentYield>"_qs +
                                   numberText(RoundHalfEven(0.04 / 95.5 * 100, 7)) +
                                   u"</CurrentYield>"_qs));
     // Only the good lines with a code asked the service.
-    EXPECT_EQ(server.requests.size(), 5);
+    EXPECT_EQ(server.requests.size(), 6);
     const QString log = QString::fromUtf8(folder.read("data/bonds.txt.xml.log"));
     EXPECT_TRUE(log.contains(u" - Funzione di ricerca prezzi on-line attivata\r\n"));
     // The last line's file date lies after its redemption, today does not: the
