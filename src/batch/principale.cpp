@@ -184,6 +184,8 @@ int BatchRun::run() {
                 m_log.WriteLog(QStringLiteral("ERRORE:") + message);
         }
         m_log.WriteLog(QStringLiteral("Elaborato riga ->") + n);
+        if (const auto notice = processor.takeQuoteNotice())
+            m_log.WriteLog(*notice);
         progress.update(lineNumber, input.pos());
         ++lineNumber;
     }

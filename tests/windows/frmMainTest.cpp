@@ -192,6 +192,7 @@ TEST_F(frmMainTest, SingleFieldErrors) {
         {{{u"txtPrezzoOperazione"_qs, u"abc"_qs}}, {u"Prezzo operazione non corretto"_qs}},
         {{{u"txtValoreNominale"_qs, u"abc"_qs}}, {u"Valore nominale non corretto"_qs}},
         {{{u"txtValoreNominale"_qs, u"3000000000"_qs}}, {u"Valore nominale non corretto"_qs}},
+        {{{u"txtValoreNominale"_qs, u"-1000"_qs}}, {u"Valore nominale non corretto"_qs}},
         {{{u"txtDataRimborso"_qs, u"1/3/09x"_qs}}, {u"Data rimborso non corretta"_qs}},
         {{{u"txtPrezzoRimborso"_qs, u"abc"_qs}}, {u"Prezzo rimborso non corretto"_qs}},
         {{{u"txtDataRimborso"_qs, u"23/07/2006"_qs}},
