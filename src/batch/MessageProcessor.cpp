@@ -23,22 +23,6 @@ constexpr qsizetype FieldCountWithRate = 12;
 // The design's fixed rate, for a run and a line that name none.
 constexpr double DefaultAliquotaFiscale = 0.125;
 
-QString escaped(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        if (ch == u'&')
-            out += u"&amp;";
-        else if (ch == u'<')
-            out += u"&lt;";
-        else if (ch == u'>')
-            out += u"&gt;";
-        else
-            out += ch;
-    }
-    return xmlSafe(std::move(out));
-}
-
 class FieldChecker {
 public:
     explicit FieldChecker(QStringList& messages) : m_messages(messages) {}
@@ -91,15 +75,6 @@ bool nominalInRange(double nominal) {
     return InputRules::nominalAccepted(nominal).has_value();
 }
 
-void appendLine(QString& xml, QStringView tag, QStringView value) {
-    xml += u'<';
-    xml += tag;
-    xml += u'>';
-    xml += value;
-    xml += u"</";
-    xml += tag;
-    xml += u">\r\n";
-}
 
 } // namespace
 
@@ -304,48 +279,88 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
                    RoundHalfEven(bond.DurationM(), 7)};
 }
 
+const QString& MessageProcessor::XMLmessage() const {
+    if (m_xmlMessageStale) {
+        m_xmlMessage = QString::fromUtf8(m_xmlBytes);
+        m_xmlMessageStale = false;
+    }
+    return m_xmlMessage;
+}
+
 // The inputs as read, then either the nine results (with the lookup's flag
-// and the tax rate when one was named) or the messages.
+// and the tax rate when one was named) or the messages. Written as UTF-8
+// bytes, each field's text escaped only where a character needs it.
 void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<Results>& results,
                                     bool lookupFailed) {
-    QString xml;
-    xml.reserve(1024);
-    xml += u"<bond>\r\n";
-    appendLine(xml, u"DescrizioneTitolo", escaped(line.descrizione));
-    appendLine(xml, u"CodiceTitolo", escaped(line.codice));
-    appendLine(xml, u"DataEmissione", dateText(line.dataEmissione.value_or(Date{})));
-    appendLine(xml, u"PrezzoEmissione", numberText(line.prezzoEmissione));
-    appendLine(xml, u"TassoCedolare", numberText(line.tassoPercento / 100));
-    appendLine(xml, u"PeriodicitaCedola", QString::number(line.periodicita));
+    std::string& xml = m_xmlBytes;
+    xml.resize(0);
+    auto open = [&](std::string_view tag) {
+        xml += '<';
+        xml += tag;
+        xml += '>';
+    };
+    auto close = [&](std::string_view tag) {
+        xml += "</";
+        xml += tag;
+        xml += ">\r\n";
+    };
+    auto text = [&](std::string_view tag, QStringView value) {
+        open(tag);
+        appendXmlText(xml, value);
+        close(tag);
+    };
+    auto number = [&](std::string_view tag, double value) {
+        open(tag);
+        appendNumberText(xml, value);
+        close(tag);
+    };
+    auto date = [&](std::string_view tag, const std::optional<Date>& value) {
+        open(tag);
+        appendDateText(xml, value.value_or(Date{}));
+        close(tag);
+    };
+    xml += "<bond>\r\n";
+    text("DescrizioneTitolo", line.descrizione);
+    text("CodiceTitolo", line.codice);
+    date("DataEmissione", line.dataEmissione);
+    number("PrezzoEmissione", line.prezzoEmissione);
+    number("TassoCedolare", line.tassoPercento / 100);
+    open("PeriodicitaCedola");
+    xml += std::to_string(line.periodicita);
+    close("PeriodicitaCedola");
     // Today's date of a refreshed line too is in the locale's order, as every other date.
-    appendLine(xml, u"DataOperazione", dateText(line.dataOperazione.value_or(Date{})));
-    appendLine(xml, u"PrezzoOperazione", numberText(line.prezzoOperazione));
-    appendLine(xml, u"Valorenominale", numberText(line.valoreNominale));
-    appendLine(xml, u"DataRimborso", dateText(line.dataRimborso.value_or(Date{})));
-    appendLine(xml, u"PrezzoRimborso", numberText(line.prezzoRimborso));
+    date("DataOperazione", line.dataOperazione);
+    number("PrezzoOperazione", line.prezzoOperazione);
+    number("Valorenominale", line.valoreNominale);
+    date("DataRimborso", line.dataRimborso);
+    number("PrezzoRimborso", line.prezzoRimborso);
     if (results) {
-        appendLine(xml, u"ControvaloreAcquisto", numberText(results->controvalore));
-        appendLine(xml, u"RateoCorrenteLordo", numberText(results->rateo));
-        appendLine(xml, u"CurrentYield", numberText(results->currentYield));
-        appendLine(xml, u"CurrentAdjustedYield", numberText(results->adjustedYield));
-        appendLine(xml, u"YieldToMaturityLordo", numberText(results->ytmLordo));
-        appendLine(xml, u"YieldToMaturityNetto", numberText(results->ytmNetto));
-        appendLine(xml, u"TimeToMaturity", numberText(results->timeToMaturity));
-        appendLine(xml, u"Duration", numberText(results->duration));
-        appendLine(xml, u"ModifiedDuration", numberText(results->modifiedDuration));
+        number("ControvaloreAcquisto", results->controvalore);
+        number("RateoCorrenteLordo", results->rateo);
+        number("CurrentYield", results->currentYield);
+        number("CurrentAdjustedYield", results->adjustedYield);
+        number("YieldToMaturityLordo", results->ytmLordo);
+        number("YieldToMaturityNetto", results->ytmNetto);
+        number("TimeToMaturity", results->timeToMaturity);
+        number("Duration", results->duration);
+        number("ModifiedDuration", results->modifiedDuration);
         if (lookupFailed)
-            appendLine(xml, u"ErroreRicercaDati",
-                       u"Ricerca prezzo fallita; controllare codice titolo");
+            xml += "<ErroreRicercaDati>Ricerca prezzo fallita; controllare codice "
+                   "titolo</ErroreRicercaDati>\r\n";
         if (line.aliquotaPercento)
-            appendLine(xml, u"AliquotaFiscale", numberText(*line.aliquotaPercento));
+            number("AliquotaFiscale", *line.aliquotaPercento);
     } else {
-        xml += u"<Errori>\r\n";
-        for (const QString& message : errCol)
-            appendLine(xml, u"Errore", message);
-        xml += u"</Errori>\r\n";
+        xml += "<Errori>\r\n";
+        // The messages are the program's own texts, written as they are.
+        for (const QString& message : errCol) {
+            open("Errore");
+            xml += message.toStdString();
+            close("Errore");
+        }
+        xml += "</Errori>\r\n";
     }
-    xml += u"</bond>\r\n";
-    m_xmlMessage = std::move(xml);
+    xml += "</bond>\r\n";
+    m_xmlMessageStale = true;
 }
 
 } // namespace renditor

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QNetworkAccessManager;
 
@@ -33,7 +34,10 @@ public:
 
     QString XMLHeader() const;
     QString XMLTail() const;
-    const QString& XMLmessage() const { return m_xmlMessage; }
+    const QString& XMLmessage() const;
+    // The same element in UTF-8, as the XML file holds it: what a run writes,
+    // without a conversion from UTF-16.
+    const std::string& XMLbytes() const { return m_xmlBytes; }
 
     // `updatedata`: the run refreshes trade prices online, and then calculates
     // every good line at today's date.
@@ -63,7 +67,9 @@ private:
     void buildElement(const ParsedLine& line, const std::optional<Results>& results,
                       bool lookupFailed);
 
-    QString m_xmlMessage;
+    std::string m_xmlBytes; // keeps its capacity from line to line
+    mutable QString m_xmlMessage;
+    mutable bool m_xmlMessageStale = false;
     std::optional<double> m_aliquotaRun;
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
     int m_consecutiveTimeouts = 0;
