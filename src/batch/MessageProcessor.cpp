@@ -11,6 +11,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QStringView>
+#include <mutex>
 #include <stdexcept>
 
 namespace renditor {
@@ -99,8 +100,34 @@ struct MessageProcessor::Results {
         duration, modifiedDuration;
 };
 
-MessageProcessor::MessageProcessor() = default;
+class MessageProcessor::QuoteBudget {
+public:
+    bool givenUp() const {
+        std::lock_guard lock(m_mutex);
+        return m_givenUp;
+    }
+    // True for the one lookup whose time-out made the run give up.
+    bool count(bool timedOut) {
+        std::lock_guard lock(m_mutex);
+        m_consecutive = timedOut ? m_consecutive + 1 : 0;
+        if (m_givenUp || m_consecutive < TimeoutsBeforeGivingUp)
+            return false;
+        m_givenUp = true;
+        return true;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    int m_consecutive = 0;
+    bool m_givenUp = false;
+};
+
+MessageProcessor::MessageProcessor() : m_budget(std::make_shared<QuoteBudget>()) {}
 MessageProcessor::~MessageProcessor() = default;
+
+void MessageProcessor::shareQuoteBudget(const MessageProcessor& other) {
+    m_budget = other.m_budget;
+}
 
 QString MessageProcessor::XMLHeader() const {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<bonds>");
@@ -226,20 +253,17 @@ void MessageProcessor::refreshLine(ParsedLine& line, bool& lookupFailed) {
 // its answer failed; `failed` tells whether the lookup as a whole failed.
 std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, bool& failed) {
     failed = true;
-    if (m_quotesGivenUp)
+    if (m_budget->givenUp())
         return std::nullopt;
     if (!m_client)
         m_client = std::make_unique<QNetworkAccessManager>();
     YahooQuotes quotes(*m_client);
     failed = !quotes.getQuotes(code);
-    m_consecutiveTimeouts = quotes.timedOut() ? m_consecutiveTimeouts + 1 : 0;
-    if (m_consecutiveTimeouts >= TimeoutsBeforeGivingUp) {
-        m_quotesGivenUp = true;
+    if (m_budget->count(quotes.timedOut()))
         m_quoteNotice =
             QStringLiteral("ATTENZIONE: il servizio di quotazioni non ha risposto a %1 ricerche "
                            "consecutive; le righe seguenti non cercano il prezzo on-line")
                 .arg(TimeoutsBeforeGivingUp);
-    }
     if (quotes.LastPrice() > 0)
         return quotes.LastPrice();
     return std::nullopt;

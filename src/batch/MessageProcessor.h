@@ -52,6 +52,12 @@ public:
     // the reason, for the run's log. Nothing otherwise.
     std::optional<QString> takeQuoteNotice();
 
+    // The count of time-outs in a row and the giving up, for the processors of
+    // one run that work out its lines on several threads: safe to share.
+    class QuoteBudget;
+    // From now on this processor counts its time-outs with `other`'s.
+    void shareQuoteBudget(const MessageProcessor& other);
+
     // Both "." and "," become the locale's decimal separator.
     static QString normalizeDecimal(QString text);
 
@@ -72,8 +78,7 @@ private:
     mutable bool m_xmlMessageStale = false;
     std::optional<double> m_aliquotaRun;
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
-    int m_consecutiveTimeouts = 0;
-    bool m_quotesGivenUp = false;
+    std::shared_ptr<QuoteBudget> m_budget;
     std::optional<QString> m_quoteNotice;
 };
 
