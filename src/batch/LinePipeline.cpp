@@ -1,6 +1,7 @@
 #include "LinePipeline.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -26,8 +27,7 @@ struct Run {
     void reset(std::int64_t first) {
         text.resize(0);
         ends.resize(0);
-        out.xml.resize(0);
-        out.log.resize(0);
+        out.clear();
         firstNumber = first;
         failure = nullptr;
         done = false;
@@ -75,7 +75,8 @@ int LinePipeline::availableCores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void LinePipeline::run(const Read& read, const Write& write) {
+void LinePipeline::run(const Read& read, const Write& write,
+                       const std::function<void()>& whileWaiting) {
     std::string line;
     std::int64_t next = 1;
     if (m_threads == 1) {
@@ -156,9 +157,15 @@ void LinePipeline::run(const Read& read, const Write& write) {
             if (inFlight.empty())
                 break;
             Run& oldest = *inFlight.front();
-            {
-                std::unique_lock lock(mutex);
-                runDone.wait(lock, [&] { return oldest.done; });
+            for (std::unique_lock lock(mutex); !oldest.done;) {
+                if (!whileWaiting) {
+                    runDone.wait(lock, [&] { return oldest.done; });
+                } else if (!runDone.wait_for(lock, std::chrono::milliseconds(5),
+                                             [&] { return oldest.done; })) {
+                    lock.unlock();
+                    whileWaiting();
+                    lock.lock();
+                }
             }
             deliver(oldest, write);
             std::lock_guard lock(mutex);

@@ -4,14 +4,33 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace renditor {
 
 // What the work on one run of lines gave, in their order: the bytes for the
-// XML file and the log messages, each ended by '\n'.
+// XML file and the log messages.
 struct LineOutput {
     std::string xml;
-    std::string log;
+    std::string log; // the messages one after the other
+    std::vector<std::size_t> logEnds;
+
+    void addLog(std::string_view message) {
+        log += message;
+        logEnds.push_back(log.size());
+    }
+    template <typename F> void forEachLog(F&& f) const {
+        std::size_t start = 0;
+        for (std::size_t end : logEnds) {
+            f(std::string_view(log).substr(start, end - start));
+            start = end;
+        }
+    }
+    void clear() {
+        xml.resize(0); // the buffers keep their capacity
+        log.resize(0);
+        logEnds.resize(0);
+    }
 };
 
 // The lines of a batch input worked out on several threads and handed to the
@@ -34,8 +53,10 @@ public:
     LinePipeline(int threads, std::function<Work()> makeWork);
 
     // Reads and writes on the calling thread. An exception thrown by a worker
-    // is thrown again here once the runs before it are written.
-    void run(const Read& read, const Write& write);
+    // is thrown again here once the runs before it are written. While it waits
+    // for the workers, `whileWaiting`, when given, is called every few
+    // milliseconds: for the calling thread's own events.
+    void run(const Read& read, const Write& write, const std::function<void()>& whileWaiting = {});
 
     // The threads a run uses by default: the cores this process may use.
     static int availableCores();

@@ -18,7 +18,7 @@ void unevenWork(std::string_view line, std::int64_t number, LineOutput& out) {
     for (int i = 0; i < (number % 7 == 0 ? 20000 : 50); ++i)
         sink = sink + i;
     out.xml.append(std::to_string(number)).append(":").append(line).append("\n");
-    out.log.append("riga ").append(std::to_string(number)).append("\n");
+    out.addLog("riga " + std::to_string(number));
 }
 
 TEST(LinePipelineTest, WritesInInputOrderWithBoundedLinesInFlight) {
@@ -57,7 +57,7 @@ TEST(LinePipelineTest, WritesInInputOrderWithBoundedLinesInFlight) {
                 EXPECT_GT(lastNumber, written);
                 written = lastNumber;
                 xml += out.xml;
-                log += out.log;
+                out.forEachLog([&](std::string_view message) { log.append(message).append("\n"); });
             });
         EXPECT_EQ(xml, expectedXml) << threads;
         EXPECT_EQ(log, expectedLog) << threads;
