@@ -6,6 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/tools/bootstrap.sh"
 install_missing
 configure_and_build
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+"$ROOT/tests/package/check_package.sh" "$BUILD_DIR"
 
 BUILD_DIR="$ROOT/build-asan" configure_and_build \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRENDITOR_SANITIZE=ON -DRENDITOR_BUILD_BENCHMARKS=OFF

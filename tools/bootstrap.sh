@@ -15,6 +15,8 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core
     time
+    # The package test: building the .deb, then checking it.
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing_packages() {
