@@ -67,10 +67,8 @@ void setProgramFolder(const QString& folder) {
 PathMode pathMode() {
     if (forcedMode())
         return *forcedMode();
-    if (!overriddenFolder().isEmpty())
-        return PathMode::Portable;
-    return QFileInfo(executableFolder() + QStringLiteral("/xslt")).isDir() ? PathMode::Portable
-                                                                           : PathMode::Installed;
+    return QFileInfo(programFolder() + QStringLiteral("/xslt")).isDir() ? PathMode::Portable
+                                                                        : PathMode::Installed;
 }
 
 bool isPortable() {

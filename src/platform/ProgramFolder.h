@@ -22,8 +22,7 @@ enum class PathMode { Portable, Installed };
 // The folder that holds the program's executable.
 QString programFolder();
 
-// An empty folder returns to the executable's own. A folder set here is a
-// portable program's folder unless setPathMode says otherwise.
+// An empty folder returns to the executable's own.
 void setProgramFolder(const QString& folder);
 
 PathMode pathMode();
