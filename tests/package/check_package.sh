@@ -93,7 +93,8 @@ run() {
 }
 
 version="$(run "$program" --version)"
-[ "$(head -n1 <<<"$version")" = "renditor 1.5.1" ] || fail "--version: $version"
+upstream="$(field Version)"
+[ "$(head -n1 <<<"$version")" = "renditor ${upstream%-*}" ] || fail "--version: $version"
 grep -q "installata" <<<"$version" || fail "--version non dice la modalità: $version"
 grep -q "$home/.config/renditor/renditor.ini" <<<"$version" || fail "--version: $version"
 
