@@ -28,7 +28,8 @@ void setProgramFolder(const QString& folder);
 PathMode pathMode();
 bool isPortable();
 
-// Forces a mode (tests); nothing returns to the choice made from the folders.
+// Forces a mode (tests); std::nullopt returns to the choice made from the
+// program's folder.
 void setPathMode(std::optional<PathMode> mode);
 
 // The settings file "renditor.ini". Installed, its folder is created when
