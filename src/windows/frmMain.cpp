@@ -370,7 +370,7 @@ void frmMain::Command1_Click() {
     txtMduration->setText(readOut(bond.DurationM(), 4));
 
     if (Check1->checkState() == Qt::Checked) {
-        const QString path = programFolder() + QStringLiteral("/FlussiDiCassa.html");
+        const QString path = reportFilePath();
         // The page declares no character set; browsers then read Windows-1252.
         const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
         if (replaceFile(path, bytes)) {

@@ -7,6 +7,7 @@
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
+#include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 
 #include <QApplication>
@@ -340,6 +341,25 @@ TEST_F(frmMainTest, AReportThatCannotBeWrittenIsSaidAndNotOpened) {
                                            folder.path("FlussiDiCassa.html")});
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_EQ(text("txtYTMN"), u"3,9539");
+}
+
+// Installed, the settings come from the user's configuration folder and the
+// report goes to the user's cache folder, created on the way; nothing is
+// written beside the program.
+TEST_F(frmMainTest, InstalledReadsAndWritesTheUsersFolders) {
+    TempInstalledTree tree;
+    tree.write("home/config/renditor/renditor.ini", "[GLOBALI]\nAliquotaTassazione=20\n");
+    const Bond taxedAt20 = typicalBond(10000, 15, 0.2);
+    type(typicalRequest());
+    window.Check1->setChecked(true);
+    calculate();
+    EXPECT_EQ(text("txtYTMN"),
+              numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4)));
+    const QString report = tree.path("home/cache/renditor/FlussiDiCassa.html");
+    EXPECT_EQ(desktop.opened, QStringList{report});
+    EXPECT_TRUE(tree.read("home/cache/renditor/FlussiDiCassa.html").startsWith("<"));
+    EXPECT_TRUE(QDir(tree.path("usr/bin")).isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 } // namespace
