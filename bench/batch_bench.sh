@@ -14,6 +14,7 @@ BIN="${RENDITOR_BIN:-$ROOT/build/bin/renditor}"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cp "$BIN" "$WORK/renditor"
+mkdir -p "$WORK/xslt" # beside the program: the portable layout, data/ in $WORK
 
 # Coupon rates, frequencies, maturities and prices vary from line to line.
 awk -v n="$LINES" 'BEGIN {
