@@ -125,8 +125,9 @@ private:
 MessageProcessor::MessageProcessor() : m_budget(std::make_shared<QuoteBudget>()) {}
 MessageProcessor::~MessageProcessor() = default;
 
-void MessageProcessor::shareQuoteBudget(const MessageProcessor& other) {
-    m_budget = other.m_budget;
+void MessageProcessor::followRun(const MessageProcessor& run) {
+    m_aliquotaRun = run.m_aliquotaRun;
+    m_budget = run.m_budget;
 }
 
 QString MessageProcessor::XMLHeader() const {

@@ -52,11 +52,10 @@ public:
     // the reason, for the run's log. Nothing otherwise.
     std::optional<QString> takeQuoteNotice();
 
-    // The count of time-outs in a row and the giving up, for the processors of
-    // one run that work out its lines on several threads: safe to share.
-    class QuoteBudget;
-    // From now on this processor counts its time-outs with `other`'s.
-    void shareQuoteBudget(const MessageProcessor& other);
+    // For the processors of a run's worker threads: the run's settings (the
+    // tax rate) taken from `run`, and the quote time-outs counted with its own,
+    // so that the run gives up once, as on one thread.
+    void followRun(const MessageProcessor& run);
 
     // Both "." and "," become the locale's decimal separator.
     static QString normalizeDecimal(QString text);
@@ -64,6 +63,8 @@ public:
 private:
     struct ParsedLine;
     struct Results;
+    // The count of time-outs in a row and the giving up: safe to share.
+    class QuoteBudget;
 
     void readFields(const QList<QStringView>& fields, ParsedLine& line);
     void checkDateOrder(const ParsedLine& line);
