@@ -363,6 +363,24 @@ TEST_F(YahooQuotesTest, AServiceThatStopsAnsweringIsGivenUpAfterThreeSilentLooku
                                        QStringLiteral(" - Elaborato riga ->6\r\n").size() + 14);
 }
 
+// The processors of a run's worker threads count their time-outs together.
+TEST_F(YahooQuotesTest, WorkersOfARunGiveUpTogether) {
+    YahooQuotes::setLimits({/*TotalMs=*/2000, /*IdleMs=*/200, /*MaxBody=*/64 * 1024});
+    server.behaviour = QuoteServer::Behaviour::Silent;
+    MessageProcessor run, first, second;
+    first.followRun(run);
+    second.followRun(run);
+    const QString line = u"T;IT1;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100"_qs;
+    int notices = 0;
+    for (MessageProcessor* processor : {&first, &second, &first, &second, &first}) {
+        processor->createXMLMessage(line, true);
+        EXPECT_TRUE(processor->XMLmessage().contains(u"<ErroreRicercaDati>"));
+        notices += processor->takeQuoteNotice().has_value();
+    }
+    EXPECT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(notices, 1);
+}
+
 TEST_F(YahooQuotesTest, TheLookupsOfOneRunShareOneClient) {
     // A client of the run keeps its connection open from one line to the next.
     server.keepAlive = true;
