@@ -14,6 +14,7 @@ PACKAGES=(
     libsimpleini-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core
+    fonts-wine libqt6svg6
     time
 )
 

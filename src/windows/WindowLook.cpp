@@ -39,8 +39,10 @@ bool registerTahoma(const QString& folder) {
     const QString tahoma = QStringLiteral("Tahoma");
     if (QFontDatabase::families().contains(tahoma))
         return true;
-    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"})
-        QFontDatabase::addApplicationFont(folder + u'/' + QLatin1String(file));
+    // Only the regular face: the package's tahomabd.ttf draws the regular
+    // strokes, merely spaced wider, so the bold fields would not stand out;
+    // the toolkit's own emboldening of the regular face does.
+    QFontDatabase::addApplicationFont(folder + QStringLiteral("/tahoma.ttf"));
     return QFontDatabase::families().contains(tahoma);
 }
 

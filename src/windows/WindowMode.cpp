@@ -16,9 +16,9 @@ namespace {
 constexpr const char* DesktopFileName = "io.github.renditor.Renditor";
 
 const char* const NoDisplay =
-    "renditor: la finestra richiede una sessione grafica, ma non c'è alcun display\n"
-    "(né DISPLAY né WAYLAND_DISPLAY sono impostate).\n"
-    "Per un calcolo in lotti senza finestra: renditor FILE_DI_INPUT FORMATO [UPDATE]\n"
+    "renditor: la finestra richiede una sessione grafica, ma le variabili DISPLAY e\n"
+    "WAYLAND_DISPLAY non sono impostate.\n"
+    "Per un calcolo senza finestra: renditor FILE_DI_INPUT FORMATO [UPDATE]\n"
     "(renditor --help per i dettagli).\n";
 
 } // namespace

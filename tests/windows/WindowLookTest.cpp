@@ -21,6 +21,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOption>
@@ -203,10 +205,28 @@ void typeTypicalRequest(frmMain& window) {
     QTest::mouseClick(window.Command1, Qt::LeftButton);
 }
 
+// How much a text darkens a white strip, drawn in `font`.
+double ink(const QFont& font, const QString& text) {
+    QImage strip(200, 30, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    painter.setFont(font);
+    painter.drawText(4, 20, text);
+    painter.end();
+    double sum = 0;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            sum += 255 - qGray(strip.pixel(x, y));
+    return sum / 255;
+}
+
 TEST_F(WindowLookTest, TheWindowsDrawInTheFontOfThisRun) {
     frmMain window;
     EXPECT_EQ(QFontInfo(window.font()).family() == u"Tahoma", withTahoma())
         << QFontInfo(window.font()).family().toStdString();
+    // The net yield stands out in bold.
+    EXPECT_GT(ink(window.txtYTMN->font(), u"3,9539"_qs),
+              1.2 * ink(window.txtYTML->font(), u"3,9539"_qs));
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_FALSE(frmAbout().windowIcon().isNull());
     EXPECT_FALSE(frmCommissioni().windowIcon().isNull());
