@@ -139,11 +139,18 @@ QSize shortfall(const QWidget* control) {
     if (auto* label = qobject_cast<const QLabel*>(control)) {
         if (label->text().isEmpty())
             return {};
-        const QRect area = label->contentsRect().marginsRemoved(
-            QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+        const int m = label->margin();
+        QRect area = label->contentsRect().marginsRemoved(QMargins(m, m, m, m));
         const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
-        const QRect ink = label->fontMetrics().boundingRect(area, flags, label->text());
-        needs = control->size() + ink.size() - area.size();
+        QRect ink = label->fontMetrics().boundingRect(area, flags, label->text());
+        // A word wider than the label widens it; the lines are then counted
+        // at that width.
+        if (ink.width() > area.width()) {
+            area.setWidth(ink.width());
+            ink = label->fontMetrics().boundingRect(area, flags, label->text());
+        }
+        needs = control->size() + ink.size().expandedTo(area.size()) -
+                label->contentsRect().size() + QSize(2 * m, 2 * m);
     } else if (auto* combo = qobject_cast<const QComboBox*>(control)) {
         // The closed list shows its longest item whole.
         if (combo->count() > 0)
@@ -155,6 +162,19 @@ QSize shortfall(const QWidget* control) {
         needs.setWidth(control->sizeHint().width());
     }
     return (needs - control->size()).expandedTo(QSize(0, 0));
+}
+
+// The style's spacing between controls, or where it names none, a
+// character's width.
+int spacing(const QWidget* control, Qt::Orientation orientation) {
+    const QStyle* style = control->style();
+    int own = style->pixelMetric(orientation == Qt::Horizontal ? QStyle::PM_LayoutHorizontalSpacing
+                                                               : QStyle::PM_LayoutVerticalSpacing,
+                                 nullptr, control);
+    if (own < 0)
+        own = style->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType, orientation,
+                                   nullptr, control);
+    return own >= 0 ? own : control->fontMetrics().averageCharWidth();
 }
 
 QList<QWidget*> siblingsOf(const QWidget* control) {
@@ -248,13 +268,10 @@ void makeRoom(QWidget* control, QSize by) {
     const QRect before = extent(siblings) | control->geometry();
     const QRect old = control->geometry();
     control->resize(control->size() + by);
-    const QStyle* style = control->style();
     if (by.width() > 0)
-        pushAlong(old, control->geometry(), siblings, Axis{true},
-                  style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+        pushAlong(old, control->geometry(), siblings, Axis{true}, spacing(control, Qt::Horizontal));
     if (by.height() > 0)
-        pushAlong(old, control->geometry(), siblings, Axis{false},
-                  style->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+        pushAlong(old, control->geometry(), siblings, Axis{false}, spacing(control, Qt::Vertical));
     // The frame keeps its margins around what it holds.
     const QRect after = extent(siblings) | control->geometry();
     const QSize more(std::max(0, after.right() - before.right()),

@@ -19,9 +19,9 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -267,6 +267,58 @@ TEST_F(WindowLookTest, NoTextIsCutOff) {
         window->close();
     }
     EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'\n').toStdString();
+}
+
+// A control that lacks room grows by just that; what it runs into moves along
+// keeping its gap, what lines up below a moved frame goes with it, and the
+// frames and the window widen keeping their margins.
+TEST(FitTexts, GrowthMovesWhatStandsBeyondAndWidensTheFrames) {
+    QWidget window;
+    window.setFixedSize(400, 200);
+    auto* left = new QGroupBox(u"A"_qs, &window);
+    left->setGeometry(0, 0, 100, 100);
+    auto* combo = new QComboBox(left);
+    combo->addItem(u"un testo troppo lungo per la casella"_qs);
+    combo->setGeometry(8, 20, 80, 21);
+    auto* right = new QGroupBox(u"B"_qs, &window);
+    right->setGeometry(107, 0, 200, 100); // 7 pixels after A
+    auto* under = new QPushButton(u"OK"_qs, &window);
+    under->setGeometry(220, 150, 87, 25); // below B
+    auto* label = new QLabel(u"Una didascalia su molte righe, che non ci sta"_qs, &window);
+    label->setWordWrap(true);
+    label->setGeometry(0, 120, 80, 13);
+    auto* belowLabel = new QPushButton(u"Sotto"_qs, &window);
+    belowLabel->setGeometry(0, 140, 80, 25);
+
+    const int growth = combo->sizeHint().width() - 80;
+    ASSERT_GT(growth, 0);
+    look::fitTexts(&window);
+
+    EXPECT_EQ(combo->width(), 80 + growth);
+    EXPECT_EQ(left->width(), 100 + growth);
+    EXPECT_EQ(right->geometry(), QRect(107 + growth, 0, 200, 100));
+    EXPECT_EQ(under->x(), 220 + growth);
+    EXPECT_EQ(window.width(), 400 + growth);
+    EXPECT_GT(label->height(), 13);
+    EXPECT_EQ(belowLabel->y(), 140 + label->height() - 13);
+    EXPECT_EQ(window.height(), 200 + label->height() - 13);
+}
+
+// Free room between a grown control and the next one is taken first.
+TEST(FitTexts, GrowthTakesFreeRoomBeforeMovingAnything) {
+    QWidget window;
+    window.setFixedSize(400, 40);
+    auto* report = new QCheckBox(u"Una casella con una didascalia lunga"_qs, &window);
+    report->setGeometry(0, 10, 60, 19);
+    auto* far = new QPushButton(u"Fine"_qs, &window);
+    far->setGeometry(300, 10, 90, 25);
+    const int growth = report->sizeHint().width() - 60;
+    ASSERT_GT(growth, 0);
+    ASSERT_LT(60 + growth, 300 - 12);
+    look::fitTexts(&window);
+    EXPECT_EQ(report->width(), 60 + growth);
+    EXPECT_EQ(far->x(), 300);
+    EXPECT_EQ(window.size(), QSize(400, 40));
 }
 
 TEST(WindowPlacement, AWindowIsMovedInsideTheAreaTopFirst) {
