@@ -12,13 +12,10 @@
 #include "LocaleScope.h"
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
+#include "TypicalRequest.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
@@ -58,16 +55,7 @@ int main(int argc, char** argv) {
 
     frmMain main;
     main.show();
-    const std::pair<QLineEdit*, const char*> typed[] = {
-        {main.txtDataEmissione, "01/03/2004"},  {main.txtPrezzoEmissione, "97"},
-        {main.txtTassoCedolare, "4"},           {main.txtDataOperazione, "24/07/2006"},
-        {main.txtPrezzoOperazione, "98,5"},     {main.txtValoreNominale, "10000"},
-        {main.txtCommissioni, "15"},            {main.txtDataRimborso, "01/03/2009"},
-        {main.txtPrezzoRimborso, "100"}};
-    for (const auto& [field, text] : typed)
-        QTest::keyClicks(field, QString::fromLatin1(text));
-    main.cbxPeriodicita->setCurrentIndex(1);
-    QTest::mouseClick(main.Command1, Qt::LeftButton);
+    calculateTypicalRequest(main);
     saved = save(&main, folder.filePath(QStringLiteral("frmMain.png"))) && saved;
 
     frmCommissioni commissions;

@@ -13,11 +13,11 @@
 #include "ModalHelper.h"
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
+#include "TypicalRequest.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -191,20 +191,6 @@ protected:
     LocaleScope m_locale;
 };
 
-void typeTypicalRequest(frmMain& window) {
-    const std::pair<QLineEdit*, const char*> typed[] = {
-        {window.txtDataEmissione, "01/03/2004"}, {window.txtPrezzoEmissione, "97"},
-        {window.txtTassoCedolare, "4"},          {window.txtDataOperazione, "24/07/2006"},
-        {window.txtPrezzoOperazione, "98,5"},    {window.txtValoreNominale, "10000"},
-        {window.txtCommissioni, "15"},           {window.txtDataRimborso, "01/03/2009"},
-        {window.txtPrezzoRimborso, "100"}};
-    for (const auto& [field, text] : typed)
-        QTest::keyClicks(field, QString::fromLatin1(text));
-    window.cbxPeriodicita->setCurrentIndex(1);
-    window.Check1->setChecked(false);
-    QTest::mouseClick(window.Command1, Qt::LeftButton);
-}
-
 // How much a text darkens a white strip, drawn in `font`.
 double ink(const QFont& font, const QString& text) {
     QImage strip(200, 30, QImage::Format_RGB32);
@@ -246,7 +232,7 @@ TEST_F(WindowLookTest, NoTextIsCutOff) {
          [] {
              auto window = std::make_unique<frmMain>();
              window->show();
-             typeTypicalRequest(*window);
+             calculateTypicalRequest(*window);
              return window;
          }},
         {"commission window",
