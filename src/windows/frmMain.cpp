@@ -5,6 +5,7 @@
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
 #include "platform/FileWriting.h"
+#include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
@@ -270,16 +271,15 @@ void frmMain::Command1_Click() {
         errors << QStringLiteral("Prezzo operazione non valorizzato");
     } else {
         const auto price = readNumber(txtPrezzoOperazione->text());
-        if (!price || *price <= 0)
+        if (!price || !InputRules::tradePriceAccepted(*price))
             errors << QStringLiteral("Prezzo operazione non corretto");
     }
 
-    // The bond holds the nominal as a 32-bit whole number.
     if (txtValoreNominale->text().isEmpty()) {
         errors << QStringLiteral("Valore nominale non valorizzato");
     } else {
         const auto nominal = readNumber(txtValoreNominale->text());
-        if (!nominal || !toInt32(*nominal))
+        if (!nominal || !InputRules::nominalAccepted(*nominal))
             errors << QStringLiteral("Valore nominale non corretto");
     }
 
@@ -297,7 +297,8 @@ void frmMain::Command1_Click() {
     if (txtCommissioni->text().isEmpty() || !readNumber(txtCommissioni->text()))
         txtCommissioni->setText(QStringLiteral("0"));
 
-    if (tradeDate && redemptionDate && *tradeDate > *redemptionDate)
+    if (tradeDate && redemptionDate &&
+        InputRules::tradeAfterRedemption(*tradeDate, *redemptionDate))
         errors << QStringLiteral("Data operazione maggiore della data rimborso");
 
     if (!errors.isEmpty()) {
@@ -360,7 +361,7 @@ void frmMain::Command1_Click() {
     txtMduration->setText(readOut(bond.DurationM(), 4));
 
     if (Check1->checkState() == Qt::Checked) {
-        const QString path = programFolder() + QStringLiteral("/FlussiDiCassa.html");
+        const QString path = reportFilePath();
         // The page declares no character set; browsers then read Windows-1252.
         const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
         if (replaceFile(path, bytes)) {
@@ -389,7 +390,7 @@ void frmMain::LblCommissioni_Click() {
         problem = QStringLiteral("Verificare il valore nominale");
     else if (priceText.isEmpty())
         problem = QStringLiteral("Valorizzare il prezzo dell'operazione");
-    else if (!price || *price < 0)
+    else if (!price || !InputRules::commissionPriceAccepted(*price))
         problem = QStringLiteral("Verificare il prezzo dell'operazione");
     if (!problem.isEmpty()) {
         critical(problem);
