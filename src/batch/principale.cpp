@@ -1,6 +1,7 @@
 #include "principale.h"
 
 #include "batch/BatchLog.h"
+#include "batch/LinePipeline.h"
 #include "batch/MessageProcessor.h"
 #include "batch/XSTLTrasform.h"
 #include "common/Version.h"
@@ -14,7 +15,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <charconv>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace renditor::principale {
@@ -22,12 +27,14 @@ namespace renditor::principale {
 namespace {
 
 const char* const Usage =
-    "Uso: renditor FILE_DI_INPUT FORMATO [UPDATE]\n"
+    "Uso: renditor [-j N] FILE_DI_INPUT FORMATO [UPDATE]\n"
     "\n"
     "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\"\n"
     "  FORMATO        XML, oppure il nome di un foglio di stile FORMATO.xslt\n"
     "                 (per esempio HTML o CSV)\n"
     "  UPDATE         aggiorna i prezzi di acquisto dal servizio di quotazioni\n"
+    "  -j, --jobs N   calcola le righe su N thread (predefinito: i core disponibili;\n"
+    "                 1: un solo thread; con UPDATE al più 4 ricerche alla volta)\n"
     "\n"
     "Risultato e registro vanno nella cartella dei dati.\n"
     "Senza argomenti si apre la finestra principale.\n"
@@ -81,9 +88,21 @@ private:
     QElapsedTimer m_clock;
 };
 
+// Quote lookups in flight at most, so that the quote service is not flooded.
+constexpr int MaxLookupThreads = 4;
+
+// One line once worked out: what the ordered writer logs and writes. Reused
+// from run to run of the pipeline, so that its buffers keep their capacity.
+struct ProcessedLine {
+    qint64 number = 0;
+    QStringList errors; // empty: a good line
+    std::string element; // a good line's <bond> element, UTF-8
+    std::optional<QString> notice;
+};
+
 class BatchRun {
 public:
-    explicit BatchRun(const QStringList& arguments) : m_arguments(arguments) {}
+    BatchRun(const QStringList& arguments, int jobs) : m_arguments(arguments), m_jobs(jobs) {}
     int run();
 
 private:
@@ -93,9 +112,31 @@ private:
         return 1;
     }
 
+    void logLine(const ProcessedLine& line);
+
     QStringList m_arguments;
+    int m_jobs; // 0: the available cores
     BatchLog m_log;
+    std::string m_message; // the per-line log messages, built as bytes
 };
+
+void BatchRun::logLine(const ProcessedLine& line) {
+    char digits[24];
+    const std::string_view n(digits, std::to_chars(digits, digits + sizeof digits, line.number).ptr);
+    m_message.assign("Elaboro riga -> ").append(n);
+    m_log.WriteLogBytes(m_message);
+    if (line.errors.isEmpty()) {
+        m_message.assign("Riga -> ").append(n).append(" elaborata correttamente");
+        m_log.WriteLogBytes(m_message);
+    } else {
+        for (const QString& message : line.errors)
+            m_log.WriteLog(QStringLiteral("ERRORE:") + message);
+    }
+    m_message.assign("Elaborato riga ->").append(n);
+    m_log.WriteLogBytes(m_message);
+    if (line.notice)
+        m_log.WriteLog(*line.notice);
+}
 
 int BatchRun::run() {
     const QString& inputArgument = m_arguments[0];
@@ -154,48 +195,71 @@ int BatchRun::run() {
     // Written in large blocks, each checked: a full disk must not pass unseen.
     QByteArray pending;
     bool written = true;
-    auto writeXml = [&](const QString& text, bool last = false) {
-        pending += text.toUtf8();
+    auto writeXml = [&](QByteArrayView bytes, bool last = false) {
+        pending += bytes;
         pending += "\r\n";
         if (pending.size() >= 256 * 1024 || last) {
             written = written && writeFully(xml, pending);
-            pending.clear();
+            pending.resize(0); // keeps the capacity for the next block
         }
     };
 
     MessageProcessor processor;
-    writeXml(processor.XMLHeader());
+    writeXml(processor.XMLHeader().toUtf8());
     m_log.WriteLog(QStringLiteral("Scritta intestazione XML"));
 
-    // A wide counter: the numbering stays right beyond 32,767 lines.
-    qint64 lineNumber = 1;
+    // Lines are worked out on the workers, each with a processor of its own
+    // that follows the run's, and logged and written here in line order. A
+    // wide counter: the numbering stays right beyond 32,767 lines.
+    int threads = m_jobs > 0 ? m_jobs : availableCores();
+    if (updatedata)
+        threads = std::min(threads, MaxLookupThreads);
+    LinePipeline<ProcessedLine> pipeline(threads, [&] {
+        auto worker = std::make_shared<MessageProcessor>();
+        worker->followRun(processor);
+        return [worker, updatedata](std::string_view bytes, std::int64_t number,
+                                    ProcessedLine& line) {
+            worker->createXMLMessage(
+                decodeText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+                updatedata);
+            line.number = number;
+            line.errors = worker->errCol;
+            if (line.errors.isEmpty())
+                line.element.assign(worker->XMLbytes());
+            line.notice = worker->takeQuoteNotice();
+        };
+    });
+    qint64 lines = 0;
     Progress progress(input.size());
-    while (!input.atEnd()) {
-        QByteArray bytes = input.readLine();
-        if (bytes.endsWith('\n'))
-            bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        const QString n = QString::number(lineNumber);
-        m_log.WriteLog(QStringLiteral("Elaboro riga -> ") + n);
-        processor.createXMLMessage(decodeText(bytes), updatedata);
-        if (processor.errCol.isEmpty()) {
-            writeXml(processor.XMLmessage());
-            m_log.WriteLog(QStringLiteral("Riga -> ") + n +
-                           QStringLiteral(" elaborata correttamente"));
-        } else {
-            for (const QString& message : processor.errCol)
-                m_log.WriteLog(QStringLiteral("ERRORE:") + message);
-        }
-        m_log.WriteLog(QStringLiteral("Elaborato riga ->") + n);
-        if (const auto notice = processor.takeQuoteNotice())
-            m_log.WriteLog(*notice);
-        progress.update(lineNumber, input.pos());
-        ++lineNumber;
-    }
-    progress.finish(lineNumber - 1, input.pos());
+    QByteArray bytes;
+    pipeline.run(
+        [&](std::string& line) {
+            if (input.atEnd())
+                return false;
+            bytes = input.readLine();
+            if (bytes.endsWith('\n'))
+                bytes.chop(1);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+            line.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            return true;
+        },
+        [&](const ProcessedLine& line) {
+            lines = line.number;
+            if (line.errors.isEmpty())
+                writeXml(QByteArrayView(line.element.data(),
+                                        static_cast<qsizetype>(line.element.size())));
+            logLine(line);
+            progress.update(lines, input.pos());
+            return true;
+        },
+        // A lookup on a worker may need this thread's events: a quote server
+        // of the same process, in the tests.
+        updatedata && threads > 1 ? std::function<void()>([] { QCoreApplication::processEvents(); })
+                                  : std::function<void()>());
+    progress.finish(lines, input.pos());
 
-    writeXml(processor.XMLTail(), /*last=*/true);
+    writeXml(processor.XMLTail().toUtf8(), /*last=*/true);
     m_log.WriteLog(QStringLiteral("File XML di appoggio generato"));
     const QString xmlError = xml.errorString();
     xml.close();
@@ -246,7 +310,53 @@ bool isWindowMode(int argc, char** argv) {
 
 } // namespace
 
-int runBatch(const QStringList& arguments) {
+namespace {
+
+// Takes "-j N", "-jN", "--jobs N" and "--jobs=N" out of the arguments: the
+// threads a run uses, 0 when not given; nothing, with `problem`, when wrong.
+std::optional<int> takeJobs(QStringList& arguments, QString& problem) {
+    int jobs = 0;
+    for (qsizetype i = 0; i < arguments.size();) {
+        const QString& argument = arguments[i];
+        QString value;
+        qsizetype taken = 1;
+        if (argument == u"-j" || argument == u"--jobs") {
+            if (i + 1 == arguments.size()) {
+                problem = QStringLiteral("manca il numero di thread dopo %1").arg(argument);
+                return std::nullopt;
+            }
+            value = arguments[i + 1];
+            taken = 2;
+        } else if (argument.startsWith(u"--jobs=")) {
+            value = argument.mid(7);
+        } else if (argument.startsWith(u"-j") && argument.size() > 2) {
+            value = argument.mid(2);
+        } else {
+            ++i;
+            continue;
+        }
+        bool number = false;
+        jobs = value.toInt(&number);
+        if (!number || jobs < 1 || jobs > 1024) {
+            problem = QStringLiteral("numero di thread non valido: %1 (da 1 a 1024)").arg(value);
+            return std::nullopt;
+        }
+        arguments.remove(i, taken);
+    }
+    return jobs;
+}
+
+} // namespace
+
+int runBatch(const QStringList& givenArguments) {
+    QStringList arguments = givenArguments;
+    QString problem;
+    const std::optional<int> jobs = takeJobs(arguments, problem);
+    if (!jobs) {
+        complain(problem);
+        printUsage(stderr);
+        return 2;
+    }
     if (!arguments.isEmpty() && (arguments[0] == u"-h" || arguments[0] == u"--help")) {
         printUsage(stdout);
         return 0;
@@ -260,7 +370,7 @@ int runBatch(const QStringList& arguments) {
         printUsage(stderr);
         return 2;
     }
-    return BatchRun(arguments).run();
+    return BatchRun(arguments, *jobs).run();
 }
 
 int Main(int argc, char** argv, WindowEntry openWindow) {

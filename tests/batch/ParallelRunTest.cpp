@@ -6,12 +6,24 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <cstdarg>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 
 using namespace renditor;
 
 namespace {
+
+// Whole numbers only: the C library's locale does not touch them.
+QByteArray printed(const char* format, ...) {
+    char text[64];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
+    return text;
+}
 
 // Good purchases of every frequency and maturity, with a bad field, a wrong
 // field count or a calculation that cannot be done mixed in.
@@ -26,14 +38,14 @@ QByteArray mixedBonds(int lines) {
         QList<QByteArray> f = {
             "Titolo <" + QByteArray::number(i) + "> & è",
             "IT" + QByteArray::number(i),
-            QByteArray::asprintf("%02d/%02d/%d", 1 + pick(28), 1 + pick(12), trade - 1 - pick(5)),
-            QByteArray::asprintf("%d.%02d", 90 + pick(10), pick(100)),
-            QByteArray::asprintf("%d,%02d", pick(8), pick(100)),
+            printed("%02d/%02d/%d", 1 + pick(28), 1 + pick(12), trade - 1 - pick(5)),
+            printed("%d.%02d", 90 + pick(10), pick(100)),
+            printed("%d,%02d", pick(8), pick(100)),
             QByteArray::number(pick(3) == 0 ? 1 : pick(2) ? 2 : 4),
-            QByteArray::asprintf("%02d/%02d/%d", 1 + pick(28), 1 + pick(12), trade),
-            QByteArray::asprintf("%d.%03d", 80 + pick(40), pick(1000)),
+            printed("%02d/%02d/%d", 1 + pick(28), 1 + pick(12), trade),
+            printed("%d.%03d", 80 + pick(40), pick(1000)),
             QByteArray::number(1000 * (1 + pick(100))),
-            QByteArray::asprintf("%02d/%02d/%d", 1 + pick(28), 1 + pick(12), trade + 1 + pick(45)),
+            printed("%02d/%02d/%d", 1 + pick(28), 1 + pick(12), trade + 1 + pick(45)),
             "100"};
         if (pick(4) == 0)
             f[1 + pick(10)] = wrong[pick(static_cast<int>(std::size(wrong)))];
@@ -58,7 +70,8 @@ TEST(ParallelRunTest, ManyThreadsWriteWhatOneThreadWrites) {
         const QByteArray xml = folder.read("data/bonds.txt.xml");
         const QByteArray log = withoutStamps(folder.read("data/bonds.txt.xml.log"));
         ASSERT_TRUE(xml.contains("<ControvaloreAcquisto>"));
-        ASSERT_TRUE(xml.contains("<Errori>"));
+        ASSERT_TRUE(log.contains(" elaborata correttamente"));
+        ASSERT_TRUE(log.contains("ERRORE:"));
         for (const QStringList& jobs : {QStringList{u"-j"_qs, u"8"_qs}, QStringList{u"--jobs"_qs, u"3"_qs},
                                         QStringList{}}) {
             ASSERT_EQ(principale::runBatch(jobs + QStringList{u"bonds.txt"_qs, u"XML"_qs}), 0);

@@ -345,7 +345,8 @@ TEST_F(YahooQuotesTest, AServiceThatStopsAnsweringIsGivenUpAfterThreeSilentLooku
         lines +=
             u"Titolo %1;IT%1;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"_qs.arg(i);
     folder.write("bonds.txt", lines.toUtf8());
-    ASSERT_EQ(principale::runBatch({u"bonds.txt"_qs, u"XML"_qs, u"UPDATE"_qs}), 0);
+    // One thread: the script follows the order of the lines.
+    ASSERT_EQ(principale::runBatch({u"-j"_qs, u"1"_qs, u"bonds.txt"_qs, u"XML"_qs, u"UPDATE"_qs}), 0);
 
     EXPECT_EQ(server.requests.size(), 6);
     const QStringList bonds =
