@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(input, line);)
         if (auto bond = bondOf(line))
             bonds.push_back(*bond);
-    double sink = 0;
+    volatile double sink = 0; // keeps the results from being optimised away
     const auto start = std::chrono::steady_clock::now();
     for (const Bond& prototype : bonds) {
         Bond b = prototype;
@@ -91,11 +91,10 @@ int main(int argc, char** argv) {
             b.Calculate();
         } catch (const CalculationError&) {
         }
-        sink += b.YieldToMaturityNetto();
+        sink = sink + b.YieldToMaturityNetto();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("titoli: %zu\nsecondi: %.3f\nmicrosecondi a titolo: %.2f\n(%g)\n", bonds.size(),
-                elapsed.count(), bonds.empty() ? 0.0 : elapsed.count() * 1e6 / bonds.size(),
-                sink);
+    std::printf("titoli: %zu\nsecondi: %.3f\nmicrosecondi a titolo: %.2f\n", bonds.size(),
+                elapsed.count(), bonds.empty() ? 0.0 : elapsed.count() * 1e6 / bonds.size());
     return 0;
 }
