@@ -162,7 +162,18 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
     const LocalePin sameLocale;
     errCol.clear();
     ParsedLine line;
-    const QList<QStringView> fields = QStringView(MessaggioInput).split(u';');
+    // Split by hand into a list kept from line to line: QStringView::split
+    // would cost a twentieth of a line.
+    QList<QStringView>& fields = m_fields;
+    fields.resize(0);
+    const QStringView text(MessaggioInput);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u';') {
+            fields.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    fields.append(text.sliced(start));
     if (fields.size() != FieldCount && fields.size() != FieldCountWithRate) {
         errCol.append(QStringLiteral("Numero di parametri non corretto"));
     } else {

@@ -74,7 +74,8 @@ private:
     void buildElement(const ParsedLine& line, const std::optional<Results>& results,
                       bool lookupFailed);
 
-    std::string m_xmlBytes; // keeps its capacity from line to line
+    QList<QStringView> m_fields; // of the line being processed
+    std::string m_xmlBytes;      // keeps its capacity from line to line
     mutable QString m_xmlMessage;
     mutable bool m_xmlMessageStale = false;
     std::optional<double> m_aliquotaRun;
