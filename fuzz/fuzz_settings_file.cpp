@@ -13,10 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir folder;
-    static fuzz::SilentToolkit desktop;
     static const bool ready = [] {
         renditor::setProgramFolder(folder.path());
-        renditor::setToolkit(&desktop);
         return true;
     }();
     (void)ready;
@@ -37,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)renditor::FileINI::ReadFromFile(u"GLOBALI"_qs, u"AliquotaTassazione"_qs, u"12,5"_qs);
     (void)renditor::FileINI::ReadFromFile(u"COMMISSIONI"_qs, u"Scenari"_qs, u"0"_qs);
 
-    const int written = renditor::FileINI::WriteToFile(u"COMMISSIONI"_qs, u"Scenario1Descrizione"_qs, value);
+    const auto failure = renditor::FileINI::WriteToFile(u"COMMISSIONI"_qs, u"Scenario1Descrizione"_qs, value);
     if (value.size() > renditor::FileINI::MaxLength) {
-        if (written != -1)
+        if (!failure)
             fuzz::broken("a value over 255 characters is refused", value);
         return 0;
     }
-    if (written != 1)
-        fuzz::broken("the write succeeds", value);
+    if (failure)
+        fuzz::broken("the write succeeds", value + QStringLiteral("\n") + failure->reason);
     const QString fallback = u"\u2400nessuno"_qs;
     const QString read = renditor::FileINI::ReadFromFile(u"commissioni"_qs, u"scenario1descrizione"_qs, fallback);
     QString expected = value.left(254);

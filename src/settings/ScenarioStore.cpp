@@ -49,42 +49,59 @@ int ScenarioStore::CaricaScenari() {
     return count;
 }
 
-void ScenarioStore::ScriviScenari() {
-    FileINI::WriteToFile(Section, CountKey, QString::number(ElencoScenari.size()));
+void ScenarioStore::addWrites(FileINI::Changes& changes) const {
+    changes.write(Section, CountKey, QString::number(ElencoScenari.size()));
     for (int i = 0; i < ElencoScenari.size(); ++i) {
         const ScenarioCommissione& s = ElencoScenari[i];
         const int n = i + 1;
-        FileINI::WriteToFile(Section, keyOf(n, "Descrizione"), s.Descrizione);
-        FileINI::WriteToFile(Section, keyOf(n, "Percentuale"), numberText(s.Percentuale));
-        FileINI::WriteToFile(Section, keyOf(n, "Massima"), numberText(s.Massima));
-        FileINI::WriteToFile(Section, keyOf(n, "Minima"), numberText(s.Minima));
+        changes.write(Section, keyOf(n, "Descrizione"), s.Descrizione);
+        changes.write(Section, keyOf(n, "Percentuale"), numberText(s.Percentuale));
+        changes.write(Section, keyOf(n, "Massima"), numberText(s.Massima));
+        changes.write(Section, keyOf(n, "Minima"), numberText(s.Minima));
     }
 }
 
-void ScenarioStore::CancellaScenari() {
+void ScenarioStore::addDeletions(FileINI::Changes& changes) {
     const int count = storedCount();
     for (int n = 1; n <= count; ++n)
         for (const char* field : {"Descrizione", "Percentuale", "Massima", "Minima"})
-            FileINI::DeleteFromFile(Section, keyOf(n, field));
+            changes.remove(Section, keyOf(n, field));
 }
 
-void ScenarioStore::AggiungiScenario(const ScenarioCommissione& scenario) {
+std::optional<FileINI::Error> ScenarioStore::ScriviScenari() {
+    FileINI::Changes changes;
+    addWrites(changes);
+    return FileINI::apply(changes);
+}
+
+std::optional<FileINI::Error> ScenarioStore::CancellaScenari() {
+    FileINI::Changes changes;
+    addDeletions(changes);
+    return FileINI::apply(changes);
+}
+
+std::optional<FileINI::Error> ScenarioStore::AggiungiScenario(const ScenarioCommissione& scenario) {
     ElencoScenari.append(scenario);
-    ScriviScenari();
+    auto failure = ScriviScenari();
     CaricaScenari();
+    return failure;
 }
 
-void ScenarioStore::EliminaScenario(const QString& name) {
+// The old keys go and the renumbered list comes in the same replacement.
+std::optional<FileINI::Error> ScenarioStore::EliminaScenario(const QString& name) {
     QList<ScenarioCommissione> kept;
     for (const ScenarioCommissione& s : ElencoScenari)
         if (s.Descrizione != name)
             kept.append(s);
     if (kept.size() == ElencoScenari.size())
-        return;
-    CancellaScenari();
+        return std::nullopt;
+    FileINI::Changes changes;
+    addDeletions(changes);
     ElencoScenari = kept;
-    ScriviScenari();
+    addWrites(changes);
+    auto failure = FileINI::apply(changes);
     CaricaScenari();
+    return failure;
 }
 
 } // namespace renditor
