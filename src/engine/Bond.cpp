@@ -227,9 +227,11 @@ void Bond::Calculate() {
 
     m_timeToMaturity = daysToMaturity / DaysPerYear;
 
+    // A leg no rate prices leaves its yield at 0, as the results have always
+    // shown it.
     if (BuildFlowArrays()) {
-        m_yieldToMaturityNetto = SolveYield(TempiFlussi, FlussiNetti);
-        m_yieldToMaturityLordo = SolveYield(TempiFlussi, FlussiLordi);
+        m_yieldToMaturityNetto = SolveYield(TempiFlussi, FlussiNetti).value_or(0.0);
+        m_yieldToMaturityLordo = SolveYield(TempiFlussi, FlussiLordi).value_or(0.0);
     }
 
     m_duration = ComputeDuration();
