@@ -39,6 +39,8 @@ Line parse(QByteArray bytes) {
     line.bytes = bytes;
     if (endsWithCR(bytes))
         bytes.chop(1);
+    // The mark goes before the line is decoded: on a line that is not UTF-8 as
+    // a whole it would read as "ï»¿" and hide the first section's header.
     if (bytes.startsWith(ByteOrderMark))
         bytes.remove(0, ByteOrderMark.size());
     // A NUL has no place in a text line and counts as a blank.

@@ -172,11 +172,13 @@ TEST_F(FileINITest, MixedEncodingsAreDecodedLineByLineAndKeptByteForByte) {
     EXPECT_TRUE(file().contains("\r\nScenario1Descrizione = T\xc3\xa8\r\nScenari=2\r\n"));
 }
 
-// The mark is no part of the first section's name, and stays in the file.
+// The mark is no part of the first section's name, whatever the encoding of
+// the rest of its line, and stays in the file.
 TEST_F(FileINITest, AByteOrderMarkBeforeAWindows1252Line) {
-    const QByteArray original = "\xEF\xBB\xBF[GLOBALI]\n"
-                                "; aliquota \xe8 in percentuale\n"
-                                "AliquotaTassazione=26\n";
+    const QByteArray original =
+        "\xEF\xBB\xBF[GLOBALI] ; aliquota in percentuale \x96 26 \xe8 il 2014\n"
+        "AliquotaTassazione=26\n"
+        "; nota \xe0 mano\n";
     folder.write("renditor.ini", original);
     EXPECT_EQ(read("GLOBALI", "AliquotaTassazione"), u"26");
     EXPECT_TRUE(succeeded(FileINI::WriteToFile("GLOBALI", "AliquotaTassazione", "20")));
