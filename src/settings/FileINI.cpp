@@ -85,7 +85,7 @@ QString decodeValue(const QString& stored) {
 
 bool validUtf8(QByteArrayView bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
+    [[maybe_unused]] const QString text = utf8.decode(bytes); // decoded on conversion
     return !utf8.hasError();
 }
 

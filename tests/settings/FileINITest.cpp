@@ -154,35 +154,42 @@ TEST_F(FileINITest, OlderPlatformFilesInWindows1252AreReadAndKept) {
     EXPECT_EQ(file(), "[COMMISSIONI]\nScenario1Descrizione=Pi\xc3\xb9\nScenari=1\n");
 }
 
-// Each line is decoded on its own: a Windows-1252 comment does not turn the
-// UTF-8 of the next line into "CaffÃ¨", and a save writes both back as they were.
+// Each line is decoded on its own, and a save writes back every line it does
+// not change exactly as it was.
 TEST_F(FileINITest, MixedEncodingsAreDecodedLineByLineAndKeptByteForByte) {
-    const QByteArray original = "[COMMISSIONI]\r\n"
-                                "; tariffe del 2003 \x96 non pi\xf9 in uso\r\n"
-                                "Scenario1Descrizione = Caff\xc3\xa8\r\n"
-                                "Scenari=1\r\n";
-    folder.write("renditor.ini", original);
-    EXPECT_EQ(read("COMMISSIONI", "Scenario1Descrizione"), u"Caffè");
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "2")));
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenario2Descrizione", "Tè")));
-    EXPECT_EQ(file(), QByteArray(original).replace("Scenari=1", "Scenari=2") +
-                          "Scenario2Descrizione=T\xc3\xa8\r\n");
-    // A changed entry keeps its own spacing and line end.
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenario1Descrizione", "Tè")));
-    EXPECT_TRUE(file().contains("\r\nScenario1Descrizione = T\xc3\xa8\r\nScenari=2\r\n"));
-}
-
-// The mark is no part of the first section's name, whatever the encoding of
-// the rest of its line, and stays in the file.
-TEST_F(FileINITest, AByteOrderMarkBeforeAWindows1252Line) {
-    const QByteArray original =
-        "\xEF\xBB\xBF[GLOBALI] ; aliquota in percentuale \x96 26 \xe8 il 2014\n"
-        "AliquotaTassazione=26\n"
-        "; nota \xe0 mano\n";
-    folder.write("renditor.ini", original);
-    EXPECT_EQ(read("GLOBALI", "AliquotaTassazione"), u"26");
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("GLOBALI", "AliquotaTassazione", "20")));
-    EXPECT_EQ(file(), QByteArray(original).replace("=26", "=20"));
+    struct Case {
+        const char* what;
+        QByteArray original;
+        const char *section, *key, *stored, *value;
+        int line;           // of the key, from 0
+        QByteArray changed; // what that line becomes
+    };
+    const Case cases[] = {
+        // A Windows-1252 comment does not turn the UTF-8 of the next line into "CaffÃ¨".
+        {"codifiche miste",
+         "[COMMISSIONI]\r\n; tariffe del 2003 \x96 non pi\xf9 in uso\r\n"
+         "Scenario1Descrizione=Caff\xc3\xa8\r\nScenari=1\r\n",
+         "COMMISSIONI", "Scenario1Descrizione", "Caffè", "Tè", 2,
+         "Scenario1Descrizione=T\xc3\xa8\r"},
+        // The mark is no part of the first section's name, whatever the
+        // encoding of the rest of its line, and stays in the file.
+        {"marca di ordine dei byte",
+         "\xEF\xBB\xBF[GLOBALI] ; aliquota in percentuale \x96 26 \xe8 il 2014\n"
+         "AliquotaTassazione=26\n; nota \xe0 mano\n",
+         "GLOBALI", "AliquotaTassazione", "26", "20", 1, "AliquotaTassazione=20"},
+        // A changed entry keeps its spacing; a key in Windows-1252 becomes UTF-8.
+        {"spazi e chiave", "[S]\n  Chiave\xe8 =\tvecchio \xe0\n\xe8=1\n", "S", "Chiave\xc3\xa8",
+         "vecchio à", "nuovo", 1, "  Chiave\xc3\xa8 =\tnuovo"},
+    };
+    for (const Case& c : cases) {
+        folder.write("renditor.ini", c.original);
+        const QString key = QString::fromUtf8(c.key);
+        EXPECT_EQ(read(c.section, key), QString::fromUtf8(c.stored)) << c.what;
+        EXPECT_TRUE(succeeded(FileINI::WriteToFile(c.section, key, QString::fromUtf8(c.value))));
+        QList<QByteArray> expected = c.original.split('\n');
+        expected[c.line] = c.changed;
+        EXPECT_EQ(file(), expected.join('\n')) << c.what;
+    }
 }
 
 TEST_F(FileINITest, SeveralChangesAreOneReplacementOrNone) {
