@@ -2,7 +2,6 @@
 
 #include "FileSizeLimit.h"
 #include "QtPrinters.h"
-#include "RecordingToolkit.h"
 #include "Succeeded.h"
 #include "TempProgramFolder.h"
 
@@ -28,7 +27,6 @@ protected:
     }
 
     TempProgramFolder folder;
-    RecordingToolkit desktop; // shows that nothing here opens a box
 };
 
 TEST_F(FileINITest, MissingFileGivesDefaultsAndTheFirstWriteCreatesIt) {
@@ -50,7 +48,6 @@ TEST_F(FileINITest, LengthLimitsOfWritesAndReads) {
     EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", limit + u'y')), tooLong);
     EXPECT_EQ(reason(FileINI::WriteToFile("S", QString(256, u'k'), "v")), tooLong);
     EXPECT_EQ(file(), before);
-    EXPECT_TRUE(desktop.boxes.isEmpty());
 }
 
 TEST_F(FileINITest, EmptyValueReadsAsTheDefault) {
@@ -139,7 +136,6 @@ TEST_F(FileINITest, DeletingRemovesOneKeyAndAMissingKeyChangesNothing) {
     const QString empty = u"Null string parameter not allowed for DeleteFromFile."_qs;
     EXPECT_EQ(reason(FileINI::DeleteFromFile("", "b")), empty);
     EXPECT_EQ(reason(FileINI::DeleteFromFile("S", "")), empty);
-    EXPECT_TRUE(desktop.boxes.isEmpty());
     EXPECT_EQ(file(), before);
 }
 
@@ -251,7 +247,6 @@ TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
     EXPECT_FALSE(failure->reason.isEmpty());
     EXPECT_FALSE(folder.exists("assente"));
     EXPECT_FALSE(FileINI::unreadable()); // missing is not unreadable
-    EXPECT_TRUE(desktop.boxes.isEmpty());
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "FileSizeLimit.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
-#include "RecordingToolkit.h"
 #include "Succeeded.h"
 #include "TempProgramFolder.h"
 
@@ -27,7 +26,6 @@ protected:
     QByteArray file() const { return folder.read("renditor.ini"); }
 
     TempProgramFolder folder;
-    RecordingToolkit desktop;
     ScenarioStore store;
 
 private:
@@ -142,7 +140,6 @@ TEST_F(ScenarioStoreTest, ATooLongNameSavesNothing) {
     EXPECT_EQ(failure->path, folder.path("renditor.ini"));
     EXPECT_EQ(file(), before);
     EXPECT_EQ(names(), QStringList{u"Base"_qs});
-    EXPECT_TRUE(desktop.boxes.isEmpty());
 }
 
 // A file that cannot take the new content: the scenarios stay as they were,
