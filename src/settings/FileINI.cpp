@@ -253,7 +253,7 @@ void Changes::remove(const QString& section, const QString& key) {
 }
 
 QString path() {
-    return programFolder() + QStringLiteral("/renditor.ini");
+    return settingsFilePath();
 }
 
 std::optional<Error> unreadable() {

@@ -5,6 +5,7 @@
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
 #include "platform/FileWriting.h"
+#include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
@@ -286,7 +287,8 @@ QStringList frmMain::checkInputs() const {
 
     const auto tradeDate = readDate(txtDataOperazione->text());
     const auto redemptionDate = readDate(txtDataRimborso->text());
-    if (tradeDate && redemptionDate && *tradeDate > *redemptionDate)
+    if (tradeDate && redemptionDate &&
+        InputRules::tradeAfterRedemption(*tradeDate, *redemptionDate))
         errors << QStringLiteral("Data operazione maggiore della data rimborso");
     return errors;
 }
@@ -334,16 +336,15 @@ void frmMain::checkTrade(QStringList& errors) const {
         errors << QStringLiteral("Prezzo operazione non valorizzato");
     } else {
         const auto price = readNumber(txtPrezzoOperazione->text());
-        if (!price || *price <= 0)
+        if (!price || !InputRules::tradePriceAccepted(*price))
             errors << QStringLiteral("Prezzo operazione non corretto");
     }
 
-    // The bond holds the nominal as a 32-bit whole number.
     if (txtValoreNominale->text().isEmpty()) {
         errors << QStringLiteral("Valore nominale non valorizzato");
     } else {
         const auto nominal = readNumber(txtValoreNominale->text());
-        if (!nominal || !toInt32(*nominal))
+        if (!nominal || !InputRules::nominalAccepted(*nominal))
             errors << QStringLiteral("Valore nominale non corretto");
     }
 }
@@ -388,7 +389,7 @@ std::optional<double> frmMain::readTaxRate() const {
     const QString separator = DecimalSeparator();
     rate.replace(QStringLiteral("."), separator).replace(QStringLiteral(","), separator);
     const auto percent = readNumber(rate);
-    if (!percent || *percent < 0 || *percent > 100) {
+    if (!percent || !InputRules::taxRateAccepted(*percent)) {
         critical(QStringLiteral("Aliquota di tassazione non valida nel file renditor.ini"));
         return std::nullopt;
     }
@@ -409,7 +410,7 @@ void frmMain::showResults(const Bond& bond) {
 }
 
 void frmMain::writeReport(const Bond& bond) {
-    const QString path = programFolder() + QStringLiteral("/FlussiDiCassa.html");
+    const QString path = reportFilePath();
     // The page declares no character set; browsers then read Windows-1252.
     const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
     if (replaceFile(path, bytes)) {
@@ -437,7 +438,7 @@ void frmMain::LblCommissioni_Click() {
         problem = QStringLiteral("Verificare il valore nominale");
     else if (priceText.isEmpty())
         problem = QStringLiteral("Valorizzare il prezzo dell'operazione");
-    else if (!price || *price < 0)
+    else if (!price || !InputRules::commissionPriceAccepted(*price))
         problem = QStringLiteral("Verificare il prezzo dell'operazione");
     if (!problem.isEmpty()) {
         critical(problem);

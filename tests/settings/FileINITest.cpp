@@ -3,6 +3,7 @@
 #include "FileSizeLimit.h"
 #include "QtPrinters.h"
 #include "Succeeded.h"
+#include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
@@ -247,6 +248,16 @@ TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
     EXPECT_FALSE(failure->reason.isEmpty());
     EXPECT_FALSE(folder.exists("assente"));
     EXPECT_FALSE(FileINI::unreadable()); // missing is not unreadable
+}
+
+TEST_F(FileINITest, InstalledKeepsTheFileInTheUsersConfigurationFolder) {
+    TempInstalledTree tree;
+    EXPECT_EQ(FileINI::path(), tree.path("home/config/renditor/renditor.ini"));
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "2")));
+    EXPECT_EQ(tree.read("home/config/renditor/renditor.ini"), "[COMMISSIONI]\nScenari=2\n");
+    EXPECT_EQ(read("COMMISSIONI", "Scenari"), u"2");
+    EXPECT_TRUE(QDir(tree.path("usr/bin")).isEmpty());
+    EXPECT_FALSE(folder.exists("renditor.ini"));
 }
 
 } // namespace
