@@ -22,7 +22,7 @@ struct Line {
 
     QByteArray bytes; // without the line feed; a carriage return stays
     Kind kind = Kind::Other;
-    QString name;  // of the section or the key
+    QString name;  // of the section or the key, case-folded for matching
     QString value; // of an entry, trimmed, quotes kept
 };
 
@@ -51,20 +51,16 @@ Line parse(QByteArray bytes) {
     if (t.startsWith(u'[')) {
         const qsizetype end = t.indexOf(u']');
         line.kind = Line::Kind::Section;
-        line.name = (end < 0 ? t.mid(1) : t.mid(1, end - 1)).trimmed().toString();
+        line.name = (end < 0 ? t.mid(1) : t.mid(1, end - 1)).trimmed().toString().toCaseFolded();
         return line;
     }
     const qsizetype equals = t.indexOf(u'=');
     if (equals < 0)
         return line;
     line.kind = Line::Kind::Entry;
-    line.name = t.left(equals).trimmed().toString();
+    line.name = t.left(equals).trimmed().toString().toCaseFolded();
     line.value = t.mid(equals + 1).trimmed().toString();
     return line;
-}
-
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Values are one line of text, trimmed by the reader: CR, LF and NUL cannot be
@@ -124,12 +120,13 @@ public:
 
     // The first entry of the key in any part of the file headed by the section.
     qsizetype find(const QString& section, const QString& key) const {
+        const QString s = section.toCaseFolded(), k = key.toCaseFolded();
         bool inSection = false;
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             const Line& line = m_lines[i];
             if (line.kind == Line::Kind::Section)
-                inSection = sameName(line.name, section);
-            else if (inSection && line.kind == Line::Kind::Entry && sameName(line.name, key))
+                inSection = line.name == s;
+            else if (inSection && line.kind == Line::Kind::Entry && line.name == k)
                 return i;
         }
         return -1;
@@ -198,13 +195,14 @@ private:
     // After the last entry of the section's first part, or right after its
     // header; -1 when the file has no such section.
     qsizetype insertionPoint(const QString& section) const {
+        const QString s = section.toCaseFolded();
         qsizetype at = -1;
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             const Line& line = m_lines[i];
             if (line.kind == Line::Kind::Section) {
                 if (at >= 0)
                     break;
-                if (sameName(line.name, section))
+                if (line.name == s)
                     at = i + 1;
             } else if (at >= 0 && line.kind == Line::Kind::Entry) {
                 at = i + 1;
@@ -256,14 +254,6 @@ QString path() {
     return settingsFilePath();
 }
 
-std::optional<Error> unreadable() {
-    Document document;
-    QString reason;
-    if (!document.load(reason))
-        return error(reason);
-    return std::nullopt;
-}
-
 std::optional<Error> apply(const Changes& changes) {
     if (auto refusal = refused(changes))
         return refusal;
@@ -296,11 +286,24 @@ std::optional<Error> DeleteFromFile(const QString& section, const QString& key) 
     return apply(changes);
 }
 
-QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue) {
+struct Snapshot::Content {
     Document document;
+    std::optional<Error> error;
+};
+
+Snapshot::Snapshot() : m_content(std::make_unique<Content>()) {
     QString reason;
-    if (!document.load(reason))
-        return defaultValue;
+    if (!m_content->document.load(reason)) {
+        m_content->document = Document();
+        m_content->error = error(reason);
+    }
+}
+
+Snapshot::~Snapshot() = default;
+
+QString Snapshot::ReadFromFile(const QString& section, const QString& key,
+                               const QString& defaultValue) const {
+    const Document& document = m_content->document;
     const qsizetype entry = document.find(section, key);
     if (entry < 0)
         return defaultValue;
@@ -308,6 +311,18 @@ QString ReadFromFile(const QString& section, const QString& key, const QString& 
     if (value.size() > ReadLimit)
         value.truncate(value.at(ReadLimit - 1).isHighSurrogate() ? ReadLimit - 1 : ReadLimit);
     return value.isEmpty() ? defaultValue : value;
+}
+
+const std::optional<Error>& Snapshot::unreadable() const {
+    return m_content->error;
+}
+
+QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue) {
+    return Snapshot().ReadFromFile(section, key, defaultValue);
+}
+
+std::optional<Error> unreadable() {
+    return Snapshot().unreadable();
 }
 
 } // namespace renditor::FileINI

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The settings file "renditor.ini" in the program's folder. Every operation
@@ -60,6 +61,26 @@ std::optional<Error> DeleteFromFile(const QString& section, const QString& key);
 // or the key is missing or the value is empty, and when the file cannot be
 // read (unreadable says so).
 QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue);
+
+// The file as one reading found it, for an operation that reads many keys at
+// once: loading every scenario reads the file once instead of once a key.
+class Snapshot {
+public:
+    Snapshot();
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    // As the function of that name, on the file as it was read.
+    QString ReadFromFile(const QString& section, const QString& key,
+                         const QString& defaultValue) const;
+    // Why the file could not be read; all reads then give their defaults.
+    const std::optional<Error>& unreadable() const;
+
+private:
+    struct Content;
+    std::unique_ptr<Content> m_content;
+};
 
 // Where the file is: the program's folder and "renditor.ini".
 QString path();

@@ -16,15 +16,14 @@ QString keyOf(int n, const char* field) {
     return QStringLiteral("Scenario") + QString::number(n) + QLatin1String(field);
 }
 
-double amount(int n, const char* field) {
-    return readNumber(FileINI::ReadFromFile(Section, keyOf(n, field), QStringLiteral("0")))
-        .value_or(0);
+double amount(const FileINI::Snapshot& file, int n, const char* field) {
+    return readNumber(file.ReadFromFile(Section, keyOf(n, field), QStringLiteral("0"))).value_or(0);
 }
 
 } // namespace
 
-int ScenarioStore::storedCount() {
-    const QString text = FileINI::ReadFromFile(Section, CountKey, QStringLiteral("0")).trimmed();
+int ScenarioStore::storedCount(const FileINI::Snapshot& file) {
+    const QString text = file.ReadFromFile(Section, CountKey, QStringLiteral("0")).trimmed();
     bool whole = !text.isEmpty();
     for (QChar ch : text)
         whole = whole && ch >= u'0' && ch <= u'9';
@@ -35,15 +34,16 @@ int ScenarioStore::storedCount() {
 }
 
 int ScenarioStore::CaricaScenari() {
-    const int count = storedCount();
+    const FileINI::Snapshot file;
+    const int count = storedCount(file);
     ElencoScenari.clear();
     ElencoScenari.reserve(count);
     for (int n = 1; n <= count; ++n) {
         ScenarioCommissione s;
-        s.Descrizione = FileINI::ReadFromFile(Section, keyOf(n, "Descrizione"), QString());
-        s.Percentuale = amount(n, "Percentuale");
-        s.Massima = amount(n, "Massima");
-        s.Minima = amount(n, "Minima");
+        s.Descrizione = file.ReadFromFile(Section, keyOf(n, "Descrizione"), QString());
+        s.Percentuale = amount(file, n, "Percentuale");
+        s.Massima = amount(file, n, "Massima");
+        s.Minima = amount(file, n, "Minima");
         ElencoScenari.append(s);
     }
     return count;
@@ -62,7 +62,7 @@ void ScenarioStore::addWrites(FileINI::Changes& changes) const {
 }
 
 void ScenarioStore::addDeletions(FileINI::Changes& changes) {
-    const int count = storedCount();
+    const int count = storedCount(FileINI::Snapshot());
     for (int n = 1; n <= count; ++n)
         for (const char* field : {"Descrizione", "Percentuale", "Massima", "Minima"})
             changes.remove(Section, keyOf(n, field));

@@ -39,7 +39,7 @@ public:
     std::optional<FileINI::Error> EliminaScenario(const QString& name);
 
 private:
-    static int storedCount();
+    static int storedCount(const FileINI::Snapshot& file);
     void addWrites(FileINI::Changes& changes) const;
     static void addDeletions(FileINI::Changes& changes);
 };
