@@ -274,22 +274,7 @@ QStringList frmMain::checkInputs() const {
     checkIssueData(errors);
     checkCoupon(errors);
     checkTrade(errors);
-
-    if (txtDataRimborso->text().isEmpty())
-        errors << QStringLiteral("Data rimborso non valorizzata");
-    else if (!readDate(txtDataRimborso->text()))
-        errors << QStringLiteral("Data rimborso non corretta");
-
-    if (txtPrezzoRimborso->text().isEmpty())
-        errors << QStringLiteral("Prezzo rimborso non valorizzato");
-    else if (!readNumber(txtPrezzoRimborso->text()))
-        errors << QStringLiteral("Prezzo rimborso non corretto");
-
-    const auto tradeDate = readDate(txtDataOperazione->text());
-    const auto redemptionDate = readDate(txtDataRimborso->text());
-    if (tradeDate && redemptionDate &&
-        InputRules::tradeAfterRedemption(*tradeDate, *redemptionDate))
-        errors << QStringLiteral("Data operazione maggiore della data rimborso");
+    checkRedemption(errors);
     return errors;
 }
 
@@ -347,6 +332,25 @@ void frmMain::checkTrade(QStringList& errors) const {
         if (!nominal || !InputRules::nominalAccepted(*nominal))
             errors << QStringLiteral("Valore nominale non corretto");
     }
+}
+
+// The redemption, and its date against the trade's.
+void frmMain::checkRedemption(QStringList& errors) const {
+    if (txtDataRimborso->text().isEmpty())
+        errors << QStringLiteral("Data rimborso non valorizzata");
+    else if (!readDate(txtDataRimborso->text()))
+        errors << QStringLiteral("Data rimborso non corretta");
+
+    if (txtPrezzoRimborso->text().isEmpty())
+        errors << QStringLiteral("Prezzo rimborso non valorizzato");
+    else if (!readNumber(txtPrezzoRimborso->text()))
+        errors << QStringLiteral("Prezzo rimborso non corretto");
+
+    const auto tradeDate = readDate(txtDataOperazione->text());
+    const auto redemptionDate = readDate(txtDataRimborso->text());
+    if (tradeDate && redemptionDate &&
+        InputRules::tradeAfterRedemption(*tradeDate, *redemptionDate))
+        errors << QStringLiteral("Data operazione maggiore della data rimborso");
 }
 
 // A commission left empty or mistyped counts as none.

@@ -82,6 +82,7 @@ private:
     void checkIssueData(QStringList& errors) const;
     void checkCoupon(QStringList& errors) const;
     void checkTrade(QStringList& errors) const;
+    void checkRedemption(QStringList& errors) const;
     void repairCommission();
     void fillBond(Bond& bond) const;
     std::optional<double> readTaxRate() const;
