@@ -13,6 +13,8 @@ PACKAGES=(
     libxml2-dev libxslt1-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core
+    # The free Tahoma the windows are laid out for, and the reader of the SVG icon.
+    fonts-wine libqt6svg6
     time
     # Debian's build flags, and the package's dependencies worked out by CPack.
     dpkg-dev file

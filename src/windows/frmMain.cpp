@@ -21,15 +21,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
-#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -89,6 +86,9 @@ QString readOut(double value, int decimals) {
 frmMain::frmMain(QWidget* parent) : QDialog(parent) {
     setupUi();
     Load();
+    // Once the frequency list is filled, every text is known.
+    look::fitTexts(this);
+    look::centreOn(this, look::screenArea(this));
 }
 
 frmMain::~frmMain() = default;
@@ -100,6 +100,7 @@ void frmMain::setupUi() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(look::font());
+    setWindowIcon(look::programIcon());
     setFixedSize(look::px(7155), look::px(6960));
 
     constexpr Qt::Alignment date = Qt::AlignHCenter;
@@ -158,12 +159,6 @@ void frmMain::setupUi() {
     Check1 = new QCheckBox(QStringLiteral("Genera report in HTML"), Frame6);
     Check1->setObjectName(QStringLiteral("Check1"));
     place(Check1, 120, 240, 1935, 285);
-    // Room for the caption in whatever font the desktop gives.
-    if (Check1->sizeHint().width() > Check1->width()) {
-        Check1->resize(Check1->sizeHint().width(), Check1->height());
-        Frame6->resize(std::min(Check1->x() + Check1->width() + look::px(120), look::px(4140)),
-                       Frame6->height());
-    }
 
     Command2 = new QPushButton(QStringLiteral("Informazioni su.."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -205,10 +200,6 @@ void frmMain::Load() {
     cbxPeriodicita->addItems({QStringLiteral("1 - Annuale"), QStringLiteral("2 - Semestrale"),
                               QStringLiteral("4 - Trimestrale")});
     cbxPeriodicita->setCurrentIndex(-1);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
@@ -454,7 +445,7 @@ void frmMain::LblCommissioni_Click() {
     frmCommissioni& window = *m_commissioni;
     window.setPrezzo(*price);
     window.setNominale(*nominal);
-    window.move(x() + (width() - window.width()) / 2, y() + (height() - window.height()) / 2);
+    look::centreOn(&window, this);
     window.exec();
     // However the window was closed, its commission comes back.
     txtCommissioni->setText(numberText(window.Commissioni()));
