@@ -11,7 +11,6 @@ PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev
     libxml2-dev libxslt1-dev
-    libsimpleini-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core
     # The free Tahoma the windows are laid out for, and the reader of the SVG icon.

@@ -1,5 +1,6 @@
 #include "YahooQuotes.h"
 
+#include "common/Rounding.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 #include "settings/FileINI.h"

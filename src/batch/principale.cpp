@@ -172,10 +172,11 @@ int BatchRun::run() {
         m_arguments.size() >= 3 && m_arguments[2].toUpper().trimmed() == u"UPDATE";
     if (updatedata) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
-        if (FileINI::unreadable())
+        if (const auto failure = FileINI::unreadable())
             m_log.WriteLog(
-                QStringLiteral("ATTENZIONE: impossibile leggere il file ") + FileINI::path() +
-                QStringLiteral("; si usa l'indirizzo predefinito del servizio di quotazioni"));
+                QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
+                QStringLiteral(" (") + failure->reason +
+                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni"));
     }
 
     QFile input(inputPath);

@@ -1,6 +1,6 @@
 #include "InputRules.h"
 
-#include "platform/LocaleText.h"
+#include "common/Rounding.h"
 
 #include <cmath>
 

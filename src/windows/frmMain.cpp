@@ -231,8 +231,46 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// Validate, then build the bond, read the tax rate, calculate, show the
+// results and, when asked, write and open the report; a step that fails says
+// why and ends the click.
 void frmMain::Command1_Click() {
+    const QStringList errors = checkInputs();
+    repairCommission();
+    if (!errors.isEmpty()) {
+        critical(look::errorList(errors, "degli input"));
+        return;
+    }
+    Bond bond;
+    fillBond(bond);
+    const auto rate = readTaxRate();
+    if (!rate)
+        return;
+    bond.setAliquotaFiscale(*rate);
+    try {
+        bond.Calculate();
+    } catch (const CalculationError& error) {
+        critical(QStringLiteral("Calcolo non eseguibile: ") +
+                 QString::fromUtf8(reasonText(error.failure())));
+        return;
+    }
+    showResults(bond);
+    if (Check1->checkState() == Qt::Checked)
+        writeReport(bond);
+}
+
+// Every message of the inputs, in the order of the fields.
+QStringList frmMain::checkInputs() const {
     QStringList errors;
+    checkIssueData(errors);
+    checkCoupon(errors);
+    checkTrade(errors);
+    checkRedemption(errors);
+    return errors;
+}
+
+// Issue date and price go together: both or neither.
+void frmMain::checkIssueData(QStringList& errors) const {
     const QString issueDate = txtDataEmissione->text();
     const QString issuePrice = txtPrezzoEmissione->text();
     if (issuePrice.isEmpty() && !issueDate.isEmpty()) {
@@ -249,7 +287,9 @@ void frmMain::Command1_Click() {
         if (!readDate(issueDate))
             errors << QStringLiteral("Data emissione non corretta");
     }
+}
 
+void frmMain::checkCoupon(QStringList& errors) const {
     if (txtTassoCedolare->text().isEmpty())
         errors << QStringLiteral("Tasso cedolare non valorizzato");
     else if (!readNumber(txtTassoCedolare->text()))
@@ -260,11 +300,12 @@ void frmMain::Command1_Click() {
         errors << QStringLiteral("Periodicita' cedola non valorizzata");
     else if (frequency[0] != u'1' && frequency[0] != u'2' && frequency[0] != u'4')
         errors << QStringLiteral("Periodicita' cedola non corretta");
+}
 
-    std::optional<Date> tradeDate;
+void frmMain::checkTrade(QStringList& errors) const {
     if (txtDataOperazione->text().isEmpty())
         errors << QStringLiteral("Data operazione non valorizzata");
-    else if (!(tradeDate = readDate(txtDataOperazione->text())))
+    else if (!readDate(txtDataOperazione->text()))
         errors << QStringLiteral("Data operazione non corretta");
 
     if (txtPrezzoOperazione->text().isEmpty()) {
@@ -282,11 +323,13 @@ void frmMain::Command1_Click() {
         if (!nominal || !InputRules::nominalAccepted(*nominal))
             errors << QStringLiteral("Valore nominale non corretto");
     }
+}
 
-    std::optional<Date> redemptionDate;
+// The redemption, and its date against the trade's.
+void frmMain::checkRedemption(QStringList& errors) const {
     if (txtDataRimborso->text().isEmpty())
         errors << QStringLiteral("Data rimborso non valorizzata");
-    else if (!(redemptionDate = readDate(txtDataRimborso->text())))
+    else if (!readDate(txtDataRimborso->text()))
         errors << QStringLiteral("Data rimborso non corretta");
 
     if (txtPrezzoRimborso->text().isEmpty())
@@ -294,39 +337,46 @@ void frmMain::Command1_Click() {
     else if (!readNumber(txtPrezzoRimborso->text()))
         errors << QStringLiteral("Prezzo rimborso non corretto");
 
-    if (txtCommissioni->text().isEmpty() || !readNumber(txtCommissioni->text()))
-        txtCommissioni->setText(QStringLiteral("0"));
-
+    const auto tradeDate = readDate(txtDataOperazione->text());
+    const auto redemptionDate = readDate(txtDataRimborso->text());
     if (tradeDate && redemptionDate &&
         InputRules::tradeAfterRedemption(*tradeDate, *redemptionDate))
         errors << QStringLiteral("Data operazione maggiore della data rimborso");
+}
 
-    if (!errors.isEmpty()) {
-        critical(look::errorList(errors, "degli input"));
-        return;
-    }
+// A commission left empty or mistyped counts as none.
+void frmMain::repairCommission() {
+    if (txtCommissioni->text().isEmpty() || !readNumber(txtCommissioni->text()))
+        txtCommissioni->setText(QStringLiteral("0"));
+}
 
-    Bond bond;
+// The inputs, once checked, read into the bond.
+void frmMain::fillBond(Bond& bond) const {
+    const QString issuePrice = txtPrezzoEmissione->text();
     if (!issuePrice.isEmpty()) {
         bond.setPrezzoEmissione(*readNumber(issuePrice));
-        bond.setDataEmissione(*readDate(issueDate));
+        bond.setDataEmissione(*readDate(txtDataEmissione->text()));
     } else {
         bond.setPrezzoEmissione(0);
     }
     bond.setTassoCedolare(*readNumber(txtTassoCedolare->text()) / 100);
     bond.setCommissioni(*readNumber(txtCommissioni->text()));
-    bond.setPeriodicita(static_cast<std::int16_t>(frequency[0].digitValue()));
-    bond.setDataOperazione(*tradeDate);
+    bond.setPeriodicita(static_cast<std::int16_t>(cbxPeriodicita->currentText()[0].digitValue()));
+    bond.setDataOperazione(*readDate(txtDataOperazione->text()));
     bond.setPrezzoOperazione(*readNumber(txtPrezzoOperazione->text()));
     bond.setValoreNominale(*toInt32(*readNumber(txtValoreNominale->text())));
-    bond.setDatarimborso(*redemptionDate);
+    bond.setDatarimborso(*readDate(txtDataRimborso->text()));
     bond.setPrezzoRimborso(*readNumber(txtPrezzoRimborso->text()));
+}
 
-    // A file that cannot be read would silently give the default rate.
-    if (FileINI::unreadable()) {
-        critical(QStringLiteral("Impossibile leggere il file delle impostazioni ") +
-                 FileINI::path());
-        return;
+// The withholding-tax rate as a fraction, from the percentage in the settings
+// file; nothing, once the user is told, when the file cannot be read or the
+// rate is no percentage, as a silent default would compute the wrong taxes.
+std::optional<double> frmMain::readTaxRate() const {
+    if (const auto failure = FileINI::unreadable()) {
+        critical(QStringLiteral("Impossibile leggere il file delle impostazioni ") + failure->path +
+                 QStringLiteral(": ") + failure->reason);
+        return std::nullopt;
     }
     // Either "." or "," may stand for the decimal separator in the file.
     QString rate = FileINI::ReadFromFile(QStringLiteral("GLOBALI"),
@@ -334,21 +384,14 @@ void frmMain::Command1_Click() {
     const QString separator = DecimalSeparator();
     rate.replace(QStringLiteral("."), separator).replace(QStringLiteral(","), separator);
     const auto percent = readNumber(rate);
-    if (!percent) {
-        // A silent default would compute the wrong taxes.
+    if (!percent || !InputRules::taxRateAccepted(*percent)) {
         critical(QStringLiteral("Aliquota di tassazione non valida nel file renditor.ini"));
-        return;
+        return std::nullopt;
     }
-    bond.setAliquotaFiscale(*percent / 100);
+    return *percent / 100;
+}
 
-    try {
-        bond.Calculate();
-    } catch (const CalculationError& error) {
-        critical(QStringLiteral("Calcolo non eseguibile: ") +
-                 QString::fromUtf8(reasonText(error.failure())));
-        return;
-    }
-
+void frmMain::showResults(const Bond& bond) {
     txtDataUltimaCedola->setText(dateText(bond.DataUltimaCedola()));
     txtRateoCorrente->setText(readOut(bond.RateoCorrenteLordo() * 100, 3));
     txtcontrovalore->setText(readOut(bond.controvaloreAcquisto(), 2));
@@ -359,17 +402,17 @@ void frmMain::Command1_Click() {
     txtTTM->setText(readOut(bond.TimeToMaturity(), 4));
     txtDuration->setText(readOut(bond.Duration(), 4));
     txtMduration->setText(readOut(bond.DurationM(), 4));
+}
 
-    if (Check1->checkState() == Qt::Checked) {
-        const QString path = reportFilePath();
-        // The page declares no character set; browsers then read Windows-1252.
-        const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
-        if (replaceFile(path, bytes)) {
-            critical(QStringLiteral("Impossibile scrivere il report ") + path);
-            return;
-        }
-        toolkit().openDocument(path);
+void frmMain::writeReport(const Bond& bond) {
+    const QString path = reportFilePath();
+    // The page declares no character set; browsers then read Windows-1252.
+    const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
+    if (replaceFile(path, bytes)) {
+        critical(QStringLiteral("Impossibile scrivere il report ") + path);
+        return;
     }
+    toolkit().openDocument(path);
 }
 
 void frmMain::Command2_Click() {

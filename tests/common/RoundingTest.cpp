@@ -1,5 +1,6 @@
 #include "common/Rounding.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +10,8 @@
 
 using renditor::RoundHalfEven;
 using renditor::RoundHalfEvenByText;
+using renditor::toInt32;
+using renditor::toWhole;
 
 namespace {
 
@@ -73,6 +76,18 @@ TEST(RoundingTest, QuickPathAgreesWithTheDecimalText) {
         for (int decimals : {0, 2, 3, 7, 15})
             check(v, decimals);
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST(RoundingTest, WholeNumbersRoundHalfToEvenAndRefuseWhatDoesNotFit) {
+    EXPECT_EQ(toInt32(1000.5), 1000);
+    EXPECT_EQ(toInt32(1001.5), 1002);
+    EXPECT_EQ(toInt32(-2.5), -2);
+    EXPECT_EQ(toInt32(2147483647.0), 2147483647);
+    EXPECT_EQ(toInt32(2147483648.0), std::nullopt);
+    EXPECT_EQ(toWhole<std::int16_t>(32767.4), 32767);
+    EXPECT_EQ(toWhole<std::int16_t>(32767.5), std::nullopt);
+    EXPECT_EQ(toWhole<std::int16_t>(std::nan("")), std::nullopt);
+    EXPECT_EQ(toWhole<std::int16_t>(-INFINITY), std::nullopt);
 }
 
 } // namespace

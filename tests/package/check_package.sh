@@ -40,7 +40,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for f in Section Priority Maintainer Description Homepage; do
     [ -n "$(field "$f")" ] || fail "campo $f vuoto"
 done
-for lib in libc6 libqt6core6 libqt6network6 libqt6widgets6 libxml2 libxslt1.1 libsimpleini1 \
+for lib in libc6 libqt6core6 libqt6network6 libqt6widgets6 libxml2 libxslt1.1 \
     qt6-qpa-plugins; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$(field Depends)" || fail "Depends senza $lib: $(field Depends)"
 done

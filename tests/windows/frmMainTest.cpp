@@ -290,12 +290,25 @@ TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
     }
     EXPECT_TRUE(desktop.boxes.isEmpty());
 
-    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=dodici\n");
-    window.txtYTMN->clear();
-    calculate();
-    EXPECT_EQ(desktop.texts(),
-              QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs});
-    EXPECT_EQ(text("txtYTMN"), u"");
+    // No rate, or no percentage: a negative net yield or the wrong taxes otherwise.
+    for (const char* rate : {"dodici", "150", "-5", "100,5"}) {
+        folder.write("renditor.ini", QByteArray("[GLOBALI]\nAliquotaTassazione=") + rate + '\n');
+        desktop.boxes.clear();
+        window.txtYTMN->clear();
+        calculate();
+        EXPECT_EQ(desktop.texts(),
+                  QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs})
+            << rate;
+        EXPECT_EQ(text("txtYTMN"), u"") << rate;
+    }
+    // The ends of the range are rates.
+    for (const char* rate : {"0", "100"}) {
+        folder.write("renditor.ini", QByteArray("[GLOBALI]\nAliquotaTassazione=") + rate + '\n');
+        desktop.boxes.clear();
+        calculate();
+        EXPECT_TRUE(desktop.boxes.isEmpty()) << rate;
+        EXPECT_NE(text("txtYTMN"), u"") << rate;
+    }
 }
 
 TEST_F(frmMainTest, AnUnreadableSettingsFileStopsTheCalculation) {
@@ -303,7 +316,7 @@ TEST_F(frmMainTest, AnUnreadableSettingsFileStopsTheCalculation) {
     type(typicalRequest());
     calculate();
     EXPECT_EQ(desktop.texts(), QStringList{u"Impossibile leggere il file delle impostazioni "_qs +
-                                           folder.path("renditor.ini")});
+                                           folder.path("renditor.ini") + u": Is a directory"_qs});
     EXPECT_EQ(text("txtYTMN"), u"");
 }
 
