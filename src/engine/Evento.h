@@ -27,13 +27,9 @@ public:
     double ValoreEvento() const { return m_valore; }
     void setValoreEvento(double value) { m_valore = value; }
 
-    const std::string& TipoEvento() const { return m_sharedTipo ? *m_sharedTipo : m_tipo; }
-    void setTipoEvento(std::string value) {
-        m_tipo = std::move(value);
-        m_sharedTipo = nullptr;
-    }
-    // Referred to, not copied, as the shared description.
-    void shareTipoEvento(const std::string& permanent) { m_sharedTipo = &permanent; }
+    const std::string& TipoEvento() const { return *m_tipo; }
+    // Referred to, not copied, as the description.
+    void shareTipoEvento(const std::string& permanent) { m_tipo = &permanent; }
 
     double importoConSegno() const { return m_segno * m_valore; }
 
@@ -43,8 +39,7 @@ private:
     const std::string* m_descrizione = &NoDescription;
     std::int16_t m_segno = 0;
     double m_valore = 0.0;
-    std::string m_tipo;
-    const std::string* m_sharedTipo = nullptr;
+    const std::string* m_tipo = &NoDescription;
 };
 
 } // namespace renditor
