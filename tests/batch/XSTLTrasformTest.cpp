@@ -1,8 +1,11 @@
 #include "batch/XSTLTrasform.h"
+#include "platform/LocaleText.h"
 
+#include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "TempProgramFolder.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -246,3 +249,214 @@ TEST_F(XSTLTrasformTest, BrokenDocumentsGiveAReasonAndNoFile) {
 }
 
 } // namespace
+
+// The stylesheets shipped beside the program, on documents made by hand.
+namespace shipped {
+
+using Fields = QList<std::pair<const char*, QByteArray>>;
+
+QByteArray bonds(const QList<Fields>& list) {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<bonds>\r\n";
+    for (const Fields& fields : list) {
+        xml += "<bond>\r\n";
+        for (const auto& [name, value] : fields)
+            xml += QByteArray("<") + name + ">" + value + "</" + name + ">\r\n";
+        xml += "</bond>\r\n\r\n";
+    }
+    return xml + "</bonds>";
+}
+
+// A good bond's elements in the order the batch writes them, numbers with `sep`.
+Fields goodBond(const QByteArray& description, const QByteArray& time, const QByteArray& gross,
+                const QByteArray& net, char sep = ',') {
+    const auto n = [sep](QByteArray text) { return text.replace(',', sep); };
+    return {{"DescrizioneTitolo", description},
+            {"CodiceTitolo", "IT0000000001"},
+            {"DataEmissione", "01/03/2004"},
+            {"PrezzoEmissione", "97"},
+            {"TassoCedolare", n("0,04")},
+            {"PeriodicitaCedola", "2"},
+            {"DataOperazione", "24/07/2006"},
+            {"PrezzoOperazione", n("98,5")},
+            {"Valorenominale", "10000"},
+            {"DataRimborso", "01/03/2009"},
+            {"PrezzoRimborso", "100"},
+            {"ControvaloreAcquisto", n("9969,938")},
+            {"RateoCorrenteLordo", n("0,0157609")},
+            {"CurrentYield", n("0,0406091")},
+            {"CurrentAdjustedYield", n("0,0463662")},
+            {"YieldToMaturityLordo", n(gross)},
+            {"YieldToMaturityNetto", n(net)},
+            {"TimeToMaturity", n(time)},
+            {"Duration", n("2,5035177")},
+            {"ModifiedDuration", n("2,392")}};
+}
+
+Fields with(Fields fields, const char* name, const QByteArray& value) {
+    for (auto& field : fields)
+        if (qstrcmp(field.first, name) == 0) {
+            field.second = value;
+            return fields;
+        }
+    fields.append({name, value});
+    return fields;
+}
+
+Fields without(Fields fields, std::initializer_list<const char*> names) {
+    fields.removeIf([&](const auto& field) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const char* name) { return qstrcmp(field.first, name) == 0; });
+    });
+    return fields;
+}
+
+class ShippedStylesheetTest : public ::testing::Test {
+protected:
+    // The result of the shipped stylesheet `name` on `xml`, with a separator when given.
+    QByteArray convert(const char* name, const QByteArray& xml, const QString& separator = {}) {
+        folder.write("in.xml", xml);
+        QList<StylesheetParameter> parameters;
+        if (!separator.isEmpty())
+            parameters.append({u"separatore-decimale"_qs, separator});
+        const auto error =
+            transformXML(folder.path("in.xml"), QStringLiteral(RENDITOR_XSLT_DIR "/") + name,
+                         folder.path("out"), parameters);
+        EXPECT_EQ(error, std::nullopt);
+        return folder.read("out");
+    }
+    TempProgramFolder folder;
+};
+
+QList<QByteArray> csvFields(const QByteArray& line) {
+    QList<QByteArray> fields;
+    QByteArray field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ';' && !quoted) {
+            fields.append(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.append(field);
+    return fields;
+}
+
+TEST_F(ShippedStylesheetTest, CsvQuotesTextsAndDisarmsFormulas) {
+    struct Case {
+        QByteArray description; // as XML character data
+        QByteArray field;       // as the CSV holds it
+    };
+    const Case cases[] = {
+        {"BTP 4,50% feb 2013", "\"BTP 4,50% feb 2013\""},
+        {"di \"nome\"", "\"di \"\"nome\"\"\""},
+        {QByteArray(5000, '"'), '"' + QByteArray(10000, '"') + '"'},
+        {"=1+1", "\"'=1+1\""},
+        {"+39 02", "\"'+39 02\""},
+        {"-1", "\"'-1\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"&#9;x", "\"'\tx\""},
+        {"&#13;x", "\"'\rx\""},
+        {"=\"a\"", "\"'=\"\"a\"\"\""},
+        {"a=b", "\"a=b\""},
+        {"", "\"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description.left(40).toStdString());
+        const QByteArray csv =
+            convert("CSV.xslt", bonds({with(goodBond(c.description, "2,6", "0,0467", "-0,0012"),
+                                            "CodiceTitolo", c.description)}));
+        const QList<QByteArray> lines = csv.split('\n');
+        ASSERT_EQ(lines.size(), 4); // header, bond, the final CR LF
+        const QList<QByteArray> fields = csvFields(lines[1].chopped(1));
+        ASSERT_EQ(fields.size(), 22);
+        EXPECT_EQ(fields[0], c.field);
+        EXPECT_EQ(fields[1], c.field);
+        EXPECT_EQ(fields[15], "0,0467");
+        EXPECT_EQ(fields[16], "-0,0012"); // a number keeps its sign untouched
+    }
+}
+
+// The rate column: the element as written, else 12.5 % with the run's separator.
+TEST_F(ShippedStylesheetTest, TaxRateColumnInBothFormats) {
+    struct Case {
+        const char* what;
+        char sep;          // of the document's numbers
+        QString parameter; // passed by the batch, or none
+        QByteArray rate;   // AliquotaFiscale, or none
+        QByteArray shown;
+    };
+    const Case cases[] = {
+        {"Italian, from the batch", ',', u","_qs, {}, "12,5"},
+        {"English, from the batch", '.', u"."_qs, {}, "12.5"},
+        {"Italian, inferred", ',', {}, {}, "12,5"},
+        {"English, inferred", '.', {}, {}, "12.5"},
+        {"rate set", ',', u","_qs, "26", "26"},
+        {"rate set with decimals", '.', u"."_qs, "27.5", "27.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fields bond = goodBond("BTP 4,50% feb 2013", "2,6", "0,0467", "0,0401", c.sep);
+        if (!c.rate.isEmpty())
+            bond.append({"AliquotaFiscale", c.rate});
+        const QByteArray xml = bonds({bond});
+
+        const QList<QByteArray> lines = convert("CSV.xslt", xml, c.parameter).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[0].endsWith(";ErroreRicercaDati;AliquotaFiscale\r"));
+        EXPECT_EQ(csvFields(lines[1].chopped(1)).value(21), c.shown);
+
+        const QByteArray html = convert("HTML.xslt", xml, c.parameter);
+        EXPECT_TRUE(html.contains("<th>Prezzo rimborso</th>\n<th>Aliquota fiscale (%)</th>"));
+        EXPECT_TRUE(html.contains("<td class=\"n\">100</td>\n<td class=\"n\">" + c.shown + "</td>"))
+            << html.toStdString();
+    }
+}
+
+// The cells of the table's first bond row, as text.
+QStringList firstRow(const QByteArray& html) {
+    QStringList cells;
+    const qsizetype start = html.indexOf("<tr>", html.indexOf("</th>"));
+    const QByteArray row = html.mid(start, html.indexOf("</tr>", start) - start);
+    static const QRegularExpression cell(u"<td[^>]*>([^<]*)</td>"_qs);
+    for (const auto& match : cell.globalMatch(QString::fromUtf8(row)))
+        cells.append(match.captured(1));
+    return cells;
+}
+
+// One separator for the whole page: whole, zero, negative and tiny values get
+// it too, and a comma in a description does not decide it.
+TEST_F(ShippedStylesheetTest, PageUsesOneDecimalSeparator) {
+    struct Case {
+        const char* locale;
+        bool passed; // by the batch, as it does; otherwise inferred
+    };
+    for (const Case c :
+         {Case{"it_IT", true}, Case{"it_IT", false}, Case{"en_US", true}, Case{"en_US", false}}) {
+        SCOPED_TRACE(std::string(c.locale) + (c.passed ? " passed" : " inferred"));
+        LocaleScope locale(c.locale);
+        const char sep = DecimalSeparator().at(0).toLatin1();
+        Fields bond = goodBond("BTP 4,50% feb 2013", "2,5", "0", "-0,0012", sep);
+        bond = with(bond, "ControvaloreAcquisto", "10000");
+        bond = with(bond, "RateoCorrenteLordo", "0");
+        bond = with(bond, "CurrentYield", QByteArray("1,5E-05").replace(',', sep));
+        const QStringList cells = firstRow(
+            convert("HTML.xslt", bonds({bond}), c.passed ? DecimalSeparator() : QString()));
+        ASSERT_EQ(cells.size(), 22);
+        QStringList expected = {u"4,0000"_qs, u"12,5"_qs,   u"10000,00"_qs, u"0,0000"_qs,
+                                u"0,0015"_qs, u"4,6366"_qs, u"0,0000"_qs,   u"-0,1200"_qs,
+                                u"2,5000"_qs, u"2,5035"_qs, u"2,3920"_qs};
+        for (QString& text : expected)
+            text.replace(u',', QChar::fromLatin1(sep));
+        EXPECT_EQ(QStringList({cells[4], cells[11], cells[12], cells[13], cells[14], cells[15],
+                               cells[16], cells[17], cells[18], cells[19], cells[20]}),
+                  expected);
+        EXPECT_EQ(cells[0], u"BTP 4,50% feb 2013");
+    }
+}
+
+} // namespace shipped
