@@ -7,7 +7,11 @@
 
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
 
 using namespace renditor;
 
@@ -456,6 +460,185 @@ TEST_F(ShippedStylesheetTest, PageUsesOneDecimalSeparator) {
                                cells[16], cells[17], cells[18], cells[19], cells[20]}),
                   expected);
         EXPECT_EQ(cells[0], u"BTP 4,50% feb 2013");
+    }
+}
+
+// What the page's chart shows, read back from its SVG; nothing when there is
+// no chart or it is not well-formed XML.
+struct Chart {
+    struct Point {
+        double x, y;
+        QString title;
+    };
+    QList<Point> gross, net;
+    QList<double> xTicks, yTicks;    // the labels' values
+    QList<double> xLines, yLines;    // the grid lines' pixels, one a tick
+    double left, top, right, bottom; // the plot area
+};
+
+std::optional<Chart> readChart(const QByteArray& html, char sep) {
+    const qsizetype start = html.indexOf("<svg");
+    const qsizetype end = html.indexOf("</svg>");
+    if (start < 0 || end < 0)
+        return std::nullopt;
+    const QByteArray svg = html.mid(start, end + 6 - start);
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(svg.constData(), int(svg.size()), nullptr, nullptr, XML_PARSE_NONET),
+        &xmlFreeDoc);
+    if (!doc)
+        return std::nullopt;
+    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> xpath(
+        xmlXPathNewContext(doc.get()), &xmlXPathFreeContext);
+    xmlXPathRegisterNs(xpath.get(), BAD_CAST "s", BAD_CAST "http://www.w3.org/2000/svg");
+    const auto nodes = [&](const char* expression) {
+        QList<xmlNode*> list;
+        xmlXPathObject* result = xmlXPathEvalExpression(BAD_CAST expression, xpath.get());
+        if (result && result->nodesetval)
+            for (int i = 0; i < result->nodesetval->nodeNr; ++i)
+                list.append(result->nodesetval->nodeTab[i]);
+        xmlXPathFreeObject(result);
+        return list;
+    };
+    const auto text = [](xmlNode* node, const char* attribute = nullptr) {
+        xmlChar* raw = attribute ? xmlGetProp(node, BAD_CAST attribute) : xmlNodeGetContent(node);
+        const QString value = QString::fromUtf8(reinterpret_cast<const char*>(raw));
+        xmlFree(raw);
+        return value;
+    };
+    const auto number = [&](xmlNode* node, const char* attribute) {
+        return text(node, attribute).toDouble();
+    };
+    const auto label = [&](xmlNode* node) {
+        return text(node).replace(QChar::fromLatin1(sep), u'.').toDouble();
+    };
+
+    Chart chart{};
+    for (xmlNode* n : nodes("//s:g[@class='lordo']/s:circle"))
+        chart.gross.append({number(n, "cx"), number(n, "cy"), text(n)});
+    for (xmlNode* n : nodes("//s:g[@class='netto']/s:rect"))
+        chart.net.append({number(n, "x") + 3.5, number(n, "y") + 3.5, text(n)});
+    for (xmlNode* n : nodes("//s:g[@class='asse-x']/s:text[@class='tacca']"))
+        chart.xTicks.append(label(n));
+    for (xmlNode* n : nodes("//s:g[@class='asse-y']/s:text[@class='tacca']"))
+        chart.yTicks.append(label(n));
+    for (xmlNode* n : nodes("//s:g[@class='asse-x']/s:line"))
+        chart.xLines.append(number(n, "x1"));
+    for (xmlNode* n : nodes("//s:g[@class='asse-y']/s:line"))
+        chart.yLines.append(number(n, "y1"));
+    const QList<xmlNode*> area = nodes("//s:rect[@class='area']");
+    if (area.size() != 1)
+        return std::nullopt;
+    chart.left = number(area[0], "x");
+    chart.top = number(area[0], "y");
+    chart.right = chart.left + number(area[0], "width");
+    chart.bottom = chart.top + number(area[0], "height");
+    return chart;
+}
+
+// Ticks at equal steps of 1, 2 or 5 times a power of ten, in rising order.
+::testing::AssertionResult roundTicks(const QList<double>& ticks) {
+    if (ticks.size() < 2)
+        return ::testing::AssertionFailure() << ticks.size() << " ticks";
+    const double step = ticks[1] - ticks[0];
+    const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double mantissa = step / power;
+    if (std::abs(mantissa - 1) > 1e-6 && std::abs(mantissa - 2) > 1e-6 &&
+        std::abs(mantissa - 5) > 1e-6)
+        return ::testing::AssertionFailure() << "step " << step;
+    for (qsizetype i = 1; i < ticks.size(); ++i)
+        if (std::abs(ticks[i] - ticks[i - 1] - step) > step * 1e-6)
+            return ::testing::AssertionFailure() << "uneven step at " << ticks[i];
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ShippedStylesheetTest, ChartShowsEveryBondWithAMaturityAhead) {
+    struct Bond {
+        QByteArray name;
+        double time, gross, net; // years; yields as fractions
+    };
+    const auto element = [](double value, char sep) {
+        return QByteArray::number(value, 'g', 15).replace('.', sep);
+    };
+    const Bond a{"BTP A", 2.6054795, 0.0467004, 0.0401699};
+    const Bond b{"BTP B & C", 25.3452055, 0.0336068, 0.0281998};
+    const Bond negative{"Negativo", 7.5, -0.0031, -0.0045};
+    const Bond flat{"Piatto", 1, 0, 0};
+    const Fields matured = goodBond("Scaduto", "0", "0", "0");
+    const Fields past = goodBond("Passato", "-1,2", "0,03", "0,02");
+    const Fields failed =
+        without(goodBond("Senza risultati", "1", "0", "0"),
+                {"ControvaloreAcquisto", "RateoCorrenteLordo", "CurrentYield",
+                 "CurrentAdjustedYield", "YieldToMaturityLordo", "YieldToMaturityNetto",
+                 "TimeToMaturity", "Duration", "ModifiedDuration"});
+    struct Case {
+        const char* what;
+        char sep;
+        QList<Bond> shown;
+        QList<Fields> left; // bonds the chart leaves out
+    };
+    const Case cases[] = {
+        {"several, some left out", ',', {a, b, negative}, {matured, past, failed}},
+        {"one bond", '.', {a}, {}},
+        {"all at zero", ',', {flat}, {}},
+        {"none to show", ',', {}, {matured, failed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<Fields> list = c.left;
+        for (const Bond& bond : c.shown)
+            list.append(goodBond(QByteArray(bond.name).replace("&", "&amp;"),
+                                 element(bond.time, c.sep), element(bond.gross, c.sep),
+                                 element(bond.net, c.sep), c.sep));
+        const QByteArray html =
+            convert("HTML.xslt", bonds(list), QString(QChar::fromLatin1(c.sep)));
+        const auto chart = readChart(html, c.sep);
+        if (c.shown.isEmpty()) {
+            EXPECT_FALSE(html.contains("<svg"));
+            EXPECT_TRUE(html.contains("il grafico dei rendimenti non è disegnato"));
+            continue;
+        }
+        ASSERT_TRUE(chart) << "no well-formed chart in\n" << html.toStdString();
+        ASSERT_EQ(chart->gross.size(), c.shown.size());
+        ASSERT_EQ(chart->net.size(), c.shown.size());
+        EXPECT_TRUE(roundTicks(chart->xTicks));
+        EXPECT_TRUE(roundTicks(chart->yTicks));
+        ASSERT_EQ(chart->xLines.size(), chart->xTicks.size());
+        ASSERT_EQ(chart->yLines.size(), chart->yTicks.size());
+
+        // Where a value belongs between the first and the last tick.
+        const auto at = [](double value, const QList<double>& ticks, const QList<double>& lines) {
+            return lines.first() + (value - ticks.first()) / (ticks.last() - ticks.first()) *
+                                       (lines.last() - lines.first());
+        };
+        for (qsizetype i = 0; i < c.shown.size(); ++i) {
+            const Bond& bond = c.shown[i];
+            SCOPED_TRACE(bond.name.toStdString());
+            for (double value : {bond.gross * 100, bond.net * 100}) {
+                EXPECT_LE(chart->yTicks.first(), value);
+                EXPECT_GE(chart->yTicks.last(), value);
+            }
+            EXPECT_LE(chart->xTicks.first(), bond.time);
+            EXPECT_GE(chart->xTicks.last(), bond.time);
+            for (const auto& [point, yield] :
+                 {std::pair{chart->gross[i], bond.gross}, std::pair{chart->net[i], bond.net}}) {
+                EXPECT_NEAR(point.x, at(bond.time, chart->xTicks, chart->xLines), 0.1);
+                EXPECT_NEAR(point.y, at(yield * 100, chart->yTicks, chart->yLines), 0.1);
+                EXPECT_GE(point.x, chart->left);
+                EXPECT_LE(point.x, chart->right);
+                EXPECT_GE(point.y, chart->top);
+                EXPECT_LE(point.y, chart->bottom);
+                const auto percent = [&](double v) {
+                    return QString::number(v * 100, 'f', 4).replace(u'.', QChar::fromLatin1(c.sep));
+                };
+                EXPECT_EQ(
+                    point.title,
+                    QString::fromUtf8(bond.name) + u" (IT0000000001): lordo "_qs +
+                        percent(bond.gross) + u" %, netto "_qs + percent(bond.net) +
+                        u" %, scadenza tra "_qs +
+                        QString::number(bond.time, 'f', 2).replace(u'.', QChar::fromLatin1(c.sep)) +
+                        u" anni"_qs);
+            }
+        }
     }
 }
 
