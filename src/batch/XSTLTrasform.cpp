@@ -75,6 +75,11 @@ bool isLocal(const xmlChar* uri) {
     return true;
 }
 
+void noteRefusedRead(const char* uri) {
+    note(QStringLiteral("lettura di %1 rifiutata: sono ammessi solo file locali.")
+             .arg(QString::fromUtf8(uri)));
+}
+
 xsltDocLoaderFunc builtInLoader = nullptr;
 
 // Every stylesheet, import, include and document() passes here: only local
@@ -84,16 +89,14 @@ xmlDocPtr localOnlyLoader(const xmlChar* uri, xmlDictPtr dict, int /*options*/, 
     if (!uri)
         return nullptr;
     if (!isLocal(uri)) {
-        note(QStringLiteral("lettura di %1 rifiutata: sono ammessi solo file locali.")
-                 .arg(QString::fromUtf8(reinterpret_cast<const char*>(uri))));
+        noteRefusedRead(reinterpret_cast<const char*>(uri));
         return nullptr;
     }
     return builtInLoader(uri, dict, ParseOptions, context, type);
 }
 
 int refuseNetwork(xsltSecurityPrefs*, xsltTransformContext*, const char* value) {
-    note(QStringLiteral("lettura di %1 rifiutata: sono ammessi solo file locali.")
-             .arg(QString::fromUtf8(value)));
+    noteRefusedRead(value);
     return 0;
 }
 
