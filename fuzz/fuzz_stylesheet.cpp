@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    const QStringList before = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     write(dir.filePath("style.xslt"),
           QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QStringList before = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     const auto error = renditor::transformXML(
         dir.filePath("in.xml"), dir.filePath("style.xslt"), dir.filePath("out.txt"),
@@ -47,14 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.close();
     if (result.contains("segreto-9f3c") || (error && error->contains(u"segreto-9f3c")))
         fuzz::broken("no entity brings in a local file", QString::fromUtf8(result));
-    if (error && QFile::exists(dir.filePath("out.txt")) && !before.contains(u"out.txt"_qs))
+    if (error && QFile::exists(dir.filePath("out.txt")))
         fuzz::broken("a failed conversion writes nothing", *error);
     QFile::remove(dir.filePath("out.txt"));
-    QStringList after = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    after.removeAll(u"out.txt"_qs);
-    QStringList expected = before;
-    expected.removeAll(u"out.txt"_qs);
-    if (after != expected)
+    const QStringList after = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (after != before)
         fuzz::broken("a stylesheet writes no file", after.join(u' '));
     return 0;
 }

@@ -12,21 +12,20 @@
 
   <xsl:variable name="crlf" select="'&#13;&#10;'"/>
 
-  <xsl:variable name="numbers"
-                select="/bonds/bond/*[self::PrezzoEmissione or self::TassoCedolare
-                        or self::PrezzoOperazione or self::Valorenominale or self::PrezzoRimborso
-                        or self::ControvaloreAcquisto or self::RateoCorrenteLordo
-                        or self::CurrentYield or self::CurrentAdjustedYield
-                        or self::YieldToMaturityLordo or self::YieldToMaturityNetto
-                        or self::TimeToMaturity or self::Duration or self::ModifiedDuration
-                        or self::AliquotaFiscale]"/>
-  <xsl:variable name="separator">
+  <!-- Under either locale a number holds one kind of separator at most, so
+       the first number holding one decides; descriptions may hold commas of
+       their own and are not looked at. -->
+  <xsl:variable name="number-names"
+                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|AliquotaFiscale|'"/>
+  <xsl:variable name="chosen-separator">
     <xsl:choose>
       <xsl:when test="$separatore-decimale != ''"><xsl:value-of select="$separatore-decimale"/></xsl:when>
-      <xsl:when test="not($numbers[contains(., ',')]) and $numbers[contains(., '.')]">.</xsl:when>
+      <xsl:when test="contains((/bonds/bond/*[contains(., ',') or contains(., '.')]
+                                [contains($number-names, concat('|', local-name(), '|'))])[1], '.')">.</xsl:when>
       <xsl:otherwise>,</xsl:otherwise>
     </xsl:choose>
   </xsl:variable>
+  <xsl:variable name="separator" select="string($chosen-separator)"/>
 
   <xsl:template match="/bonds">
     <xsl:text>DescrizioneTitolo;CodiceTitolo;DataEmissione;PrezzoEmissione;TassoCedolare;PeriodicitaCedola;DataOperazione;PrezzoOperazione;Valorenominale;DataRimborso;PrezzoRimborso;ControvaloreAcquisto;RateoCorrenteLordo;CurrentYield;CurrentAdjustedYield;YieldToMaturityLordo;YieldToMaturityNetto;TimeToMaturity;Duration;ModifiedDuration;ErroreRicercaDati;AliquotaFiscale</xsl:text>

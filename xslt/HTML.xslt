@@ -11,22 +11,20 @@
 
   <xsl:param name="separatore-decimale" select="''"/>
 
-  <!-- Every element holding a number; descriptions may hold commas of their own. -->
-  <xsl:variable name="numbers"
-                select="/bonds/bond/*[self::PrezzoEmissione or self::TassoCedolare
-                        or self::PrezzoOperazione or self::Valorenominale or self::PrezzoRimborso
-                        or self::ControvaloreAcquisto or self::RateoCorrenteLordo
-                        or self::CurrentYield or self::CurrentAdjustedYield
-                        or self::YieldToMaturityLordo or self::YieldToMaturityNetto
-                        or self::TimeToMaturity or self::Duration or self::ModifiedDuration
-                        or self::AliquotaFiscale]"/>
-  <xsl:variable name="separator">
+  <!-- Under either locale a number holds one kind of separator at most, so
+       the first number holding one decides; descriptions may hold commas of
+       their own and are not looked at. -->
+  <xsl:variable name="number-names"
+                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|AliquotaFiscale|'"/>
+  <xsl:variable name="chosen-separator">
     <xsl:choose>
       <xsl:when test="$separatore-decimale != ''"><xsl:value-of select="$separatore-decimale"/></xsl:when>
-      <xsl:when test="not($numbers[contains(., ',')]) and $numbers[contains(., '.')]">.</xsl:when>
+      <xsl:when test="contains((/bonds/bond/*[contains(., ',') or contains(., '.')]
+                                [contains($number-names, concat('|', local-name(), '|'))])[1], '.')">.</xsl:when>
       <xsl:otherwise>,</xsl:otherwise>
     </xsl:choose>
   </xsl:variable>
+  <xsl:variable name="separator" select="string($chosen-separator)"/>
 
   <xsl:variable name="zeros" select="'000000000000000000000000000000'"/>
 
@@ -109,21 +107,27 @@
     </xsl:call-template>
   </xsl:template>
 
-  <!-- A number of the document, times `scale`, with the page's separator. The
+  <!-- A number of the document, times `scale`, with the page's separator (in
+       place of format-number's "."). The
        batch writes values below 0.0001 as 1,5E-05, which XPath cannot read. -->
   <xsl:template name="fixed">
     <xsl:param name="value"/>
     <xsl:param name="pattern" select="'0.0000'"/>
     <xsl:param name="scale" select="1"/>
     <xsl:variable name="text" select="translate(normalize-space($value), ',+', '.')"/>
-    <xsl:variable name="power">
-      <xsl:call-template name="power-of-ten">
-        <xsl:with-param name="exponent" select="number(concat(substring-after($text, 'E'), substring('0', 1, not(contains($text, 'E')))))"/>
-      </xsl:call-template>
-    </xsl:variable>
-    <xsl:call-template name="localised">
-      <xsl:with-param name="text" select="format-number(number(substring-before(concat($text, 'E'), 'E')) * number($power) * $scale, $pattern)"/>
-    </xsl:call-template>
+    <xsl:choose>
+      <xsl:when test="contains($text, 'E')">
+        <xsl:variable name="power">
+          <xsl:call-template name="power-of-ten">
+            <xsl:with-param name="exponent" select="number(substring-after($text, 'E'))"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:value-of select="translate(format-number(number(substring-before($text, 'E')) * number($power) * $scale, $pattern), '.', $separator)"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:value-of select="translate(format-number(number($text) * $scale, $pattern), '.', $separator)"/>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- 10 to a whole exponent, as a decimal literal that number() reads exactly. -->
@@ -164,29 +168,34 @@
         <p>Nessun titolo con rendimenti e scadenza futura: il grafico dei rendimenti non è disegnato.</p>
       </xsl:when>
       <xsl:otherwise>
-        <xsl:variable name="xmin">
+        <!-- Each as "lowest highest"; one sort a series, never a union of
+             series, which costs libxml2 the square of their size. -->
+        <xsl:variable name="times">
           <xsl:for-each select="$plotted/TimeToMaturity">
             <xsl:sort select="number(translate(., ',', '.'))" data-type="number"/>
             <xsl:if test="position() = 1"><xsl:value-of select="number(translate(., ',', '.'))"/></xsl:if>
+            <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', number(translate(., ',', '.')))"/></xsl:if>
           </xsl:for-each>
         </xsl:variable>
-        <xsl:variable name="xmax">
-          <xsl:for-each select="$plotted/TimeToMaturity">
-            <xsl:sort select="number(translate(., ',', '.'))" data-type="number" order="descending"/>
-            <xsl:if test="position() = 1"><xsl:value-of select="number(translate(., ',', '.'))"/></xsl:if>
-          </xsl:for-each>
+        <xsl:variable name="grosses">
+          <xsl:call-template name="yield-range"><xsl:with-param name="values" select="$plotted/YieldToMaturityLordo"/></xsl:call-template>
         </xsl:variable>
+        <xsl:variable name="nets">
+          <xsl:call-template name="yield-range"><xsl:with-param name="values" select="$plotted/YieldToMaturityNetto"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="xmin" select="number(substring-before($times, ' '))"/>
+        <xsl:variable name="xmax" select="number(substring-after($times, ' '))"/>
         <xsl:variable name="ymin">
-          <xsl:for-each select="$plotted/YieldToMaturityLordo | $plotted/YieldToMaturityNetto">
-            <xsl:sort select="number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))" data-type="number"/>
-            <xsl:if test="position() = 1"><xsl:value-of select="100 * number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))"/></xsl:if>
-          </xsl:for-each>
+          <xsl:choose>
+            <xsl:when test="number(substring-before($grosses, ' ')) &lt; number(substring-before($nets, ' '))"><xsl:value-of select="substring-before($grosses, ' ')"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="substring-before($nets, ' ')"/></xsl:otherwise>
+          </xsl:choose>
         </xsl:variable>
         <xsl:variable name="ymax">
-          <xsl:for-each select="$plotted/YieldToMaturityLordo | $plotted/YieldToMaturityNetto">
-            <xsl:sort select="number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))" data-type="number" order="descending"/>
-            <xsl:if test="position() = 1"><xsl:value-of select="100 * number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))"/></xsl:if>
-          </xsl:for-each>
+          <xsl:choose>
+            <xsl:when test="number(substring-after($grosses, ' ')) &gt; number(substring-after($nets, ' '))"><xsl:value-of select="substring-after($grosses, ' ')"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="substring-after($nets, ' ')"/></xsl:otherwise>
+          </xsl:choose>
         </xsl:variable>
         <xsl:variable name="xstep">
           <xsl:call-template name="tick-step">
@@ -288,6 +297,16 @@
         </svg>
       </xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+
+  <!-- The lowest and the highest of `values`, yields in percent, as "lowest highest". -->
+  <xsl:template name="yield-range">
+    <xsl:param name="values"/>
+    <xsl:for-each select="$values">
+      <xsl:sort select="number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))" data-type="number"/>
+      <xsl:if test="position() = 1"><xsl:value-of select="100 * number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))"/></xsl:if>
+      <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', 100 * number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E')))"/></xsl:if>
+    </xsl:for-each>
   </xsl:template>
 
   <xsl:template name="tooltip">
