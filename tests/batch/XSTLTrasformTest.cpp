@@ -1,4 +1,5 @@
 #include "batch/XSTLTrasform.h"
+#include "batch/principale.h"
 #include "platform/LocaleText.h"
 
 #include "LocaleScope.h"
@@ -253,6 +254,33 @@ TEST_F(XSTLTrasformTest, BrokenDocumentsGiveAReasonAndNoFile) {
 }
 
 } // namespace
+
+// The batch hands its stylesheet the locale's decimal separator, and logs why
+// a runaway stylesheet was stopped.
+TEST(BatchStylesheetTest, SeparatorGoesInAndAStoppedRunSaysWhy) {
+    for (const char* locale : {"it_IT", "en_US"}) {
+        SCOPED_TRACE(locale);
+        LocaleScope scope(locale);
+        TempProgramFolder folder;
+        folder.write("bonds.txt", "");
+        folder.write("xslt/SEP.xslt",
+                     withTopLevel("<xsl:param name=\"separatore-decimale\"/>",
+                                  "[<xsl:value-of select=\"$separatore-decimale\"/>]"));
+        folder.write("xslt/LOOP.xslt",
+                     withTopLevel("<xsl:template name=\"r\"><xsl:call-template name=\"r\"/>"
+                                  "</xsl:template>",
+                                  "<xsl:call-template name=\"r\"/>"));
+        EXPECT_EQ(principale::runBatch({u"bonds.txt"_qs, u"SEP"_qs}), 0);
+        EXPECT_EQ(folder.read("data/bonds.txt.sep"), "[" + DecimalSeparator().toUtf8() + "]\r\n");
+
+        EXPECT_EQ(principale::runBatch({u"bonds.txt"_qs, u"LOOP"_qs}), 1);
+        EXPECT_TRUE(QString::fromUtf8(folder.read("data/bonds.txt.loop.log"))
+                        .contains(u"ERRORE: conversione nel formato LOOP non riuscita: "
+                                  "trasformazione interrotta: più di 3000 livelli di modelli "
+                                  "annidati (ricorsione senza fine?)"_qs));
+        EXPECT_FALSE(folder.exists("data/bonds.txt.loop"));
+    }
+}
 
 // The stylesheets shipped beside the program, on documents made by hand.
 namespace shipped {
