@@ -211,22 +211,22 @@
         </xsl:variable>
         <xsl:variable name="xfirst">
           <xsl:call-template name="first-tick">
-            <xsl:with-param name="low" select="number($xmin)"/><xsl:with-param name="high" select="number($xmax)"/><xsl:with-param name="step" select="number($xstep)"/>
+            <xsl:with-param name="low" select="number($xmin)"/><xsl:with-param name="step" select="number($xstep)"/>
           </xsl:call-template>
         </xsl:variable>
         <xsl:variable name="xlast">
           <xsl:call-template name="last-tick">
-            <xsl:with-param name="low" select="number($xmin)"/><xsl:with-param name="high" select="number($xmax)"/><xsl:with-param name="step" select="number($xstep)"/>
+            <xsl:with-param name="high" select="number($xmax)"/><xsl:with-param name="step" select="number($xstep)"/>
           </xsl:call-template>
         </xsl:variable>
         <xsl:variable name="yfirst">
           <xsl:call-template name="first-tick">
-            <xsl:with-param name="low" select="number($ymin)"/><xsl:with-param name="high" select="number($ymax)"/><xsl:with-param name="step" select="number($ystep)"/>
+            <xsl:with-param name="low" select="number($ymin)"/><xsl:with-param name="step" select="number($ystep)"/>
           </xsl:call-template>
         </xsl:variable>
         <xsl:variable name="ylast">
           <xsl:call-template name="last-tick">
-            <xsl:with-param name="low" select="number($ymin)"/><xsl:with-param name="high" select="number($ymax)"/><xsl:with-param name="step" select="number($ystep)"/>
+            <xsl:with-param name="high" select="number($ymax)"/><xsl:with-param name="step" select="number($ystep)"/>
           </xsl:call-template>
         </xsl:variable>
         <xsl:variable name="x0" select="number($xfirst) * number($xstep)"/>
@@ -364,29 +364,25 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- The ticks at the ends, as multiples of the step: the last one at or
-       beyond the highest value, the first at or below the lowest; a single
-       value sits between two ticks. -->
+  <!-- The ticks at the ends, as multiples of the step: the first below the
+       lowest value and the last above the highest, each by a tenth of a step
+       at least, so that no mark sits on the frame. -->
   <xsl:template name="first-tick">
     <xsl:param name="low"/>
-    <xsl:param name="high"/>
     <xsl:param name="step"/>
     <xsl:variable name="n" select="floor($low div $step)"/>
     <xsl:choose>
-      <xsl:when test="$n * $step &gt; $low"><xsl:value-of select="$n - 1"/></xsl:when>
-      <xsl:when test="not($high &gt; $low) and $n * $step = $low"><xsl:value-of select="$n - 1"/></xsl:when>
+      <xsl:when test="$low - $n * $step &lt; $step div 10"><xsl:value-of select="$n - 1"/></xsl:when>
       <xsl:otherwise><xsl:value-of select="$n"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
   <xsl:template name="last-tick">
-    <xsl:param name="low"/>
     <xsl:param name="high"/>
     <xsl:param name="step"/>
     <xsl:variable name="n" select="ceiling($high div $step)"/>
     <xsl:choose>
-      <xsl:when test="$n * $step &lt; $high"><xsl:value-of select="$n + 1"/></xsl:when>
-      <xsl:when test="not($high &gt; $low) and $n * $step = $high"><xsl:value-of select="$n + 1"/></xsl:when>
+      <xsl:when test="$n * $step - $high &lt; $step div 10"><xsl:value-of select="$n + 1"/></xsl:when>
       <xsl:otherwise><xsl:value-of select="$n"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
