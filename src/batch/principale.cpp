@@ -3,6 +3,7 @@
 #include "batch/BatchLog.h"
 #include "batch/MessageProcessor.h"
 #include "batch/XSTLTrasform.h"
+#include "common/Version.h"
 #include "platform/FileWriting.h"
 #include "platform/LocaleText.h"
 #include "platform/ProgramFolder.h"
@@ -24,14 +25,19 @@ namespace {
 const char* const Usage =
     "Uso: renditor FILE_DI_INPUT FORMATO [UPDATE]\n"
     "\n"
-    "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\";\n"
-    "                 un nome senza \"/\" indica un file nella cartella del programma\n"
-    "  FORMATO        XML, oppure il nome di un foglio di stile della cartella xslt\n"
-    "                 del programma (per esempio HTML o CSV)\n"
+    "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\"\n"
+    "  FORMATO        XML, oppure il nome di un foglio di stile FORMATO.xslt\n"
+    "                 (per esempio HTML o CSV)\n"
     "  UPDATE         aggiorna i prezzi di acquisto dal servizio di quotazioni\n"
     "\n"
-    "Risultato e registro vanno nella cartella data accanto al programma.\n"
-    "Senza argomenti si apre la finestra principale.\n";
+    "Risultato e registro vanno nella cartella dei dati.\n"
+    "Senza argomenti si apre la finestra principale.\n"
+    "\n";
+
+void printUsage(std::FILE* stream) {
+    std::fputs(Usage, stream);
+    std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
+}
 
 void complain(const QString& message) {
     std::fprintf(stderr, "renditor: %s\n", message.toLocal8Bit().constData());
@@ -95,11 +101,9 @@ private:
 int BatchRun::run() {
     const QString& inputArgument = m_arguments[0];
     const QString& format = m_arguments[1];
-    const QString folder = programFolder();
-    const QString inputPath =
-        inputArgument.contains(u'/') ? inputArgument : folder + u'/' + inputArgument;
+    const QString inputPath = renditor::inputPath(inputArgument);
     const QString base = inputArgument.mid(inputArgument.lastIndexOf(u'/') + 1);
-    const QString dataFolder = folder + QStringLiteral("/data/");
+    const QString dataFolder = renditor::dataFolder() + u'/';
     const bool formatAccepted = isFormatName(format);
     const QString outputPath = dataFolder + base + u'.' + format.toLower();
     const QString xmlPath = dataFolder + base + QStringLiteral(".xml");
@@ -185,6 +189,8 @@ int BatchRun::run() {
                 m_log.WriteLog(QStringLiteral("ERRORE:") + message);
         }
         m_log.WriteLog(QStringLiteral("Elaborato riga ->") + n);
+        if (const auto notice = processor.takeQuoteNotice())
+            m_log.WriteLog(*notice);
         progress.update(lineNumber, input.pos());
         ++lineNumber;
     }
@@ -201,11 +207,11 @@ int BatchRun::run() {
     }
 
     int status = 0;
-    const QString stylesheet = folder + QStringLiteral("/xslt/") + format + QStringLiteral(".xslt");
+    const QString stylesheet = stylesheetPath(format);
     if (format == u"XML") {
         m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
         m_log.WriteLog(QStringLiteral("Nome file generato -> ") + outputPath);
-    } else if (QFileInfo(stylesheet).isFile()) {
+    } else if (!stylesheet.isEmpty()) {
         // One decimal separator for the whole page, the one the numbers were written with.
         const QList<StylesheetParameter> parameters = {
             {QStringLiteral("separatore-decimale"), DecimalSeparator()}};
@@ -246,11 +252,16 @@ bool isWindowMode(int argc, char** argv) {
 
 int runBatch(const QStringList& arguments) {
     if (!arguments.isEmpty() && (arguments[0] == u"-h" || arguments[0] == u"--help")) {
-        std::fputs(Usage, stdout);
+        printUsage(stdout);
+        return 0;
+    }
+    if (!arguments.isEmpty() && arguments[0] == u"--version") {
+        std::printf("renditor %d.%d.%d\n%s", VersionMajor, VersionMinor, VersionRevision,
+                    pathsDescription().toLocal8Bit().constData());
         return 0;
     }
     if (arguments.size() < 2) {
-        std::fputs(Usage, stderr);
+        printUsage(stderr);
         return 2;
     }
     return BatchRun(arguments).run();

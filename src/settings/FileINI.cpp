@@ -110,7 +110,7 @@ void message(const QString& text) {
 } // namespace
 
 QString path() {
-    return programFolder() + QStringLiteral("/renditor.ini");
+    return settingsFilePath();
 }
 
 bool unreadable() {

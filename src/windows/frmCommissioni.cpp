@@ -65,6 +65,7 @@ void frmCommissioni::setupUi() {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFont(look::font());
+    setWindowIcon(look::programIcon());
     setFixedSize(look::px(6105), look::px(3105));
 
     Frame1 = frame(this, "Frame1", "Commissioni", 120, 0, 2895, 2535);
@@ -96,6 +97,7 @@ void frmCommissioni::setupUi() {
     txtCommissioni = box(Frame3, "txtCommissioni", "Commissioni calcolate", 1680, 360);
     btnCalcola = button(Frame3, "btnCalcola", "Calcola", 840, 840, 1335, 255);
     btnConferma = button(this, "btnConferma", "Conferma", 2085, 2640, 1935, 375);
+    look::fitTexts(this);
 
     auto* decimals = new DecimalKeyFilter(this);
     for (QLineEdit* term : {txtComPerc, txtComMin, txtComMax})

@@ -5,6 +5,7 @@
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
 #include "platform/FileWriting.h"
+#include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
@@ -20,15 +21,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
-#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -88,6 +86,9 @@ QString readOut(double value, int decimals) {
 frmMain::frmMain(QWidget* parent) : QDialog(parent) {
     setupUi();
     Load();
+    // Once the frequency list is filled, every text is known.
+    look::fitTexts(this);
+    look::centreOn(this, look::screenArea(this));
 }
 
 frmMain::~frmMain() = default;
@@ -99,6 +100,7 @@ void frmMain::setupUi() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(look::font());
+    setWindowIcon(look::programIcon());
     setFixedSize(look::px(7155), look::px(6960));
 
     constexpr Qt::Alignment date = Qt::AlignHCenter;
@@ -157,12 +159,6 @@ void frmMain::setupUi() {
     Check1 = new QCheckBox(QStringLiteral("Genera report in HTML"), Frame6);
     Check1->setObjectName(QStringLiteral("Check1"));
     place(Check1, 120, 240, 1935, 285);
-    // Room for the caption in whatever font the desktop gives.
-    if (Check1->sizeHint().width() > Check1->width()) {
-        Check1->resize(Check1->sizeHint().width(), Check1->height());
-        Frame6->resize(std::min(Check1->x() + Check1->width() + look::px(120), look::px(4140)),
-                       Frame6->height());
-    }
 
     Command2 = new QPushButton(QStringLiteral("Informazioni su.."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -204,10 +200,6 @@ void frmMain::Load() {
     cbxPeriodicita->addItems({QStringLiteral("1 - Annuale"), QStringLiteral("2 - Semestrale"),
                               QStringLiteral("4 - Trimestrale")});
     cbxPeriodicita->setCurrentIndex(-1);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
@@ -279,16 +271,15 @@ void frmMain::Command1_Click() {
         errors << QStringLiteral("Prezzo operazione non valorizzato");
     } else {
         const auto price = readNumber(txtPrezzoOperazione->text());
-        if (!price || *price <= 0)
+        if (!price || !InputRules::tradePriceAccepted(*price))
             errors << QStringLiteral("Prezzo operazione non corretto");
     }
 
-    // The bond holds the nominal as a 32-bit whole number.
     if (txtValoreNominale->text().isEmpty()) {
         errors << QStringLiteral("Valore nominale non valorizzato");
     } else {
         const auto nominal = readNumber(txtValoreNominale->text());
-        if (!nominal || !toInt32(*nominal))
+        if (!nominal || !InputRules::nominalAccepted(*nominal))
             errors << QStringLiteral("Valore nominale non corretto");
     }
 
@@ -306,7 +297,8 @@ void frmMain::Command1_Click() {
     if (txtCommissioni->text().isEmpty() || !readNumber(txtCommissioni->text()))
         txtCommissioni->setText(QStringLiteral("0"));
 
-    if (tradeDate && redemptionDate && *tradeDate > *redemptionDate)
+    if (tradeDate && redemptionDate &&
+        InputRules::tradeAfterRedemption(*tradeDate, *redemptionDate))
         errors << QStringLiteral("Data operazione maggiore della data rimborso");
 
     if (!errors.isEmpty()) {
@@ -369,7 +361,7 @@ void frmMain::Command1_Click() {
     txtMduration->setText(readOut(bond.DurationM(), 4));
 
     if (Check1->checkState() == Qt::Checked) {
-        const QString path = programFolder() + QStringLiteral("/FlussiDiCassa.html");
+        const QString path = reportFilePath();
         // The page declares no character set; browsers then read Windows-1252.
         const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
         if (replaceFile(path, bytes)) {
@@ -398,7 +390,7 @@ void frmMain::LblCommissioni_Click() {
         problem = QStringLiteral("Verificare il valore nominale");
     else if (priceText.isEmpty())
         problem = QStringLiteral("Valorizzare il prezzo dell'operazione");
-    else if (!price || *price < 0)
+    else if (!price || !InputRules::commissionPriceAccepted(*price))
         problem = QStringLiteral("Verificare il prezzo dell'operazione");
     if (!problem.isEmpty()) {
         critical(problem);
@@ -410,7 +402,7 @@ void frmMain::LblCommissioni_Click() {
     frmCommissioni& window = *m_commissioni;
     window.setPrezzo(*price);
     window.setNominale(*nominal);
-    window.move(x() + (width() - window.width()) / 2, y() + (height() - window.height()) / 2);
+    look::centreOn(&window, this);
     window.exec();
     // However the window was closed, its commission comes back.
     txtCommissioni->setText(numberText(window.Commissioni()));

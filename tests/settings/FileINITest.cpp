@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
+#include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
@@ -175,6 +176,16 @@ TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
     setProgramFolder(folder.path("assente/sotto"));
     EXPECT_EQ(FileINI::WriteToFile("S", "k", "nuovo"), 0);
     EXPECT_FALSE(folder.exists("assente"));
+}
+
+TEST_F(FileINITest, InstalledKeepsTheFileInTheUsersConfigurationFolder) {
+    TempInstalledTree tree;
+    EXPECT_EQ(FileINI::path(), tree.path("home/config/renditor/renditor.ini"));
+    EXPECT_NE(FileINI::WriteToFile("COMMISSIONI", "Scenari", "2"), 0);
+    EXPECT_EQ(tree.read("home/config/renditor/renditor.ini"), "[COMMISSIONI]\nScenari=2\n");
+    EXPECT_EQ(read("COMMISSIONI", "Scenari"), u"2");
+    EXPECT_TRUE(QDir(tree.path("usr/bin")).isEmpty());
+    EXPECT_FALSE(folder.exists("renditor.ini"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
+#include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 
 #include <QApplication>
@@ -192,6 +193,7 @@ TEST_F(frmMainTest, SingleFieldErrors) {
         {{{u"txtPrezzoOperazione"_qs, u"abc"_qs}}, {u"Prezzo operazione non corretto"_qs}},
         {{{u"txtValoreNominale"_qs, u"abc"_qs}}, {u"Valore nominale non corretto"_qs}},
         {{{u"txtValoreNominale"_qs, u"3000000000"_qs}}, {u"Valore nominale non corretto"_qs}},
+        {{{u"txtValoreNominale"_qs, u"-1000"_qs}}, {u"Valore nominale non corretto"_qs}},
         {{{u"txtDataRimborso"_qs, u"1/3/09x"_qs}}, {u"Data rimborso non corretta"_qs}},
         {{{u"txtPrezzoRimborso"_qs, u"abc"_qs}}, {u"Prezzo rimborso non corretto"_qs}},
         {{{u"txtDataRimborso"_qs, u"23/07/2006"_qs}},
@@ -339,6 +341,25 @@ TEST_F(frmMainTest, AReportThatCannotBeWrittenIsSaidAndNotOpened) {
                                            folder.path("FlussiDiCassa.html")});
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_EQ(text("txtYTMN"), u"3,9539");
+}
+
+// Installed, the settings come from the user's configuration folder and the
+// report goes to the user's cache folder, created on the way; nothing is
+// written beside the program.
+TEST_F(frmMainTest, InstalledReadsAndWritesTheUsersFolders) {
+    TempInstalledTree tree;
+    tree.write("home/config/renditor/renditor.ini", "[GLOBALI]\nAliquotaTassazione=20\n");
+    const Bond taxedAt20 = typicalBond(10000, 15, 0.2);
+    type(typicalRequest());
+    window.Check1->setChecked(true);
+    calculate();
+    EXPECT_EQ(text("txtYTMN"),
+              numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4)));
+    const QString report = tree.path("home/cache/renditor/FlussiDiCassa.html");
+    EXPECT_EQ(desktop.opened, QStringList{report});
+    EXPECT_TRUE(tree.read("home/cache/renditor/FlussiDiCassa.html").startsWith("<"));
+    EXPECT_TRUE(QDir(tree.path("usr/bin")).isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 } // namespace
