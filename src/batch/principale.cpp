@@ -6,6 +6,7 @@
 #include "batch/XSTLTrasform.h"
 #include "common/Version.h"
 #include "platform/FileWriting.h"
+#include "platform/LocaleText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
 #include "settings/FileINI.h"
@@ -276,7 +277,10 @@ int BatchRun::run() {
         m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
         m_log.WriteLog(QStringLiteral("Nome file generato -> ") + outputPath);
     } else if (!stylesheet.isEmpty()) {
-        if (const auto error = transformXML(xmlPath, stylesheet, outputPath)) {
+        // One decimal separator for the whole page, the one the numbers were written with.
+        const QList<StylesheetParameter> parameters = {
+            {QStringLiteral("separatore-decimale"), DecimalSeparator()}};
+        if (const auto error = transformXML(xmlPath, stylesheet, outputPath, parameters)) {
             m_log.WriteLog(QStringLiteral("ERRORE: conversione nel formato ") + format +
                            QStringLiteral(" non riuscita: ") + *error);
             status = 1;
