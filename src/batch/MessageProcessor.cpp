@@ -56,6 +56,9 @@ public:
     std::optional<std::uint8_t> frequency(QStringView field) {
         if (field.isEmpty())
             return fail(u"Periodicità cedola non valorizzata");
+        // The usual one-digit field, as readNumber reads it.
+        if (field.size() == 1 && (field[0] == u'1' || field[0] == u'2' || field[0] == u'4'))
+            return static_cast<std::uint8_t>(field[0].unicode() - u'0');
         const auto value = readNumber(field);
         if (value && (*value == 1 || *value == 2 || *value == 4))
             return static_cast<std::uint8_t>(*value);
