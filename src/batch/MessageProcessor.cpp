@@ -79,7 +79,6 @@ bool nominalInRange(double nominal) {
     return InputRules::nominalAccepted(nominal).has_value();
 }
 
-
 } // namespace
 
 // One input line once checked; a field that failed keeps its empty value.

@@ -96,7 +96,7 @@ constexpr int MaxLookupThreads = 4;
 // from run to run of the pipeline, so that its buffers keep their capacity.
 struct ProcessedLine {
     qint64 number = 0;
-    QStringList errors; // empty: a good line
+    QStringList errors;  // empty: a good line
     std::string element; // a good line's <bond> element, UTF-8
     std::optional<QString> notice;
 };
@@ -123,7 +123,8 @@ private:
 
 void BatchRun::logLine(const ProcessedLine& line) {
     char digits[24];
-    const std::string_view n(digits, std::to_chars(digits, digits + sizeof digits, line.number).ptr);
+    const std::string_view n(digits,
+                             std::to_chars(digits, digits + sizeof digits, line.number).ptr);
     m_message.assign("Elaboro riga -> ").append(n);
     m_log.WriteLogBytes(m_message);
     if (line.errors.isEmpty()) {
@@ -219,17 +220,17 @@ int BatchRun::run() {
     LinePipeline<ProcessedLine> pipeline(threads, [&] {
         auto worker = std::make_shared<MessageProcessor>();
         worker->followRun(processor);
-        return [worker, updatedata](std::string_view bytes, std::int64_t number,
-                                    ProcessedLine& line) {
-            worker->createXMLMessage(
-                decodeText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))),
-                updatedata);
-            line.number = number;
-            line.errors = worker->errCol;
-            if (line.errors.isEmpty())
-                line.element.assign(worker->XMLbytes());
-            line.notice = worker->takeQuoteNotice();
-        };
+        return
+            [worker, updatedata](std::string_view bytes, std::int64_t number, ProcessedLine& line) {
+                worker->createXMLMessage(
+                    decodeText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+                    updatedata);
+                line.number = number;
+                line.errors = worker->errCol;
+                if (line.errors.isEmpty())
+                    line.element.assign(worker->XMLbytes());
+                line.notice = worker->takeQuoteNotice();
+            };
     });
     qint64 lines = 0;
     Progress progress(input.size());

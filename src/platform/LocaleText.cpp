@@ -86,12 +86,10 @@ Conventions build(const QLocale& locale) {
     c.dateSeparator = usable ? separator : QStringLiteral("/");
     c.decimalUtf8 = c.decimal.toStdString();
     c.dateSeparatorUtf8 = c.dateSeparator.toStdString();
-    c.plainDecimals =
-        (c.decimal == u"." || c.decimal == u",") && c.separatorOf123 == c.decimal;
+    c.plainDecimals = (c.decimal == u"." || c.decimal == u",") && c.separatorOf123 == c.decimal;
     if (c.group == u"." || c.group == u",")
         c.groupMark = static_cast<char>(c.group[0].unicode());
-    c.dayMonthYear =
-        c.dateOrder == std::array{DatePart::Day, DatePart::Month, DatePart::Year};
+    c.dayMonthYear = c.dateOrder == std::array{DatePart::Day, DatePart::Month, DatePart::Year};
     return c;
 }
 

@@ -30,8 +30,9 @@ QByteArray printed(const char* format, ...) {
 QByteArray mixedBonds(int lines) {
     std::mt19937 random(29);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const char* const wrong[] = {"x",  "1,5",    "1.000,5", "-0",    "2,5e1",     " 12 ", "31/02/2006",
-                                 "0",  "5/3/06", "1E400",   "12.",   "99999999999", ""};
+    const char* const wrong[] = {"x",    "1,5",         "1.000,5", "-0",     "2,5e1",
+                                 " 12 ", "31/02/2006",  "0",       "5/3/06", "1E400",
+                                 "12.",  "99999999999", ""};
     QByteArray text;
     for (int i = 1; i <= lines; ++i) {
         const int trade = 2000 + pick(25);
@@ -41,7 +42,9 @@ QByteArray mixedBonds(int lines) {
             printed("%02d/%02d/%d", 1 + pick(28), 1 + pick(12), trade - 1 - pick(5)),
             printed("%d.%02d", 90 + pick(10), pick(100)),
             printed("%d,%02d", pick(8), pick(100)),
-            QByteArray::number(pick(3) == 0 ? 1 : pick(2) ? 2 : 4),
+            QByteArray::number(pick(3) == 0 ? 1
+                               : pick(2)    ? 2
+                                            : 4),
             printed("%02d/%02d/%d", 1 + pick(28), 1 + pick(12), trade),
             printed("%d.%03d", 80 + pick(40), pick(1000)),
             QByteArray::number(1000 * (1 + pick(100))),
@@ -72,10 +75,11 @@ TEST(ParallelRunTest, ManyThreadsWriteWhatOneThreadWrites) {
         ASSERT_TRUE(xml.contains("<ControvaloreAcquisto>"));
         ASSERT_TRUE(log.contains(" elaborata correttamente"));
         ASSERT_TRUE(log.contains("ERRORE:"));
-        for (const QStringList& jobs : {QStringList{u"-j"_qs, u"8"_qs}, QStringList{u"--jobs"_qs, u"3"_qs},
-                                        QStringList{}}) {
+        for (const QStringList& jobs :
+             {QStringList{u"-j"_qs, u"8"_qs}, QStringList{u"--jobs"_qs, u"3"_qs}, QStringList{}}) {
             ASSERT_EQ(principale::runBatch(jobs + QStringList{u"bonds.txt"_qs, u"XML"_qs}), 0);
-            EXPECT_TRUE(folder.read("data/bonds.txt.xml") == xml) << name << " " << jobs.join(' ').toStdString();
+            EXPECT_TRUE(folder.read("data/bonds.txt.xml") == xml)
+                << name << " " << jobs.join(' ').toStdString();
             EXPECT_EQ(withoutStamps(folder.read("data/bonds.txt.xml.log")), log)
                 << name << " " << jobs.join(' ').toStdString();
         }

@@ -72,7 +72,8 @@ TEST(RoundingTest, QuickPathAgreesWithTheDecimalText) {
         check(-any, decimals);
         check(std::ldexp(any, -1000), decimals);
     }
-    for (double v : {0.0, -0.0, -0.0001, -0.4, 0.5, 1.5, 2.5, -2.5, 0.125, 1e-320, 4503599627370495.5})
+    for (double v :
+         {0.0, -0.0, -0.0001, -0.4, 0.5, 1.5, 2.5, -2.5, 0.125, 1e-320, 4503599627370495.5})
         for (int decimals : {0, 2, 3, 7, 15})
             check(v, decimals);
     EXPECT_EQ(mismatches, 0);

@@ -70,10 +70,24 @@ std::string referenceNumberText(double value, const std::string& decimal) {
 // with few decimals, halves, and the neighbours of the exponent-form limits.
 std::vector<double> awkwardValues() {
     std::mt19937_64 random(17);
-    std::vector<double> values = {0.0,     -0.0,     0.5,     -0.5,    1e-5,   -1e-5,
-                                  1e-4,    9.99995e-5, 1e15,  -1e15,   1e14,   5e-324,
-                                  1.7976931348623157e308, 999999999999999.5, 99999999999999.95,
-                                  0.000099999999999999995, 2.5e-16, 123456789012345.6};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  -0.5,
+                                  1e-5,
+                                  -1e-5,
+                                  1e-4,
+                                  9.99995e-5,
+                                  1e15,
+                                  -1e15,
+                                  1e14,
+                                  5e-324,
+                                  1.7976931348623157e308,
+                                  999999999999999.5,
+                                  99999999999999.95,
+                                  0.000099999999999999995,
+                                  2.5e-16,
+                                  123456789012345.6};
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     while (values.size() < 1'000'000) {
         double v = 0;
@@ -90,7 +104,8 @@ std::vector<double> awkwardValues() {
             v = (static_cast<double>(random() % 1'000'000) + 0.5) * std::pow(10.0, pick(30) - 15);
             break;
         case 3: // around 1e-5 and below
-            v = std::ldexp(static_cast<double>(random() >> 11), -53) * std::pow(10.0, -pick(12) - 3);
+            v = std::ldexp(static_cast<double>(random() >> 11), -53) *
+                std::pow(10.0, -pick(12) - 3);
             break;
         case 4: // around 1e15 and above
             v = std::ldexp(static_cast<double>(random() >> 11), -53) * std::pow(10.0, pick(6) + 13);
@@ -138,11 +153,32 @@ std::optional<double> leniently(const QString& field) {
 }
 
 TEST(FastTextTest, PlainDecimalsReadAsTheLenientReaderReadsThem) {
-    const char* const texts[] = {
-        "95.10", "95,10", "0.35",  "80",     "-12.5", "-0",    "-0.0", "0000.5",
-        "1.000", "1,000", "1.2.3", "1,2",    "12.",   ".5",    ",5",   "-",
-        "",      "+5",    " 5",    "5 ",     "1e5",   "1E-05", "1.000,5", "12a",
-        "123456789012345678901234567890.5",  "0.1000000000000000055511151231257827"};
+    const char* const texts[] = {"95.10",
+                                 "95,10",
+                                 "0.35",
+                                 "80",
+                                 "-12.5",
+                                 "-0",
+                                 "-0.0",
+                                 "0000.5",
+                                 "1.000",
+                                 "1,000",
+                                 "1.2.3",
+                                 "1,2",
+                                 "12.",
+                                 ".5",
+                                 ",5",
+                                 "-",
+                                 "",
+                                 "+5",
+                                 " 5",
+                                 "5 ",
+                                 "1e5",
+                                 "1E-05",
+                                 "1.000,5",
+                                 "12a",
+                                 "123456789012345678901234567890.5",
+                                 "0.1000000000000000055511151231257827"};
     for (const char* name : {"it_IT", "en_US", "de_DE", "fr_FR", "de_CH", "C"}) {
         LocaleScope locale(name);
         for (const char* text : texts) {
@@ -192,10 +228,10 @@ TEST(FastTextTest, DatesAsBytes) {
 
 // Against the QString path: entities replaced, xmlSafe, then UTF-8.
 TEST(FastTextTest, XmlTextAsBytesIsTheEscapedQStringInUtf8) {
-    const char16_t alphabet[] = {u'a',    u'&',    u'<',    u'>',    u'"',    0x0,    0x9,
-                                 0xA,     0xD,     0x1F,    0x7F,    0x80,    0xE8,   0x7FF,
-                                 0x800,   0x20AC,  0xD7FF,  0xE000,  0xFFFD,  0xFFFE, 0xFFFF,
-                                 0xD83D,  0xDE00,  0xDBFF,  0xDC00};
+    const char16_t alphabet[] = {u'a',   u'&',   u'<',   u'>',   u'"',   0x0,    0x9,
+                                 0xA,    0xD,    0x1F,   0x7F,   0x80,   0xE8,   0x7FF,
+                                 0x800,  0x20AC, 0xD7FF, 0xE000, 0xFFFD, 0xFFFE, 0xFFFF,
+                                 0xD83D, 0xDE00, 0xDBFF, 0xDC00};
     std::mt19937 random(5);
     for (int i = 0; i < 20000; ++i) {
         std::u16string text(random() % 12, u' ');
@@ -204,7 +240,9 @@ TEST(FastTextTest, XmlTextAsBytesIsTheEscapedQStringInUtf8) {
                              : static_cast<char16_t>(random() % 0x10000);
         const QString qtext = QString::fromStdU16String(text);
         QString escaped = qtext;
-        escaped.replace(u"&"_qs, u"&amp;"_qs).replace(u"<"_qs, u"&lt;"_qs).replace(u">"_qs, u"&gt;"_qs);
+        escaped.replace(u"&"_qs, u"&amp;"_qs)
+            .replace(u"<"_qs, u"&lt;"_qs)
+            .replace(u">"_qs, u"&gt;"_qs);
         std::string bytes = "x";
         appendXmlText(bytes, qtext);
         std::string expected = "x";
