@@ -1,6 +1,6 @@
 #include "XSTLTrasform.h"
 
-#include "platform/FileWriting.h"
+#include "platform/PendingFile.h"
 
 #include <QFile>
 #include <cstdarg>
@@ -13,6 +13,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 #include <memory>
+#include <unistd.h>
 
 namespace renditor {
 
@@ -69,10 +70,19 @@ struct PrefsFree {
     void operator()(xsltSecurityPrefs* prefs) const { xsltFreeSecurityPrefs(prefs); }
 };
 
+bool writeAll(int fd, QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
 } // namespace
 
-std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
-                                    const QString& outputPath) {
+std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPath, int outputFd) {
     static Processors processors;
     collected().clear();
     xmlSetGenericErrorFunc(nullptr, collect);
@@ -80,7 +90,6 @@ std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPa
     xsltSetGenericErrorFunc(nullptr, collect);
 
     const QByteArray xslFile = QFile::encodeName(xslPath);
-    const QByteArray xmlFile = QFile::encodeName(xmlPath);
 
     std::unique_ptr<xmlDoc, DocFree> styleDoc(
         xmlReadFile(xslFile.constData(), nullptr, ParseOptions));
@@ -92,13 +101,9 @@ std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPa
         return reason(QStringLiteral("foglio di stile non valido"));
     styleDoc.release();
 
-    std::unique_ptr<xmlDoc, DocFree> input(xmlReadFile(xmlFile.constData(), nullptr, ParseOptions));
-    if (!input)
-        return reason(QStringLiteral("file XML non leggibile"));
-
     std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
     std::unique_ptr<xsltTransformContext, ContextFree> context(
-        xsltNewTransformContext(style.get(), input.get()));
+        xsltNewTransformContext(style.get(), document));
     if (!prefs || !context)
         return reason(QStringLiteral("memoria insufficiente"));
     for (xsltSecurityOption option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
@@ -108,19 +113,36 @@ std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPa
     xsltSetCtxtParseOptions(context.get(), ParseOptions);
 
     std::unique_ptr<xmlDoc, DocFree> result(xsltApplyStylesheetUser(
-        style.get(), input.get(), nullptr, nullptr, nullptr, context.get()));
+        style.get(), document, nullptr, nullptr, nullptr, context.get()));
     if (!result || context->state != XSLT_STATE_OK)
         return reason(QStringLiteral("trasformazione non riuscita"));
 
-    xmlChar* bytes = nullptr;
-    int length = 0;
-    if (xsltSaveResultToString(&bytes, &length, result.get(), style.get()) != 0)
-        return reason(QStringLiteral("risultato non serializzabile"));
-    const QByteArray text(reinterpret_cast<const char*>(bytes ? bytes : BAD_CAST ""), length);
-    xmlFree(bytes);
+    // Straight into the file: no copy of the whole result in memory.
+    if (xsltSaveResultToFd(outputFd, result.get(), style.get()) < 0 ||
+        !writeAll(outputFd, "\r\n"))
+        return reason(QStringLiteral("scrittura del risultato non riuscita"));
+    return std::nullopt;
+}
 
-    if (const auto error = replaceFile(outputPath, text + "\r\n"))
-        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, *error);
+std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
+                                    const QString& outputPath) {
+    static Processors processors;
+    collected().clear();
+    xmlSetGenericErrorFunc(nullptr, collect);
+    xmlSetStructuredErrorFunc(nullptr, collectStructured);
+    const QByteArray xmlFile = QFile::encodeName(xmlPath);
+    std::unique_ptr<xmlDoc, DocFree> input(
+        xmlReadFile(xmlFile.constData(), nullptr, ParseOptions | XML_PARSE_HUGE | XML_PARSE_COMPACT));
+    if (!input)
+        return reason(QStringLiteral("file XML non leggibile"));
+
+    PendingFile output(outputPath);
+    if (!output.open())
+        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
+    if (const auto error = transformDocument(input.get(), xslPath, output.handle()))
+        return error;
+    if (!output.commit())
+        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
     return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+struct _xmlDoc;
+
 namespace renditor {
 
 // Applies the XSLT 1.0 stylesheet `xslPath` to the XML file `xmlPath` and
@@ -17,5 +19,10 @@ namespace renditor {
 // Returns nothing on success, otherwise the reason in a sentence.
 std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
                                     const QString& outputPath);
+
+// The same for a document already in memory, the result and its CR LF written
+// to the open descriptor `outputFd` as they are serialised; the caller decides
+// what becomes of the file, so a failure here leaves it to be discarded.
+std::optional<QString> transformDocument(_xmlDoc* document, const QString& xslPath, int outputFd);
 
 } // namespace renditor

@@ -1,39 +1,69 @@
 #include "principale.h"
 
 #include "batch/BatchLog.h"
+#include "batch/BondDocument.h"
+#include "batch/CommandLine.h"
+#include "batch/LineReader.h"
 #include "batch/MessageProcessor.h"
 #include "batch/XSTLTrasform.h"
-#include "platform/FileWriting.h"
+#include "batch/XmlFileSink.h"
+#include "common/Version.h"
+#include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextEncoding.h"
 #include "settings/FileINI.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace renditor::principale {
 
 namespace {
 
-const char* const Usage =
-    "Uso: renditor FILE_DI_INPUT FORMATO [UPDATE]\n"
-    "\n"
-    "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\";\n"
-    "                 un nome senza \"/\" indica un file nella cartella del programma\n"
-    "  FORMATO        XML, oppure il nome di un foglio di stile della cartella xslt\n"
-    "                 del programma (per esempio HTML o CSV)\n"
-    "  UPDATE         aggiorna i prezzi di acquisto dal servizio di quotazioni\n"
-    "\n"
-    "Risultato e registro vanno nella cartella data accanto al programma.\n"
-    "Senza argomenti si apre la finestra principale.\n";
-
 void complain(const QString& message) {
     std::fprintf(stderr, "renditor: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// --- Where the run's files are -------------------------------------------------
+
+// The file an input argument names: a path when it holds "/", otherwise a
+// name in the program's folder.
+QString inputPathOf(const QString& argument) {
+    return argument.contains(u'/') ? argument : programFolder() + u'/' + argument;
+}
+
+QString dataFolderPath() {
+    return programFolder() + QStringLiteral("/data");
+}
+
+// Where stylesheets are looked for, in order.
+QStringList stylesheetSearchFolders() {
+    return {programFolder() + QStringLiteral("/xslt")};
+}
+
+// FORMAT.xslt in the first folder that has it, letter case ignored: "html"
+// finds HTML.xslt; when names differ only in case the exact one wins. Empty
+// when there is none.
+QString findStylesheet(const QString& format) {
+    const QString wanted = format + QStringLiteral(".xslt");
+    for (const QString& folder : stylesheetSearchFolders()) {
+        const QDir dir(folder);
+        if (QFileInfo(dir.filePath(wanted)).isFile())
+            return dir.filePath(wanted);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return dir.filePath(name);
+    }
+    return {};
 }
 
 // The format names a stylesheet beside the program; it must not lead anywhere else.
@@ -47,19 +77,24 @@ bool isFormatName(const QString& format) {
     return true;
 }
 
+// --- The terminal ----------------------------------------------------------------
+
 // One self-updating line on a terminal; nothing when stderr is a file or a pipe.
 class Progress {
 public:
-    explicit Progress(qint64 total) : m_total(total), m_enabled(isatty(STDERR_FILENO)) {
+    Progress(qint64 total, bool quiet)
+        : m_total(total), m_enabled(!quiet && isatty(STDERR_FILENO)) {
         m_clock.start();
     }
     void update(qint64 lines, qint64 position, bool force = false) {
         if (!m_enabled || (!force && m_clock.elapsed() < 200))
             return;
         m_clock.restart();
-        const int percent = m_total > 0 ? int(position * 100 / m_total) : 100;
-        std::fprintf(stderr, "\rRighe elaborate: %lld (%d%%)", static_cast<long long>(lines),
-                     percent);
+        if (m_total > 0)
+            std::fprintf(stderr, "\rRighe elaborate: %lld (%d%%)", static_cast<long long>(lines),
+                         int(position * 100 / m_total));
+        else
+            std::fprintf(stderr, "\rRighe elaborate: %lld", static_cast<long long>(lines));
         m_shown = true;
     }
     void finish(qint64 lines, qint64 position) {
@@ -75,159 +110,344 @@ private:
     QElapsedTimer m_clock;
 };
 
+// --- Interruption ------------------------------------------------------------------
+
+std::atomic<BatchLog*> interruptedLog{nullptr};
+
+// Only async-signal-safe calls: the half-written files go, the log and the
+// terminal say why, and the process ends with status 1.
+void onTermination(int signal) {
+    PendingFile::removeAllForSignal();
+    char message[96] = "ERRORE: procedura interrotta dal segnale ";
+    std::strncat(message, TerminationSignals::name(signal), 16);
+    if (BatchLog* log = interruptedLog.load())
+        log->writeFromSignal(message);
+    char line[128] = "\nrenditor: ";
+    std::strncat(line, message, sizeof line - 16);
+    std::strncat(line, "\n", 2);
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, std::strlen(line));
+    ::_exit(1);
+}
+
+// --- The run -----------------------------------------------------------------------
+
+// One line once processed: what the ordered sink logs and passes on.
+struct ProcessedLine {
+    qint64 number = 0;
+    QStringList errors; // empty: a good line
+    QByteArray element; // a good line's <bond> element, UTF-8
+};
+
+ProcessedLine processLine(MessageProcessor& processor, qint64 number, const QByteArray& bytes,
+                          bool update) {
+    processor.createXMLMessage(decodeText(bytes), update);
+    ProcessedLine line;
+    line.number = number;
+    line.errors = processor.errCol;
+    if (line.errors.isEmpty())
+        line.element = processor.XMLmessage().toUtf8();
+    return line;
+}
+
 class BatchRun {
 public:
-    explicit BatchRun(const QStringList& arguments) : m_arguments(arguments) {}
+    BatchRun(const CommandLine& command, bool processEnds)
+        : m_command(command), m_processEnds(processEnds) {}
+    ~BatchRun() { interruptedLog.store(nullptr); }
     int run();
 
 private:
-    int fail(const QString& message) {
-        m_log.WriteLog(message);
-        m_log.close();
-        return 1;
+    int steps();
+    void nameFiles();
+    bool openLog();
+    bool checkFormat();
+    bool checkInput();
+    bool openInput();
+    bool openIntermediate();
+    bool processLines();
+    void deliver(const ProcessedLine& line);
+    bool finishIntermediate();
+    bool produceOutput();
+    bool convert();
+    int finish(bool produced);
+
+    // Logs `message`, says it on the terminal with `detail` (a path, a name),
+    // closes the log: the run ends with status 1.
+    int fail(const QString& message, const QString& detail = {});
+    bool stop(const QString& message, const QString& detail = {}) {
+        m_failure = fail(message, detail);
+        return false;
     }
 
-    QStringList m_arguments;
+    const CommandLine& m_command;
+    const bool m_processEnds;
+    int m_failure = 1;
+
+    QString m_inputPath;
+    QString m_dataFolder;
+    QString m_outputPath;
+    QString m_logPath;
+    QString m_stylesheet; // empty for an XML run
+    QString m_documentUrl;
+
     BatchLog m_log;
+    LineReader m_input;
+    std::unique_ptr<PendingFile> m_output;
+    std::unique_ptr<XmlFileSink> m_xml;
+    std::unique_ptr<BondDocument> m_document;
+    BondSink* m_sink = nullptr;
+    MessageProcessor m_processor;
+    qint64 m_lines = 0;
+    qint64 m_rejected = 0;
+    bool m_sinkFailed = false;
 };
 
 int BatchRun::run() {
-    const QString& inputArgument = m_arguments[0];
-    const QString& format = m_arguments[1];
-    const QString folder = programFolder();
-    const QString inputPath =
-        inputArgument.contains(u'/') ? inputArgument : folder + u'/' + inputArgument;
-    const QString base = inputArgument.mid(inputArgument.lastIndexOf(u'/') + 1);
-    const QString dataFolder = folder + QStringLiteral("/data/");
-    const bool formatAccepted = isFormatName(format);
-    const QString outputPath = dataFolder + base + u'.' + format.toLower();
-    const QString xmlPath = dataFolder + base + QStringLiteral(".xml");
-    const QString logPath = formatAccepted ? outputPath + QStringLiteral(".log")
-                                           : dataFolder + base + QStringLiteral(".log");
-
-    if (!QDir().mkpath(dataFolder)) {
-        complain(QStringLiteral("impossibile creare la cartella dei dati %1").arg(dataFolder));
+    try {
+        return steps();
+    } catch (const BatchLog::WriteFailure& failure) {
+        complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
+                     .arg(m_logPath, QString::fromLocal8Bit(failure.what())));
         return 1;
     }
-    if (!m_log.open(logPath)) {
+}
+
+// The run, in the order of its log.
+int BatchRun::steps() {
+    nameFiles();
+    if (!openLog() || !checkFormat() || !checkInput() || !openInput() || !openIntermediate() ||
+        !processLines() || !finishIntermediate())
+        return m_failure;
+    return finish(produceOutput());
+}
+
+void BatchRun::nameFiles() {
+    const QString& argument = m_command.input;
+    const QString base = argument.mid(argument.lastIndexOf(u'/') + 1);
+    m_inputPath = inputPathOf(argument);
+    m_dataFolder = dataFolderPath() + u'/';
+    const QString format = m_command.format;
+    const QString named = m_dataFolder + base + u'.' + format.toLower();
+    m_outputPath = m_command.output.isEmpty() ? named
+                                              : QFileInfo(m_command.output).absoluteFilePath();
+    m_logPath = isFormatName(format) ? named + QStringLiteral(".log")
+                                     : m_dataFolder + base + QStringLiteral(".log");
+    m_documentUrl = m_dataFolder + base + QStringLiteral(".xml");
+}
+
+bool BatchRun::openLog() {
+    if (!QDir().mkpath(m_dataFolder)) {
+        complain(QStringLiteral("impossibile creare la cartella dei dati %1").arg(m_dataFolder));
+        return false;
+    }
+    if (!m_log.open(m_logPath)) {
         complain(QStringLiteral("impossibile creare il file di log %1: %2")
-                     .arg(logPath, m_log.errorString()));
-        return 1;
+                     .arg(m_logPath, m_log.errorString()));
+        return false;
     }
+    interruptedLog.store(&m_log);
     m_log.WriteLog(QStringLiteral("Avviata procedura batch"));
-    m_log.WriteLog(QStringLiteral("File di input -> ") + inputPath);
-    m_log.WriteLog(QStringLiteral("Formato di output -> ") + format);
-    if (!formatAccepted)
-        return fail(QStringLiteral("ERRORE: formato di output non valido"));
-    if (!QFileInfo::exists(inputPath))
-        return fail(QStringLiteral("Errore: File di input non esistente"));
-    m_log.WriteLog(QStringLiteral("File di input esistente"));
+    m_log.WriteLog(QStringLiteral("File di input -> ") + m_inputPath);
+    m_log.WriteLog(QStringLiteral("Formato di output -> ") + m_command.format);
+    return true;
+}
 
-    const bool updatedata =
-        m_arguments.size() >= 3 && m_arguments[2].toUpper().trimmed() == u"UPDATE";
-    if (updatedata) {
+// Before any line is read: a run that cannot produce its format does no work.
+bool BatchRun::checkFormat() {
+    const QString& format = m_command.format;
+    if (!isFormatName(format))
+        return stop(QStringLiteral("ERRORE: formato di output non valido"),
+                    u'"' + format + u'"');
+    if (format == u"XML")
+        return true;
+    m_stylesheet = findStylesheet(format);
+    if (m_stylesheet.isEmpty())
+        return stop(
+            QStringLiteral(
+                "ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto"),
+            QStringLiteral("%1.xslt in %2")
+                .arg(format, stylesheetSearchFolders().join(QStringLiteral(", "))));
+    return true;
+}
+
+bool BatchRun::checkInput() {
+    if (!QFileInfo::exists(m_inputPath))
+        return stop(QStringLiteral("Errore: File di input non esistente"), m_inputPath);
+    m_log.WriteLog(QStringLiteral("File di input esistente"));
+    if (m_command.update) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
         if (FileINI::unreadable())
             m_log.WriteLog(
                 QStringLiteral("ATTENZIONE: impossibile leggere il file ") + FileINI::path() +
                 QStringLiteral("; si usa l'indirizzo predefinito del servizio di quotazioni"));
     }
+    return true;
+}
 
-    QFile input(inputPath);
-    if (QFileInfo(inputPath).isDir())
-        return fail(QStringLiteral("ERRORE: impossibile aprire il file di input: è una cartella"));
-    if (!input.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("ERRORE: impossibile aprire il file di input: ") +
-                    input.errorString());
+bool BatchRun::openInput() {
+    if (QFileInfo(m_inputPath).isDir())
+        return stop(QStringLiteral("ERRORE: impossibile aprire il file di input: è una cartella"),
+                    m_inputPath);
+    if (!m_input.open(m_inputPath))
+        return stop(QStringLiteral("ERRORE: impossibile aprire il file di input: ") +
+                        m_input.errorString(),
+                    m_inputPath);
     m_log.WriteLog(QStringLiteral("File di input aperto"));
+    return true;
+}
 
-    QFile xml(xmlPath);
-    if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail(QStringLiteral("ERRORE: impossibile creare il file XML di appoggio: ") +
-                    xml.errorString());
-    m_log.WriteLog(QStringLiteral("File XML di appoggio aperto"));
-
-    // Written in large blocks, each checked: a full disk must not pass unseen.
-    QByteArray pending;
-    bool written = true;
-    auto writeXml = [&](const QString& text, bool last = false) {
-        pending += text.toUtf8();
-        pending += "\r\n";
-        if (pending.size() >= 256 * 1024 || last) {
-            written = written && writeFully(xml, pending);
-            pending.clear();
-        }
-    };
-
-    MessageProcessor processor;
-    writeXml(processor.XMLHeader());
-    m_log.WriteLog(QStringLiteral("Scritta intestazione XML"));
-
-    // A wide counter: the numbering stays right beyond 32,767 lines.
-    qint64 lineNumber = 1;
-    Progress progress(input.size());
-    while (!input.atEnd()) {
-        QByteArray bytes = input.readLine();
-        if (bytes.endsWith('\n'))
-            bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        const QString n = QString::number(lineNumber);
-        m_log.WriteLog(QStringLiteral("Elaboro riga -> ") + n);
-        processor.createXMLMessage(decodeText(bytes), updatedata);
-        if (processor.errCol.isEmpty()) {
-            writeXml(processor.XMLmessage());
-            m_log.WriteLog(QStringLiteral("Riga -> ") + n +
-                           QStringLiteral(" elaborata correttamente"));
-        } else {
-            for (const QString& message : processor.errCol)
-                m_log.WriteLog(QStringLiteral("ERRORE:") + message);
-        }
-        m_log.WriteLog(QStringLiteral("Elaborato riga ->") + n);
-        progress.update(lineNumber, input.pos());
-        ++lineNumber;
+// The batch XML file of an XML run is its result under a temporary name; a
+// stylesheet run keeps the document in memory and opens its result's
+// temporary file now, so that a result that cannot be written is known
+// before the work.
+bool BatchRun::openIntermediate() {
+    m_output = std::make_unique<PendingFile>(m_outputPath);
+    if (!m_output->open()) {
+        if (m_stylesheet.isEmpty())
+            return stop(QStringLiteral("ERRORE: impossibile creare il file XML di appoggio: ") +
+                            m_output->errorString(),
+                        m_outputPath);
+        return stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: "
+                                   "impossibile scrivere %2: %3")
+                        .arg(m_command.format, m_outputPath, m_output->errorString()));
     }
-    progress.finish(lineNumber - 1, input.pos());
-
-    writeXml(processor.XMLTail(), /*last=*/true);
-    m_log.WriteLog(QStringLiteral("File XML di appoggio generato"));
-    const QString xmlError = xml.errorString();
-    xml.close();
-    if (!written) {
-        QFile::remove(xmlPath);
-        return fail(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
-                    xmlError);
-    }
-
-    int status = 0;
-    const QString stylesheet = folder + QStringLiteral("/xslt/") + format + QStringLiteral(".xslt");
-    if (format == u"XML") {
-        m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
-        m_log.WriteLog(QStringLiteral("Nome file generato -> ") + outputPath);
-    } else if (QFileInfo(stylesheet).isFile()) {
-        if (const auto error = transformXML(xmlPath, stylesheet, outputPath)) {
-            m_log.WriteLog(QStringLiteral("ERRORE: conversione nel formato ") + format +
-                           QStringLiteral(" non riuscita: ") + *error);
-            status = 1;
-        } else {
-            m_log.WriteLog(QStringLiteral("File nel formato ") + format +
-                           QStringLiteral(" generato correttamente"));
-            m_log.WriteLog(QStringLiteral("Nome file generato -> ") + outputPath);
-        }
+    if (m_stylesheet.isEmpty()) {
+        m_xml = std::make_unique<XmlFileSink>(*m_output, m_processor.XMLHeader().toUtf8());
+        m_sink = m_xml.get();
     } else {
-        m_log.WriteLog(QStringLiteral(
-            "ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto"));
-        status = 1;
+        m_document = std::make_unique<BondDocument>(m_documentUrl);
+        m_sink = m_document.get();
     }
+    m_log.WriteLog(QStringLiteral("File XML di appoggio aperto"));
+    m_log.WriteLog(QStringLiteral("Scritta intestazione XML"));
+    return true;
+}
+
+// Read line -> process -> deliver in line order. A wide counter: the
+// numbering stays right beyond 32,767 lines.
+bool BatchRun::processLines() {
+    Progress progress(m_input.size(), m_command.quiet);
+    while (const auto bytes = m_input.next()) {
+        deliver(processLine(m_processor, ++m_lines, *bytes, m_command.update));
+        if (m_sinkFailed)
+            return false;
+        progress.update(m_lines, m_input.position());
+    }
+    progress.finish(m_lines, m_input.position());
+    if (!m_input.errorString().isEmpty())
+        return stop(QStringLiteral("ERRORE: impossibile leggere il file di input: ") +
+                        m_input.errorString(),
+                    m_inputPath);
+    return true;
+}
+
+void BatchRun::deliver(const ProcessedLine& line) {
+    const QString n = QString::number(line.number);
+    m_log.WriteLog(QStringLiteral("Elaboro riga -> ") + n);
+    if (line.errors.isEmpty()) {
+        if (!m_sink->add(line.element)) {
+            m_sinkFailed = true;
+            if (m_xml)
+                stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                         m_output->errorString(),
+                     m_output->temporaryPath());
+            else
+                stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: "
+                                    "elemento XML della riga %2 non valido")
+                         .arg(m_command.format, n));
+            return;
+        }
+        m_log.WriteLog(QStringLiteral("Riga -> ") + n + QStringLiteral(" elaborata correttamente"));
+    } else {
+        ++m_rejected;
+        for (const QString& message : line.errors)
+            m_log.WriteLog(QStringLiteral("ERRORE:") + message);
+    }
+    m_log.WriteLog(QStringLiteral("Elaborato riga ->") + n);
+}
+
+bool BatchRun::finishIntermediate() {
+    const bool written = !m_xml || m_xml->finish(m_processor.XMLTail().toUtf8());
+    m_log.WriteLog(QStringLiteral("File XML di appoggio generato"));
+    if (!written)
+        return stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                        m_output->errorString(),
+                    m_output->temporaryPath());
+    return true;
+}
+
+// The result takes its final name only when complete; the log is written out
+// first, so that a log that cannot be written leaves the earlier result.
+bool BatchRun::produceOutput() {
+    const QString& format = m_command.format;
+    if (m_xml) {
+        m_log.flush();
+        if (!m_output->commit()) {
+            const QString message =
+                QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                m_output->errorString();
+            m_log.WriteLog(message);
+            complain(message + QStringLiteral(" (%1)").arg(m_outputPath));
+            return false;
+        }
+        m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
+    } else {
+        if (!convert())
+            return false;
+        m_log.WriteLog(QStringLiteral("File nel formato ") + format +
+                       QStringLiteral(" generato correttamente"));
+    }
+    m_log.WriteLog(QStringLiteral("Nome file generato -> ") + m_outputPath);
+    return true;
+}
+
+bool BatchRun::convert() {
+    std::optional<QString> error =
+        transformDocument(m_document->document(), m_stylesheet, m_output->handle());
+    if (!error) {
+        m_log.flush();
+        if (!m_output->commit())
+            error = QStringLiteral("impossibile scrivere %1: %2")
+                        .arg(m_outputPath, m_output->errorString());
+    }
+    if (!error)
+        return true;
+    m_output->discard();
+    const QString message = QStringLiteral("ERRORE: conversione nel formato ") +
+                            m_command.format + QStringLiteral(" non riuscita: ") + *error;
+    m_log.WriteLog(message);
+    complain(message + QStringLiteral(" (%1)").arg(m_stylesheet));
+    return false;
+}
+
+int BatchRun::finish(bool produced) {
     m_log.WriteLog(QStringLiteral("Procedura terminata"));
-    if (xmlPath != outputPath)
-        QFile::remove(xmlPath);
-    input.close();
+    if (m_processEnds && m_document)
+        m_document->leaveToProcessExit();
+    interruptedLog.store(nullptr);
     if (!m_log.close()) {
-        complain(QStringLiteral("scrittura del file di log %1 non riuscita").arg(logPath));
+        complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
+                     .arg(m_logPath, m_log.errorString()));
         return 1;
     }
-    return status;
+    if (m_rejected > 0 && !m_command.quiet)
+        complain(QStringLiteral("%1 righe scartate su %2; dettagli in %3")
+                     .arg(m_rejected)
+                     .arg(m_lines)
+                     .arg(m_logPath));
+    if (!produced)
+        return 1;
+    std::printf("%s\n", QFile::encodeName(m_outputPath).constData());
+    std::fflush(stdout);
+    return m_command.strict && m_rejected > 0 ? 3 : 0;
+}
+
+int BatchRun::fail(const QString& message, const QString& detail) {
+    m_log.WriteLog(message);
+    interruptedLog.store(nullptr);
+    m_log.close();
+    complain(detail.isEmpty() ? message : message + QStringLiteral(" (%1)").arg(detail));
+    return 1;
 }
 
 bool isWindowMode(int argc, char** argv) {
@@ -240,23 +460,31 @@ bool isWindowMode(int argc, char** argv) {
 
 } // namespace
 
-int runBatch(const QStringList& arguments) {
-    if (!arguments.isEmpty() && (arguments[0] == u"-h" || arguments[0] == u"--help")) {
-        std::fputs(Usage, stdout);
+int runBatch(const QStringList& arguments, bool processEnds) {
+    const CommandLine command = CommandLine::parse(arguments);
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);
         return 0;
-    }
-    if (arguments.size() < 2) {
-        std::fputs(Usage, stderr);
+    case CommandLine::Action::Version:
+        std::printf("renditor %d.%d.%d\n", VersionMajor, VersionMinor, VersionRevision);
+        return 0;
+    case CommandLine::Action::Usage:
+        complain(command.problem);
+        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stderr);
         return 2;
+    case CommandLine::Action::Run:
+        break;
     }
-    return BatchRun(arguments).run();
+    const TerminationSignals termination(onTermination);
+    return BatchRun(command, processEnds).run();
 }
 
 int Main(int argc, char** argv, WindowEntry openWindow) {
     if (isWindowMode(argc, argv))
         return openWindow(argc, argv);
     QCoreApplication application(argc, argv);
-    return runBatch(QCoreApplication::arguments().mid(1));
+    return runBatch(QCoreApplication::arguments().mid(1), /*processEnds=*/true);
 }
 
 } // namespace renditor::principale
