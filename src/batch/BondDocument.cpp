@@ -13,53 +13,84 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool isBlank(QByteArrayView text) {
-    for (char c : text)
-        if (!isBlank(c))
+bool isBlank(const char* from, const char* to) {
+    for (; from < to; ++from)
+        if (!isBlank(*from))
             return false;
     return true;
 }
 
-// A text node as the parser makes it with XML_PARSE_COMPACT: a value shorter
-// than two pointers lives in the node itself, which libxml2 knows not to free.
-xmlNode* newText(xmlDoc* doc, const QByteArray& value) {
-    xmlNode* text = xmlNewDocTextLen(doc, nullptr, 0);
-    if (!text)
+// A node made and linked the cheap way: millions are made per run, and the
+// general calls spend more on checks that cannot fail here than on the node.
+xmlNode* newNode(xmlDoc* doc, xmlNode* parent, xmlElementType type, const xmlChar* name) {
+    auto* node = static_cast<xmlNode*>(xmlMalloc(sizeof(xmlNode)));
+    if (!node)
         return nullptr;
-    if (value.size() < qsizetype(2 * sizeof(void*))) {
-        text->content = reinterpret_cast<xmlChar*>(&text->properties);
-        std::memcpy(text->content, value.constData(), size_t(value.size()));
-        text->content[value.size()] = 0;
+    std::memset(node, 0, sizeof(xmlNode));
+    node->type = type;
+    node->name = name;
+    node->doc = doc;
+    node->parent = parent;
+    if (parent->last) {
+        node->prev = parent->last;
+        parent->last->next = node;
     } else {
-        text->content = xmlStrndup(reinterpret_cast<const xmlChar*>(value.constData()),
-                                   int(value.size()));
+        parent->children = node;
     }
-    return text;
+    parent->last = node;
+    return node;
 }
 
-void appendUtf8(QByteArray& out, unsigned code) {
-    char bytes[4];
-    int n;
-    if (code < 0x80) {
-        bytes[0] = char(code);
-        n = 1;
-    } else if (code < 0x800) {
-        bytes[0] = char(0xC0 | (code >> 6));
-        bytes[1] = char(0x80 | (code & 0x3F));
-        n = 2;
-    } else if (code < 0x10000) {
-        bytes[0] = char(0xE0 | (code >> 12));
-        bytes[1] = char(0x80 | ((code >> 6) & 0x3F));
-        bytes[2] = char(0x80 | (code & 0x3F));
-        n = 3;
+// A text node as the parser makes it with XML_PARSE_COMPACT: a value shorter
+// than two pointers lives in the node itself, which libxml2 knows not to free.
+bool addTextNode(xmlDoc* doc, xmlNode* parent, const char* value, qsizetype size) {
+    // The name libxml2 gives every text node, which it compares by address.
+    static const xmlChar* const textName = [] {
+        xmlNode* sample = xmlNewText(BAD_CAST "");
+        const xmlChar* name = sample->name;
+        xmlFreeNode(sample);
+        return name;
+    }();
+    xmlNode* text = newNode(doc, parent, XML_TEXT_NODE, textName);
+    if (!text)
+        return false;
+    if (size < qsizetype(2 * sizeof(void*))) {
+        text->content = reinterpret_cast<xmlChar*>(&text->properties);
+        std::memcpy(text->content, value, size_t(size));
+        text->content[size] = 0;
     } else {
-        bytes[0] = char(0xF0 | (code >> 18));
-        bytes[1] = char(0x80 | ((code >> 12) & 0x3F));
-        bytes[2] = char(0x80 | ((code >> 6) & 0x3F));
-        bytes[3] = char(0x80 | (code & 0x3F));
-        n = 4;
+        text->content = xmlStrndup(reinterpret_cast<const xmlChar*>(value), int(size));
     }
-    out.append(bytes, n);
+    return text->content != nullptr;
+}
+
+// Characters that end a plain tag name: anything else the full parser judges.
+struct NameStops {
+    bool stop[256] = {};
+    constexpr NameStops() {
+        for (unsigned char c : {' ', '\t', '\r', '\n', '/', '<', '!', '?', '=', '&', '"', '\'', ':',
+                                '\0'})
+            stop[c] = true;
+    }
+};
+constexpr NameStops nameStops;
+
+void appendUtf8(QByteArray& out, unsigned code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
 }
 
 // Character data as a parser reports it: references replaced, line ends
@@ -67,10 +98,6 @@ void appendUtf8(QByteArray& out, unsigned code) {
 // then judges.
 bool decodeText(QByteArrayView raw, QByteArray& out) {
     out.clear();
-    if (raw.indexOf('&') < 0 && raw.indexOf('\r') < 0 && raw.indexOf('>') < 0) {
-        out.append(raw);
-        return true;
-    }
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
         if (c == '\r') {
@@ -114,104 +141,87 @@ bool decodeText(QByteArrayView raw, QByteArray& out) {
 
 // Reads the markup the line processor writes: elements without attributes
 // holding either text or elements, blanks between them. Builds the element's
-// subtree under `parent`, or returns false and leaves `parent` as it was.
+// subtree as the last child of `parent`, or returns false (and the caller
+// removes what was built).
 class QuickReader {
 public:
-    QuickReader(xmlDoc* doc, QByteArrayView text) : m_doc(doc), m_text(text) {}
+    QuickReader(xmlDoc* doc, QByteArrayView text)
+        : m_doc(doc), m_at(text.data()), m_end(text.data() + text.size()) {}
 
     bool readInto(xmlNode* parent) {
         skipBlanks();
-        if (m_at >= m_text.size())
-            return false;
-        xmlNode* element = readElement();
-        if (!element)
+        if (!readElement(parent))
             return false;
         skipBlanks();
-        if (m_at != m_text.size()) {
-            xmlFreeNode(element);
-            return false;
-        }
-        xmlAddChild(parent, element);
-        return true;
+        return m_at == m_end;
     }
 
 private:
     void skipBlanks() {
-        while (m_at < m_text.size() && isBlank(m_text[m_at]))
+        while (m_at < m_end && isBlank(*m_at))
             ++m_at;
     }
 
-    // At "<": the name up to ">", nothing else inside the tag.
-    std::optional<QByteArrayView> tagName(bool closing) {
-        const qsizetype start = m_at + (closing ? 2 : 1);
-        const qsizetype end = m_text.indexOf('>', start);
-        if (end <= start)
-            return std::nullopt;
-        const QByteArrayView name = m_text.sliced(start, end - start);
-        for (char c : name)
-            if (isBlank(c) || c == '/' || c == '<' || c == '!' || c == '?' || c == '=' ||
-                c == '&' || c == '"' || c == '\'' || c == ':')
-                return std::nullopt;
-        m_at = end + 1;
-        return name;
+    // At "<" (or "</"): the name up to ">", nothing else inside the tag.
+    bool tagName(bool closing, QByteArrayView& name) {
+        const char* start = m_at + (closing ? 2 : 1);
+        const char* c = start;
+        while (c < m_end && !nameStops.stop[static_cast<unsigned char>(*c)] && *c != '>')
+            ++c;
+        if (c == start || c >= m_end || *c != '>')
+            return false;
+        name = QByteArrayView(start, c - start);
+        m_at = c + 1;
+        return true;
     }
 
-    xmlNode* readElement() {
-        if (m_at >= m_text.size() || m_text[m_at] != '<' || m_at + 1 >= m_text.size() ||
-            m_text[m_at + 1] == '/')
-            return nullptr;
-        const auto name = tagName(false);
-        if (!name)
-            return nullptr;
-        const xmlChar* interned =
-            xmlDictLookup(m_doc->dict, reinterpret_cast<const xmlChar*>(name->data()),
-                          int(name->size()));
-        xmlNode* element = xmlNewDocNodeEatName(m_doc, nullptr, const_cast<xmlChar*>(interned),
-                                                nullptr);
-        if (!element)
-            return nullptr;
-        if (!readContent(element, *name)) {
-            xmlFreeNode(element);
-            return nullptr;
-        }
-        return element;
+    bool readElement(xmlNode* parent) {
+        QByteArrayView name;
+        if (m_end - m_at < 2 || m_at[0] != '<' || m_at[1] == '/' || !tagName(false, name))
+            return false;
+        const xmlChar* interned = xmlDictLookup(
+            m_doc->dict, reinterpret_cast<const xmlChar*>(name.data()), int(name.size()));
+        xmlNode* element = interned ? newNode(m_doc, parent, XML_ELEMENT_NODE, interned) : nullptr;
+        return element && readContent(element, name);
     }
 
     bool readContent(xmlNode* element, QByteArrayView name) {
         for (;;) {
-            const qsizetype start = m_at;
-            const qsizetype next = m_text.indexOf('<', m_at);
-            if (next < 0)
+            const char* start = m_at;
+            const char* next =
+                static_cast<const char*>(std::memchr(m_at, '<', size_t(m_end - m_at)));
+            if (!next || next + 1 >= m_end)
                 return false;
-            const QByteArrayView raw = m_text.sliced(start, next - start);
             m_at = next;
-            const bool closing = next + 1 < m_text.size() && m_text[next + 1] == '/';
+            const bool closing = next[1] == '/';
             // Blanks beside an element are layout; blanks alone are a value.
-            const bool layout = isBlank(raw) && (element->children || !closing);
-            if (!raw.isEmpty() && !layout) {
+            if (next != start && !(isBlank(start, next) && (element->children || !closing))) {
                 if (element->children || !closing)
                     return false; // text mixed with elements: for the parser
-                if (!decodeText(raw, m_value))
+                if (!addText(element, start, next))
                     return false;
-                xmlNode* text = newText(m_doc, m_value);
-                if (!text)
-                    return false;
-                xmlAddChild(element, text);
             }
             if (closing) {
-                const auto end = tagName(true);
-                return end && *end == name;
+                QByteArrayView end;
+                return tagName(true, end) && end == name;
             }
-            xmlNode* child = readElement();
-            if (!child)
+            if (!readElement(element))
                 return false;
-            xmlAddChild(element, child);
         }
     }
 
+    bool addText(xmlNode* element, const char* from, const char* to) {
+        const size_t size = size_t(to - from);
+        if (!std::memchr(from, '&', size) && !std::memchr(from, '\r', size) &&
+            !std::memchr(from, '>', size))
+            return addTextNode(m_doc, element, from, to - from);
+        return decodeText(QByteArrayView(from, to - from), m_value) &&
+               addTextNode(m_doc, element, m_value.constData(), m_value.size());
+    }
+
     xmlDoc* m_doc;
-    QByteArrayView m_text;
-    qsizetype m_at = 0;
+    const char* m_at;
+    const char* m_end;
     QByteArray m_value;
 };
 
@@ -232,7 +242,16 @@ BondDocument::~BondDocument() {
 }
 
 bool BondDocument::addQuickly(QByteArrayView element) {
-    return QuickReader(m_doc, element).readInto(m_root);
+    xmlNode* const last = m_root->last;
+    if (QuickReader(m_doc, element).readInto(m_root))
+        return true;
+    // What was built goes; the full parser reads the element again.
+    while (m_root->last != last) {
+        xmlNode* partial = m_root->last;
+        xmlUnlinkNode(partial);
+        xmlFreeNode(partial);
+    }
+    return false;
 }
 
 bool BondDocument::add(QByteArrayView element) {

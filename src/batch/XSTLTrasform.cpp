@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
+#include <libxml/xpath.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -80,9 +81,26 @@ bool writeAll(int fd, QByteArrayView bytes) {
     return true;
 }
 
+// The stylesheet's names in the document's dictionary: an XPath step then
+// finds its elements by comparing pointers.
+xmlDoc* readSharingNames(const QByteArray& file, xmlDict* dict) {
+    xmlParserCtxt* parser = xmlNewParserCtxt();
+    if (!parser)
+        return nullptr;
+    if (dict) {
+        xmlDictFree(parser->dict);
+        parser->dict = dict;
+        xmlDictReference(dict);
+    }
+    xmlDoc* doc = xmlCtxtReadFile(parser, file.constData(), nullptr, ParseOptions);
+    xmlFreeParserCtxt(parser);
+    return doc;
+}
+
 } // namespace
 
-std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPath, int outputFd) {
+std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPath, int outputFd,
+                                         bool processEnds) {
     static Processors processors;
     collected().clear();
     xmlSetGenericErrorFunc(nullptr, collect);
@@ -91,8 +109,7 @@ std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPat
 
     const QByteArray xslFile = QFile::encodeName(xslPath);
 
-    std::unique_ptr<xmlDoc, DocFree> styleDoc(
-        xmlReadFile(xslFile.constData(), nullptr, ParseOptions));
+    std::unique_ptr<xmlDoc, DocFree> styleDoc(readSharingNames(xslFile, document->dict));
     if (!styleDoc)
         return reason(QStringLiteral("foglio di stile non leggibile"));
     // On success the stylesheet owns the document.
@@ -101,6 +118,8 @@ std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPat
         return reason(QStringLiteral("foglio di stile non valido"));
     styleDoc.release();
 
+    // Document order by index, not by walking siblings, when node sets are sorted.
+    xmlXPathOrderDocElems(document);
     std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
     std::unique_ptr<xsltTransformContext, ContextFree> context(
         xsltNewTransformContext(style.get(), document));
@@ -121,6 +140,11 @@ std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPat
     if (xsltSaveResultToFd(outputFd, result.get(), style.get()) < 0 ||
         !writeAll(outputFd, "\r\n"))
         return reason(QStringLiteral("scrittura del risultato non riuscita"));
+    if (processEnds) {
+        // Freeing the result's millions of nodes costs more than the rest of
+        // the exit; the stylesheet and the context are small.
+        result.release();
+    }
     return std::nullopt;
 }
 

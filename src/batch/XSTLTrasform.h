@@ -23,6 +23,9 @@ std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPa
 // The same for a document already in memory, the result and its CR LF written
 // to the open descriptor `outputFd` as they are serialised; the caller decides
 // what becomes of the file, so a failure here leaves it to be discarded.
-std::optional<QString> transformDocument(_xmlDoc* document, const QString& xslPath, int outputFd);
+// `processEnds`: the process exits right after, and the result tree is left
+// to the operating system.
+std::optional<QString> transformDocument(_xmlDoc* document, const QString& xslPath, int outputFd,
+                                         bool processEnds = false);
 
 } // namespace renditor

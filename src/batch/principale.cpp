@@ -129,6 +129,19 @@ void onTermination(int signal) {
     ::_exit(1);
 }
 
+// A leak checker would take memory left to the exit for a leak.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool LeakChecked = true;
+#else
+constexpr bool LeakChecked = false;
+#endif
+#else
+constexpr bool LeakChecked = false;
+#endif
+
 // --- The run -----------------------------------------------------------------------
 
 // One line once processed: what the ordered sink logs and passes on.
@@ -152,7 +165,7 @@ ProcessedLine processLine(MessageProcessor& processor, qint64 number, const QByt
 class BatchRun {
 public:
     BatchRun(const CommandLine& command, bool processEnds)
-        : m_command(command), m_processEnds(processEnds) {}
+        : m_command(command), m_leaveMemory(processEnds && !LeakChecked) {}
     ~BatchRun() { interruptedLog.store(nullptr); }
     int run();
 
@@ -180,7 +193,8 @@ private:
     }
 
     const CommandLine& m_command;
-    const bool m_processEnds;
+    // The documents' memory is left to the operating system at the exit.
+    const bool m_leaveMemory;
     int m_failure = 1;
 
     QString m_inputPath;
@@ -402,8 +416,8 @@ bool BatchRun::produceOutput() {
 }
 
 bool BatchRun::convert() {
-    std::optional<QString> error =
-        transformDocument(m_document->document(), m_stylesheet, m_output->handle());
+    std::optional<QString> error = transformDocument(m_document->document(), m_stylesheet,
+                                                     m_output->handle(), m_leaveMemory);
     if (!error) {
         m_log.flush();
         if (!m_output->commit())
@@ -422,7 +436,7 @@ bool BatchRun::convert() {
 
 int BatchRun::finish(bool produced) {
     m_log.WriteLog(QStringLiteral("Procedura terminata"));
-    if (m_processEnds && m_document)
+    if (m_leaveMemory && m_document)
         m_document->leaveToProcessExit();
     interruptedLog.store(nullptr);
     if (!m_log.close()) {
