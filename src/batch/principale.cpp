@@ -364,7 +364,7 @@ void BatchRun::deliver(const ProcessedLine& line) {
             if (m_xml)
                 stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
                          m_output->errorString(),
-                     m_output->temporaryPath());
+                     m_outputPath);
             else
                 stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: "
                                     "elemento XML della riga %2 non valido")
@@ -386,7 +386,7 @@ bool BatchRun::finishIntermediate() {
     if (!written)
         return stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
                         m_output->errorString(),
-                    m_output->temporaryPath());
+                    m_outputPath);
     return true;
 }
 
@@ -457,10 +457,15 @@ int BatchRun::finish(bool produced) {
 }
 
 int BatchRun::fail(const QString& message, const QString& detail) {
-    m_log.WriteLog(message);
-    interruptedLog.store(nullptr);
-    m_log.close();
     complain(detail.isEmpty() ? message : message + QStringLiteral(" (%1)").arg(detail));
+    interruptedLog.store(nullptr);
+    try {
+        m_log.WriteLog(message);
+    } catch (const BatchLog::WriteFailure&) {
+    }
+    if (!m_log.close())
+        complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
+                     .arg(m_logPath, m_log.errorString()));
     return 1;
 }
 

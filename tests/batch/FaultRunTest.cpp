@@ -9,6 +9,7 @@
 #include "TempProgramFolder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -40,8 +41,16 @@ protected:
         return status;
     }
 
-    QString log(const char* name) const {
-        return QString::fromUtf8(folder.read(QString::fromLatin1(name)));
+    QString log(const QString& name) const { return QString::fromUtf8(folder.read(name)); }
+
+    // No temporary file left beside the results: data/ holds NAME.FORMAT and
+    // NAME.FORMAT.log only.
+    ::testing::AssertionResult onlyResultsAndLogs() const {
+        static const QRegularExpression expected(u"^[^.]+\\.txt\\.[a-z]+(\\.log)?$"_qs);
+        for (const QString& name : QDir(folder.path("data")).entryList(QDir::Files))
+            if (!expected.match(name).hasMatch())
+                return ::testing::AssertionFailure() << "left in data/: " << name.toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     TempProgramFolder folder;
@@ -66,14 +75,33 @@ TEST_F(FaultRunTest, LogThatCannotBeCreated) {
     EXPECT_TRUE(said.contains(u"impossibile creare il file di log")) << said.toStdString();
 }
 
-TEST_F(FaultRunTest, BatchXmlFileThatCannotBeCreated) {
-    folder.write("data/bonds.txt.html", "uscita precedente");
+TEST_F(FaultRunTest, ResultThatCannotBeCreated) {
+    // Known before any line is read: the temporary file beside the result fails.
+    const QString missing = folder.path("manca/uscita");
+    QString said;
+    EXPECT_EQ(run({"-o", missing + ".xml", "bonds.txt", "XML"}, &said), 1);
+    QString text = log("data/bonds.txt.xml.log");
+    EXPECT_TRUE(text.contains(u" - ERRORE: impossibile creare il file XML di appoggio: "))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Elaboro riga"));
+    EXPECT_TRUE(said.contains(missing + ".xml")) << said.toStdString();
+
+    EXPECT_EQ(run({"-o", missing + ".html", "bonds.txt", "HTML"}, &said), 1);
+    text = log("data/bonds.txt.html.log");
+    EXPECT_TRUE(text.contains(u" - ERRORE: conversione nel formato HTML non riuscita: "
+                              u"impossibile scrivere "_qs + missing + ".html"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Elaboro riga"));
+
+    // A folder under the result's name: the rename fails at the end, the folder stays.
     QDir().mkpath(folder.path("data/bonds.txt.xml"));
-    EXPECT_EQ(run({"bonds.txt", "HTML"}), 1);
-    EXPECT_TRUE(log("data/bonds.txt.html.log")
-                    .contains(u" - ERRORE: impossibile creare il file XML di appoggio: "));
-    EXPECT_EQ(folder.read("data/bonds.txt.html"), "uscita precedente");
+    EXPECT_EQ(run({"bonds.txt", "XML"}, &said), 1);
+    EXPECT_TRUE(log("data/bonds.txt.xml.log")
+                    .contains(u" - ERRORE: scrittura del file XML di appoggio non riuscita: "));
     EXPECT_TRUE(QFileInfo(folder.path("data/bonds.txt.xml")).isDir());
+    // A stylesheet run no longer writes a batch XML file at all.
+    EXPECT_EQ(run({"bonds.txt", "HTML"}), 0);
+    EXPECT_EQ(folder.read("data/bonds.txt.html"), "ok\r\n");
 }
 
 TEST_F(FaultRunTest, InputFileThatIsAFolder) {
@@ -99,29 +127,64 @@ TEST_F(FaultRunTest, OutputPathTakenByAFolder) {
 }
 
 // A full disk, as a file size limit: tests run as root, so a read-only or
-// full file system cannot be counted on.
-TEST_F(FaultRunTest, DiskFullWhileWritingTheBatchXmlFile) {
+// full file system cannot be counted on. The earlier result stays as it was,
+// the run says why and leaves no temporary file.
+TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
     QByteArray many;
     for (int i = 0; i < 100; ++i)
         many += Line;
     folder.write("bonds.txt", many);
-    folder.write("data/bonds.txt.html", "uscita precedente");
+    // The whole document again, as a large page.
+    folder.write("xslt/COPIA.xslt",
+                 "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:template match=\"/\"><xsl:copy-of select=\".\"/></xsl:template>"
+                 "</xsl:stylesheet>");
+    folder.write("xslt/STOP.xslt",
+                 "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:template match=\"/\">inizio<xsl:message terminate=\"yes\">basta</xsl:message>"
+                 "</xsl:template></xsl:stylesheet>");
+    struct Case {
+        const char* format;
+        rlim_t limit; // 0: none
+        const char* logLine;
+        const char* said;
+    };
+    const Case cases[] = {
+        // The log fits, the XML file (about 90 KiB) does not.
+        {"XML", 40 * 1024, " - ERRORE: scrittura del file XML di appoggio non riuscita: ",
+         "ERRORE: scrittura del file XML di appoggio non riuscita"},
+        {"COPIA", 40 * 1024, " - ERRORE: conversione nel formato COPIA non riuscita: ",
+         "ERRORE: conversione nel formato COPIA non riuscita"},
+        {"STOP", 0, " - ERRORE: conversione nel formato STOP non riuscita: ",
+         "ERRORE: conversione nel formato STOP non riuscita"},
+        // Not even the log fits: the terminal says so.
+        {"XML", 2 * 1024, nullptr, "scrittura del file di log"},
+    };
+    for (const Case& c : cases) {
+        const QString format = QString::fromLatin1(c.format);
+        const QString result = u"data/bonds.txt."_qs + format.toLower();
+        folder.write(result, "uscita precedente");
+        struct rlimit previous {};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = previous;
+        if (c.limit)
+            small.rlim_cur = c.limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString said;
+        const int status = run({"bonds.txt", format}, &said);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
 
-    struct rlimit previous {};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 40 * 1024; // the log fits, the XML file (about 90 KiB) does not
-    setrlimit(RLIMIT_FSIZE, &small);
-    const int status = run({"bonds.txt", "HTML"});
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, handler);
-
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(log("data/bonds.txt.html.log")
-                    .contains(u" - ERRORE: scrittura del file XML di appoggio non riuscita: "));
-    EXPECT_FALSE(folder.exists("data/bonds.txt.xml"));
-    EXPECT_EQ(folder.read("data/bonds.txt.html"), "uscita precedente");
+        EXPECT_EQ(status, 1) << c.format;
+        if (c.logLine)
+            EXPECT_TRUE(log(result + u".log"_qs)
+                            .contains(QString::fromUtf8(c.logLine)))
+                << c.format;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << c.format << said.toStdString();
+        EXPECT_EQ(folder.read(result), "uscita precedente") << c.format;
+        EXPECT_TRUE(onlyResultsAndLogs()) << c.format;
+    }
 }
 
 TEST_F(FaultRunTest, SettingsFileThatIsAFolder) {
