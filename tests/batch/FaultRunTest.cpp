@@ -11,9 +11,13 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace renditor;
 
@@ -262,6 +266,155 @@ TEST_F(FaultRunTest, AMillionLinesAreNumberedRight) {
     QFile::remove(folder.path("grande.txt"));
     QFile::remove(folder.path("data/grande.txt.xml"));
     QFile::remove(folder.path("data/grande.txt.xml.log"));
+}
+
+// --- Whole processes ---------------------------------------------------------
+
+// The program copied into the test's folder, which becomes its own, with the
+// shipped stylesheets beside it.
+class ProcessRunTest : public FaultRunTest {
+protected:
+    ProcessRunTest() {
+        QFile::copy(QStringLiteral(RENDITOR_EXECUTABLE), folder.path("renditor"));
+        QFile::setPermissions(folder.path("renditor"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char* name : {"HTML.xslt", "CSV.xslt"}) {
+            QFile::remove(folder.path(u"xslt/"_qs + QLatin1String(name)));
+            QFile::copy(QStringLiteral(RENDITOR_STYLESHEETS "/") + QLatin1String(name),
+                        folder.path(u"xslt/"_qs + QLatin1String(name)));
+        }
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LANG"_qs, u"it_IT.UTF-8"_qs);
+        environment.remove(u"LC_ALL"_qs);
+        process->setProcessEnvironment(environment);
+        process->start(folder.path("renditor"), arguments);
+        process->waitForStarted();
+        return process;
+    }
+
+    static QByteArray goodLines(int count) {
+        QByteArray lines;
+        for (int i = 0; i < count; ++i)
+            lines += "Titolo " + QByteArray::number(i) +
+                     ";IT0001;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2009;100\n";
+        return lines;
+    }
+
+    // The temporary file beside `result` once it holds at least `bytes`.
+    bool waitForTemporary(const QString& result, qint64 bytes) const {
+        const QFileInfo final(folder.path(result));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60'000) {
+            for (const QFileInfo& file :
+                 QDir(final.absolutePath()).entryInfoList({final.fileName() + u".*"_qs}, QDir::Files))
+                if (!file.fileName().endsWith(u".log") && file.size() >= bytes)
+                    return true;
+            QThread::msleep(2);
+        }
+        return false;
+    }
+};
+
+TEST_F(ProcessRunTest, KilledRunLeavesTheEarlierResultWhole) {
+    folder.write("grande.txt", goodLines(40'000));
+    struct Case {
+        const char* format;
+        int signal;
+        bool earlier;
+    };
+    for (const Case c : {Case{"XML", SIGKILL, true}, Case{"XML", SIGKILL, false},
+                         Case{"XML", SIGTERM, true}, Case{"HTML", SIGTERM, true},
+                         Case{"CSV", SIGINT, false}}) {
+        const QString format = QString::fromLatin1(c.format);
+        const QString result = u"data/grande.txt."_qs + format.toLower();
+        const std::string name = c.format + std::string(" ") + strsignal(c.signal);
+        QFile::remove(folder.path(result));
+        if (c.earlier)
+            folder.write(result, "risultato precedente");
+        auto process = start({"grande.txt", format});
+        // An XML run is killed part-way through its writes; a stylesheet run
+        // while its document grows.
+        ASSERT_TRUE(waitForTemporary(result, format == u"XML" ? 300 * 1024 : 0)) << name;
+        QThread::msleep(50);
+        ::kill(pid_t(process->processId()), c.signal);
+        ASSERT_TRUE(process->waitForFinished(60'000)) << name;
+
+        if (c.earlier)
+            EXPECT_EQ(folder.read(result), "risultato precedente") << name;
+        else
+            EXPECT_FALSE(folder.exists(result)) << name;
+        if (c.signal == SIGKILL) {
+            // Nothing tidies up after SIGKILL: the final name is what matters.
+            const QFileInfo final(folder.path(result));
+            QDir data(final.absolutePath());
+            for (const QString& left : data.entryList({final.fileName() + u".??????"_qs}))
+                data.remove(left);
+            continue;
+        }
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(process->exitCode(), 1) << name;
+        const QString message =
+            u"ERRORE: procedura interrotta dal segnale "_qs + QString::fromLatin1(
+                                                                   c.signal == SIGTERM ? "SIGTERM"
+                                                                                       : "SIGINT");
+        EXPECT_TRUE(log(result + u".log"_qs).endsWith(message + u"\r\n"_qs)) << name;
+        EXPECT_TRUE(QString::fromLocal8Bit(process->readAllStandardError()).contains(message))
+            << name;
+        EXPECT_TRUE(onlyResultsAndLogs()) << name;
+    }
+}
+
+TEST_F(ProcessRunTest, RunsStartedTogetherEachWriteWhatTheyWriteAlone) {
+    folder.write("insieme.txt", goodLines(300) + "riga sbagliata\n" + goodLines(300));
+    const QStringList formats = {u"XML"_qs, u"HTML"_qs, u"CSV"_qs};
+    std::map<QString, QByteArray> alone;
+    for (const QString& format : formats) {
+        auto process = start({"insieme.txt", format});
+        ASSERT_TRUE(process->waitForFinished(60'000));
+        ASSERT_EQ(process->exitCode(), 0) << format.toStdString();
+        alone[format] = folder.read(u"data/insieme.txt."_qs + format.toLower());
+        ASSERT_FALSE(alone[format].isEmpty());
+    }
+    for (int round = 0; round < 3; ++round) {
+        // The three formats, and a second run of one of them: the last to end wins whole.
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (const QString& format : formats + QStringList{u"HTML"_qs})
+            running.push_back(start({"insieme.txt", format}));
+        for (auto& process : running) {
+            ASSERT_TRUE(process->waitForFinished(60'000));
+            EXPECT_EQ(process->exitCode(), 0)
+                << round << " " << process->readAllStandardError().toStdString();
+        }
+        for (const QString& format : formats)
+            EXPECT_EQ(folder.read(u"data/insieme.txt."_qs + format.toLower()), alone[format])
+                << round << " " << format.toStdString();
+        // Two runs wrote one log: whole lines only.
+        for (const QString& line : log("data/insieme.txt.html.log").split(u"\r\n"_qs, Qt::SkipEmptyParts))
+            EXPECT_TRUE(QRegularExpression(u"^\\d{14} - [^\\r\\n]*$"_qs).match(line).hasMatch() &&
+                        !line.mid(17).contains(QRegularExpression(u"\\d{14} - "_qs)))
+                << line.toStdString();
+    }
+    EXPECT_TRUE(onlyResultsAndLogs());
+}
+
+TEST_F(ProcessRunTest, InputFromAPipeIsReadToItsEnd) {
+    auto process = start({"/dev/stdin", "XML"});
+    process->write(goodLines(50));
+    process->waitForBytesWritten();
+    // A pause with nothing waiting in the pipe: not its end.
+    QThread::msleep(300);
+    process->write(goodLines(70));
+    process->closeWriteChannel();
+    ASSERT_TRUE(process->waitForFinished(60'000));
+    EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(process->readAllStandardOutput()),
+              folder.path("data/stdin.xml") + u'\n');
+    EXPECT_EQ(folder.read("data/stdin.xml").count("<bond>"), 120);
 }
 
 } // namespace
