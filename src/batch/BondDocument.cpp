@@ -257,23 +257,36 @@ bool BondDocument::addQuickly(QByteArrayView element) {
 bool BondDocument::add(QByteArrayView element) {
     if (addQuickly(element))
         return true;
+    return addParsed(element);
+}
+
+// The full parser, quietly: what it finds wrong is the answer, not a message
+// on the terminal.
+bool BondDocument::addParsed(QByteArrayView element) {
+    const xmlStructuredErrorFunc structured = xmlStructuredError;
+    void* const structuredContext = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr) {});
     xmlNode* nodes = nullptr;
-    if (xmlParseInNodeContext(m_root, element.data(), int(element.size()),
-                              XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT,
-                              &nodes) != XML_ERR_OK) {
-        xmlFreeNodeList(nodes);
-        return false;
-    }
+    const bool parsed = xmlParseInNodeContext(m_root, element.data(), int(element.size()),
+                                              XML_PARSE_NONET | XML_PARSE_NOBLANKS |
+                                                  XML_PARSE_COMPACT,
+                                              &nodes) == XML_ERR_OK;
+    xmlSetStructuredErrorFunc(structuredContext, structured);
+    // Elements only, as the line processor writes them.
+    bool elements = parsed;
+    for (xmlNode* node = nodes; node; node = node->next)
+        if (node->type != XML_ELEMENT_NODE && !(xmlNodeIsText(node) && xmlIsBlankNode(node)))
+            elements = false;
     while (nodes) {
         xmlNode* next = nodes->next;
         xmlUnlinkNode(nodes);
-        if (xmlNodeIsText(nodes) && xmlIsBlankNode(nodes))
-            xmlFreeNode(nodes);
-        else
+        if (elements && nodes->type == XML_ELEMENT_NODE)
             xmlAddChild(m_root, nodes);
+        else
+            xmlFreeNode(nodes);
         nodes = next;
     }
-    return true;
+    return elements;
 }
 
 } // namespace renditor

@@ -37,6 +37,7 @@ public:
 
 private:
     bool addQuickly(QByteArrayView element);
+    bool addParsed(QByteArrayView element);
 
     _xmlDoc* m_doc = nullptr;
     _xmlNode* m_root = nullptr;
