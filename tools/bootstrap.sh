@@ -14,7 +14,7 @@ PACKAGES=(
     libsimpleini-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core
-    time
+    time xsltproc
 )
 
 missing_packages() {

@@ -24,9 +24,9 @@ void formatStamp(std::int64_t localSeconds, char* out) {
     const auto day = floor<days>(moment);
     const year_month_day date{day};
     const hh_mm_ss time{moment - day};
-    const long fields[] = {int(date.year()), long(unsigned(date.month())), long(unsigned(date.day())),
-                           long(time.hours().count()), long(time.minutes().count()),
-                           long(time.seconds().count())};
+    const long fields[] = {
+        int(date.year()),           long(unsigned(date.month())), long(unsigned(date.day())),
+        long(time.hours().count()), long(time.minutes().count()), long(time.seconds().count())};
     const int widths[] = {4, 2, 2, 2, 2, 2};
     for (int f = 0; f < 6; ++f) {
         long value = fields[f];

@@ -68,8 +68,8 @@ bool addTextNode(xmlDoc* doc, xmlNode* parent, const char* value, qsizetype size
 struct NameStops {
     bool stop[256] = {};
     constexpr NameStops() {
-        for (unsigned char c : {' ', '\t', '\r', '\n', '/', '<', '!', '?', '=', '&', '"', '\'', ':',
-                                '\0'})
+        for (unsigned char c :
+             {' ', '\t', '\r', '\n', '/', '<', '!', '?', '=', '&', '"', '\'', ':', '\0'})
             stop[c] = true;
     }
 };
@@ -267,10 +267,10 @@ bool BondDocument::addParsed(QByteArrayView element) {
     void* const structuredContext = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr) {});
     xmlNode* nodes = nullptr;
-    const bool parsed = xmlParseInNodeContext(m_root, element.data(), int(element.size()),
-                                              XML_PARSE_NONET | XML_PARSE_NOBLANKS |
-                                                  XML_PARSE_COMPACT,
-                                              &nodes) == XML_ERR_OK;
+    const bool parsed =
+        xmlParseInNodeContext(m_root, element.data(), int(element.size()),
+                              XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT,
+                              &nodes) == XML_ERR_OK;
     xmlSetStructuredErrorFunc(structuredContext, structured);
     // Elements only, as the line processor writes them.
     bool elements = parsed;

@@ -7,14 +7,13 @@
 #include <cstdio>
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
-#include <libxml/xpath.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xpath.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 #include <memory>
-#include <unistd.h>
 
 namespace renditor {
 
@@ -71,16 +70,6 @@ struct PrefsFree {
     void operator()(xsltSecurityPrefs* prefs) const { xsltFreeSecurityPrefs(prefs); }
 };
 
-bool writeAll(int fd, QByteArrayView bytes) {
-    while (!bytes.isEmpty()) {
-        const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
-        if (written <= 0)
-            return false;
-        bytes = bytes.sliced(written);
-    }
-    return true;
-}
-
 // The stylesheet's names in the document's dictionary: an XPath step then
 // finds its elements by comparing pointers.
 xmlDoc* readSharingNames(const QByteArray& file, xmlDict* dict) {
@@ -99,8 +88,8 @@ xmlDoc* readSharingNames(const QByteArray& file, xmlDict* dict) {
 
 } // namespace
 
-std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPath, int outputFd,
-                                         bool processEnds) {
+std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPath,
+                                         PendingFile& output, bool processEnds) {
     static Processors processors;
     collected().clear();
     xmlSetGenericErrorFunc(nullptr, collect);
@@ -131,14 +120,13 @@ std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPat
     xsltSetCtxtSecurityPrefs(prefs.get(), context.get());
     xsltSetCtxtParseOptions(context.get(), ParseOptions);
 
-    std::unique_ptr<xmlDoc, DocFree> result(xsltApplyStylesheetUser(
-        style.get(), document, nullptr, nullptr, nullptr, context.get()));
+    std::unique_ptr<xmlDoc, DocFree> result(
+        xsltApplyStylesheetUser(style.get(), document, nullptr, nullptr, nullptr, context.get()));
     if (!result || context->state != XSLT_STATE_OK)
         return reason(QStringLiteral("trasformazione non riuscita"));
 
     // Straight into the file: no copy of the whole result in memory.
-    if (xsltSaveResultToFd(outputFd, result.get(), style.get()) < 0 ||
-        !writeAll(outputFd, "\r\n"))
+    if (xsltSaveResultToFd(output.handle(), result.get(), style.get()) < 0 || !output.write("\r\n"))
         return reason(QStringLiteral("scrittura del risultato non riuscita"));
     if (processEnds) {
         // Freeing the result's millions of nodes costs more than the rest of
@@ -155,15 +143,15 @@ std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPa
     xmlSetGenericErrorFunc(nullptr, collect);
     xmlSetStructuredErrorFunc(nullptr, collectStructured);
     const QByteArray xmlFile = QFile::encodeName(xmlPath);
-    std::unique_ptr<xmlDoc, DocFree> input(
-        xmlReadFile(xmlFile.constData(), nullptr, ParseOptions | XML_PARSE_HUGE | XML_PARSE_COMPACT));
+    std::unique_ptr<xmlDoc, DocFree> input(xmlReadFile(
+        xmlFile.constData(), nullptr, ParseOptions | XML_PARSE_HUGE | XML_PARSE_COMPACT));
     if (!input)
         return reason(QStringLiteral("file XML non leggibile"));
 
     PendingFile output(outputPath);
     if (!output.open())
         return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
-    if (const auto error = transformDocument(input.get(), xslPath, output.handle()))
+    if (const auto error = transformDocument(input.get(), xslPath, output))
         return error;
     if (!output.commit())
         return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());

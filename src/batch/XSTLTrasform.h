@@ -7,6 +7,8 @@ struct _xmlDoc;
 
 namespace renditor {
 
+class PendingFile;
+
 // Applies the XSLT 1.0 stylesheet `xslPath` to the XML file `xmlPath` and
 // writes the result, in the encoding the stylesheet's output declares (UTF-8
 // when it declares none) and followed by CR LF, to `outputPath`. The output
@@ -21,11 +23,10 @@ std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPa
                                     const QString& outputPath);
 
 // The same for a document already in memory, the result and its CR LF written
-// to the open descriptor `outputFd` as they are serialised; the caller decides
-// what becomes of the file, so a failure here leaves it to be discarded.
-// `processEnds`: the process exits right after, and the result tree is left
-// to the operating system.
-std::optional<QString> transformDocument(_xmlDoc* document, const QString& xslPath, int outputFd,
-                                         bool processEnds = false);
+// to the open `output` as they are serialised; the caller commits or discards
+// it. `processEnds`: the process exits right after, and the result tree is
+// left to the operating system.
+std::optional<QString> transformDocument(_xmlDoc* document, const QString& xslPath,
+                                         PendingFile& output, bool processEnds = false);
 
 } // namespace renditor

@@ -79,6 +79,10 @@ bool isFormatName(const QString& format) {
 
 // --- The terminal ----------------------------------------------------------------
 
+// Whether the cursor stands at the end of a progress line, for a message that
+// must begin on a line of its own.
+std::atomic<bool> progressOnScreen{false};
+
 // One self-updating line on a terminal; nothing when stderr is a file or a pipe.
 class Progress {
 public:
@@ -95,18 +99,18 @@ public:
                          int(position * 100 / m_total));
         else
             std::fprintf(stderr, "\rRighe elaborate: %lld", static_cast<long long>(lines));
-        m_shown = true;
+        std::fflush(stderr);
+        progressOnScreen = true;
     }
     void finish(qint64 lines, qint64 position) {
         update(lines, position, true);
-        if (m_shown)
+        if (progressOnScreen.exchange(false))
             std::fputc('\n', stderr);
     }
 
 private:
     qint64 m_total;
     bool m_enabled;
-    bool m_shown = false;
     QElapsedTimer m_clock;
 };
 
@@ -124,8 +128,9 @@ void onTermination(int signal) {
         log->writeFromSignal(message);
     char line[128] = "\nrenditor: ";
     std::strncat(line, message, sizeof line - 16);
+    const char* text = progressOnScreen.load() ? line : line + 1;
     std::strncat(line, "\n", 2);
-    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, std::strlen(line));
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, std::strlen(text));
     ::_exit(1);
 }
 
@@ -242,8 +247,8 @@ void BatchRun::nameFiles() {
     m_dataFolder = dataFolderPath() + u'/';
     const QString format = m_command.format;
     const QString named = m_dataFolder + base + u'.' + format.toLower();
-    m_outputPath = m_command.output.isEmpty() ? named
-                                              : QFileInfo(m_command.output).absoluteFilePath();
+    m_outputPath =
+        m_command.output.isEmpty() ? named : QFileInfo(m_command.output).absoluteFilePath();
     m_logPath = isFormatName(format) ? named + QStringLiteral(".log")
                                      : m_dataFolder + base + QStringLiteral(".log");
     m_documentUrl = m_dataFolder + base + QStringLiteral(".xml");
@@ -270,8 +275,7 @@ bool BatchRun::openLog() {
 bool BatchRun::checkFormat() {
     const QString& format = m_command.format;
     if (!isFormatName(format))
-        return stop(QStringLiteral("ERRORE: formato di output non valido"),
-                    u'"' + format + u'"');
+        return stop(QStringLiteral("ERRORE: formato di output non valido"), u'"' + format + u'"');
     if (format == u"XML")
         return true;
     m_stylesheet = findStylesheet(format);
@@ -416,8 +420,8 @@ bool BatchRun::produceOutput() {
 }
 
 bool BatchRun::convert() {
-    std::optional<QString> error = transformDocument(m_document->document(), m_stylesheet,
-                                                     m_output->handle(), m_leaveMemory);
+    std::optional<QString> error =
+        transformDocument(m_document->document(), m_stylesheet, *m_output, m_leaveMemory);
     if (!error) {
         m_log.flush();
         if (!m_output->commit())
@@ -427,8 +431,8 @@ bool BatchRun::convert() {
     if (!error)
         return true;
     m_output->discard();
-    const QString message = QStringLiteral("ERRORE: conversione nel formato ") +
-                            m_command.format + QStringLiteral(" non riuscita: ") + *error;
+    const QString message = QStringLiteral("ERRORE: conversione nel formato ") + m_command.format +
+                            QStringLiteral(" non riuscita: ") + *error;
     m_log.WriteLog(message);
     complain(message + QStringLiteral(" (%1)").arg(m_stylesheet));
     return false;

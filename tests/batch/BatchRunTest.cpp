@@ -133,7 +133,8 @@ TEST_F(BatchRunTest, XmlFormatKeepsTheBatchFileAsOutput) {
                                  u"Procedura terminata"_qs};
     const QStringList lines = log("bonds.txt.xml.log");
     EXPECT_TRUE(inOrder(lines, opening("XML") + linesOfRun() + closing));
-    EXPECT_EQ(matching(lines, u"ERRORE"_qs), QStringList{u"ERRORE:Tasso cedolare non valorizzato"_qs});
+    EXPECT_EQ(matching(lines, u"ERRORE"_qs),
+              QStringList{u"ERRORE:Tasso cedolare non valorizzato"_qs});
     EXPECT_EQ(matching(lines, u"Riga -> "_qs).size(), 2);
     const QByteArray xml = folder.read("data/bonds.txt.xml");
     EXPECT_TRUE(
@@ -159,9 +160,9 @@ TEST_F(BatchRunTest, FormatFindsItsStylesheetInAnyLetterCase) {
     // html finds HTML.xslt; the output name is in small letters either way.
     EXPECT_EQ(run({"bonds.txt", "html"}), 0);
     EXPECT_EQ(folder.read("data/bonds.txt.html"), "<p>2 titoli</p>\n\r\n");
-    EXPECT_TRUE(inOrder(log("bonds.txt.html.log"),
-                        {u"Formato di output -> html"_qs,
-                         u"File nel formato html generato correttamente"_qs}));
+    EXPECT_TRUE(
+        inOrder(log("bonds.txt.html.log"), {u"Formato di output -> html"_qs,
+                                            u"File nel formato html generato correttamente"_qs}));
 
     // Names that differ only in case: the exact one wins.
     folder.write("xslt/Html.xslt", stylesheet("text", "altro"));
@@ -194,7 +195,8 @@ TEST_F(BatchRunTest, BrokenStylesheetIsReportedAndLeavesTheEarlierOutput) {
     folder.write("xslt/BAD.xslt", "<xsl:stylesheet version=\"1.0\"");
     EXPECT_EQ(run({"bonds.txt", "BAD"}), 1);
     const QStringList lines = log("bonds.txt.bad.log");
-    const QStringList failure = matching(lines, u"ERRORE: conversione nel formato BAD non riuscita: "_qs);
+    const QStringList failure =
+        matching(lines, u"ERRORE: conversione nel formato BAD non riuscita: "_qs);
     ASSERT_EQ(failure.size(), 1);
     EXPECT_TRUE(inOrder(lines, linesOfRun() + failure + QStringList{u"Procedura terminata"_qs}));
     EXPECT_TRUE(matching(lines, u"File nel formato"_qs).isEmpty());
@@ -248,8 +250,8 @@ TEST_F(BatchRunTest, UpdateSwitchInAnyLetterCase) {
                              u"File di input aperto"_qs}));
     }
     EXPECT_EQ(run({"senzacodice.txt", "XML", "aggiorna"}), 0);
-    EXPECT_FALSE(log("senzacodice.txt.xml.log")
-                     .contains(u"Funzione di ricerca prezzi on-line attivata"_qs));
+    EXPECT_FALSE(
+        log("senzacodice.txt.xml.log").contains(u"Funzione di ricerca prezzi on-line attivata"_qs));
 }
 
 TEST_F(BatchRunTest, AnyInputBytesGiveWellFormedXml) {
@@ -325,27 +327,57 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         {{"-q", "bonds.txt", "HTML"}, 0, html + u'\n', {}, {}, {}},
         {{"bonds.txt", "--quiet", "HTML"}, 0, html + u'\n', {}, {}, {}},
         {{"--strict", "bonds.txt", "HTML"}, 3, html + u'\n', {summary}, {}, {}},
-        {{"-o", elsewhere, "bonds.txt", "html"}, 0, elsewhere + u'\n', {summary},
-         {"altrove.html", "data/bonds.txt.html.log"}, {"data/bonds.txt.html"}},
-        {{"--output=" + elsewhere, "bonds.txt", "HTML"}, 0, elsewhere + u'\n', {summary},
-         {"altrove.html"}, {"data/bonds.txt.html"}},
+        {{"-o", elsewhere, "bonds.txt", "html"},
+         0,
+         elsewhere + u'\n',
+         {summary},
+         {"altrove.html", "data/bonds.txt.html.log"},
+         {"data/bonds.txt.html"}},
+        {{"--output=" + elsewhere, "bonds.txt", "HTML"},
+         0,
+         elsewhere + u'\n',
+         {summary},
+         {"altrove.html"},
+         {"data/bonds.txt.html"}},
         {{"--version"}, 0, u"renditor 1.5.1\n"_qs, {}, {}, {}, true},
         {{"bonds.txt", "HTML", "--version"}, 0, u"renditor 1.5.1\n"_qs, {}, {}, {}, true},
-        {{"-x", "bonds.txt", "HTML"}, 2, {}, {u"renditor: opzione sconosciuta: -x"_qs, u"Uso: "_qs},
-         {}, {}, true},
+        {{"-x", "bonds.txt", "HTML"},
+         2,
+         {},
+         {u"renditor: opzione sconosciuta: -x"_qs, u"Uso: "_qs},
+         {},
+         {},
+         true},
         {{"-o"}, 2, {}, {u"manca il valore dell'opzione -o"_qs}, {}, {}, true},
         {{"-q=1", "bonds.txt", "XML"}, 2, {}, {u"Uso: "_qs}, {}, {}, true},
         {{"bonds.txt", "HTML", "UPDATE", "altro"}, 2, {}, {u"Uso: "_qs}, {}, {}, true},
-        {{"--", "-trattino.txt", "XML"}, 0, folder.path("data/-trattino.txt.xml") + u'\n', {},
-         {"data/-trattino.txt.xml"}, {}},
-        {{"assente.txt", "XML"}, 1, {},
-         {u"renditor: Errore: File di input non esistente ("_qs + folder.path("assente.txt") + u')'},
-         {}, {"data/assente.txt.xml"}},
-        {{"bonds.txt", "a/b"}, 1, {}, {u"renditor: ERRORE: formato di output non valido"_qs}, {}, {}},
-        {{"bonds.txt", "PDF"}, 1, {},
+        {{"--", "-trattino.txt", "XML"},
+         0,
+         folder.path("data/-trattino.txt.xml") + u'\n',
+         {},
+         {"data/-trattino.txt.xml"},
+         {}},
+        {{"assente.txt", "XML"},
+         1,
+         {},
+         {u"renditor: Errore: File di input non esistente ("_qs + folder.path("assente.txt") +
+          u')'},
+         {},
+         {"data/assente.txt.xml"}},
+        {{"bonds.txt", "a/b"},
+         1,
+         {},
+         {u"renditor: ERRORE: formato di output non valido"_qs},
+         {},
+         {}},
+        {{"bonds.txt", "PDF"},
+         1,
+         {},
          {u"renditor: ERRORE: non esiste il foglio di stile per creare il file nel formato "
-          u"richiesto (PDF.xslt in "_qs + folder.path("xslt") + u')'},
-         {}, {}},
+          u"richiesto (PDF.xslt in "_qs +
+          folder.path("xslt") + u')'},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         const std::string name = c.arguments.join(u' ').toStdString();

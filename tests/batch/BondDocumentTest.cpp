@@ -20,8 +20,8 @@ QByteArray serialised(xmlDoc* doc) {
 
 // What a parser makes of the same text, blanks between elements left out.
 QByteArray parsed(const QByteArray& elements) {
-    const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<bonds>" + elements +
-                            "</bonds>\r\n";
+    const QByteArray text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<bonds>" + elements + "</bonds>\r\n";
     xmlDoc* doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOBLANKS);
     const QByteArray result = doc ? serialised(doc) : QByteArray("not well-formed");
@@ -38,7 +38,8 @@ TEST(BondDocumentTest, HoldsWhatAParserReadsFromTheSameText) {
         "<bond>\r\n<DescrizioneTitolo>A &amp; B &lt;c&gt; &quot;d&quot; &#233;&#x20AC;</"
         "DescrizioneTitolo>\r\n<CodiceTitolo>uno\rdue\r\ntre\ttab</CodiceTitolo>\r\n"
         "<DataEmissione>   </DataEmissione>\r\n<PrezzoEmissione></PrezzoEmissione>\r\n"
-        "<Note>una descrizione lunga più di sedici byte, in \xc3\xa8 UTF-8 \xf0\x9f\x92\xb6</Note>\r\n"
+        "<Note>una descrizione lunga più di sedici byte, in \xc3\xa8 UTF-8 "
+        "\xf0\x9f\x92\xb6</Note>\r\n"
         "<Errori>\r\n<Errore>x</Errore>\r\n</Errori>\r\n</bond>\r\n",
         // Markup the quick reader leaves to the parser.
         "<bond id=\"7\">\r\n<X>1</X>\r\n</bond>\r\n",

@@ -9,9 +9,9 @@
 #include "TempProgramFolder.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -93,7 +93,8 @@ TEST_F(FaultRunTest, ResultThatCannotBeCreated) {
     EXPECT_EQ(run({"-o", missing + ".html", "bonds.txt", "HTML"}, &said), 1);
     text = log("data/bonds.txt.html.log");
     EXPECT_TRUE(text.contains(u" - ERRORE: conversione nel formato HTML non riuscita: "
-                              u"impossibile scrivere "_qs + missing + ".html"))
+                              u"impossibile scrivere "_qs +
+                              missing + ".html"))
         << text.toStdString();
     EXPECT_FALSE(text.contains(u"Elaboro riga"));
 
@@ -139,14 +140,16 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
         many += Line;
     folder.write("bonds.txt", many);
     // The whole document again, as a large page.
-    folder.write("xslt/COPIA.xslt",
-                 "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                 "<xsl:template match=\"/\"><xsl:copy-of select=\".\"/></xsl:template>"
-                 "</xsl:stylesheet>");
-    folder.write("xslt/STOP.xslt",
-                 "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                 "<xsl:template match=\"/\">inizio<xsl:message terminate=\"yes\">basta</xsl:message>"
-                 "</xsl:template></xsl:stylesheet>");
+    folder.write(
+        "xslt/COPIA.xslt",
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\"><xsl:copy-of select=\".\"/></xsl:template>"
+        "</xsl:stylesheet>");
+    folder.write(
+        "xslt/STOP.xslt",
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\">inizio<xsl:message terminate=\"yes\">basta</xsl:message>"
+        "</xsl:template></xsl:stylesheet>");
     struct Case {
         const char* format;
         rlim_t limit; // 0: none
@@ -182,8 +185,7 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
 
         EXPECT_EQ(status, 1) << c.format;
         if (c.logLine)
-            EXPECT_TRUE(log(result + u".log"_qs)
-                            .contains(QString::fromUtf8(c.logLine)))
+            EXPECT_TRUE(log(result + u".log"_qs).contains(QString::fromUtf8(c.logLine)))
                 << c.format;
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << c.format << said.toStdString();
         EXPECT_EQ(folder.read(result), "uscita precedente") << c.format;
@@ -311,7 +313,8 @@ protected:
         clock.start();
         while (clock.elapsed() < 60'000) {
             for (const QFileInfo& file :
-                 QDir(final.absolutePath()).entryInfoList({final.fileName() + u".*"_qs}, QDir::Files))
+                 QDir(final.absolutePath())
+                     .entryInfoList({final.fileName() + u".*"_qs}, QDir::Files))
                 if (!file.fileName().endsWith(u".log") && file.size() >= bytes)
                     return true;
             QThread::msleep(2);
@@ -327,9 +330,9 @@ TEST_F(ProcessRunTest, KilledRunLeavesTheEarlierResultWhole) {
         int signal;
         bool earlier;
     };
-    for (const Case c : {Case{"XML", SIGKILL, true}, Case{"XML", SIGKILL, false},
-                         Case{"XML", SIGTERM, true}, Case{"HTML", SIGTERM, true},
-                         Case{"CSV", SIGINT, false}}) {
+    for (const Case c :
+         {Case{"XML", SIGKILL, true}, Case{"XML", SIGKILL, false}, Case{"XML", SIGTERM, true},
+          Case{"HTML", SIGTERM, true}, Case{"CSV", SIGINT, false}}) {
         const QString format = QString::fromLatin1(c.format);
         const QString result = u"data/grande.txt."_qs + format.toLower();
         const std::string name = c.format + std::string(" ") + strsignal(c.signal);
@@ -358,10 +361,8 @@ TEST_F(ProcessRunTest, KilledRunLeavesTheEarlierResultWhole) {
         }
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(process->exitCode(), 1) << name;
-        const QString message =
-            u"ERRORE: procedura interrotta dal segnale "_qs + QString::fromLatin1(
-                                                                   c.signal == SIGTERM ? "SIGTERM"
-                                                                                       : "SIGINT");
+        const QString message = u"ERRORE: procedura interrotta dal segnale "_qs +
+                                QString::fromLatin1(c.signal == SIGTERM ? "SIGTERM" : "SIGINT");
         EXPECT_TRUE(log(result + u".log"_qs).endsWith(message + u"\r\n"_qs)) << name;
         EXPECT_TRUE(QString::fromLocal8Bit(process->readAllStandardError()).contains(message))
             << name;
@@ -394,7 +395,8 @@ TEST_F(ProcessRunTest, RunsStartedTogetherEachWriteWhatTheyWriteAlone) {
             EXPECT_EQ(folder.read(u"data/insieme.txt."_qs + format.toLower()), alone[format])
                 << round << " " << format.toStdString();
         // Two runs wrote one log: whole lines only.
-        for (const QString& line : log("data/insieme.txt.html.log").split(u"\r\n"_qs, Qt::SkipEmptyParts))
+        for (const QString& line :
+             log("data/insieme.txt.html.log").split(u"\r\n"_qs, Qt::SkipEmptyParts))
             EXPECT_TRUE(QRegularExpression(u"^\\d{14} - [^\\r\\n]*$"_qs).match(line).hasMatch() &&
                         !line.mid(17).contains(QRegularExpression(u"\\d{14} - "_qs)))
                 << line.toStdString();
