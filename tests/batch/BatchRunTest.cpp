@@ -385,11 +385,13 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         QFile::remove(elsewhere);
         const auto before = contents("data");
         EXPECT_EQ(run(c.arguments), c.status) << name;
-        if (c.writesNothing)
+        if (c.writesNothing) {
             EXPECT_EQ(contents("data"), before) << name;
+        }
         EXPECT_EQ(printed, c.out) << name;
-        if (c.err.isEmpty())
+        if (c.err.isEmpty()) {
             EXPECT_EQ(said, QString()) << name;
+        }
         for (const QString& text : c.err)
             EXPECT_TRUE(said.contains(text)) << name << "\n" << said.toStdString();
         for (const QString& file : c.present)

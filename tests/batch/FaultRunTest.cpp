@@ -184,9 +184,10 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
         std::signal(SIGXFSZ, handler);
 
         EXPECT_EQ(status, 1) << c.format;
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_TRUE(log(result + u".log"_qs).contains(QString::fromUtf8(c.logLine)))
                 << c.format;
+        }
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << c.format << said.toStdString();
         EXPECT_EQ(folder.read(result), "uscita precedente") << c.format;
         EXPECT_TRUE(onlyResultsAndLogs()) << c.format;
