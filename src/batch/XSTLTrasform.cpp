@@ -9,6 +9,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
+#include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
@@ -70,6 +71,59 @@ struct PrefsFree {
     void operator()(xsltSecurityPrefs* prefs) const { xsltFreeSecurityPrefs(prefs); }
 };
 
+// The serialiser's small pieces gathered into large writes, each checked, so
+// that a full disk is told by its own reason.
+struct ResultWriter {
+    static constexpr qsizetype BlockSize = 1 << 20;
+    PendingFile& file;
+    QByteArray block;
+    bool failed = false;
+
+    static int write(void* context, const char* bytes, int size) {
+        auto* self = static_cast<ResultWriter*>(context);
+        self->block.append(bytes, size);
+        if (self->block.size() >= BlockSize && !self->flush())
+            return -1;
+        return size;
+    }
+    bool flush() {
+        failed = failed || !file.write(block);
+        block.clear();
+        return !failed;
+    }
+};
+
+std::optional<QString> saveResult(xmlDoc* result, xsltStylesheet* style, PendingFile& file) {
+    ResultWriter writer{file, {}, false};
+    writer.block.reserve(ResultWriter::BlockSize + 64 * 1024);
+    // The output's encoding, declared here or in an imported stylesheet.
+    const xmlChar* encoding = nullptr;
+    XSLT_GET_IMPORT_PTR(encoding, style, encoding)
+    xmlCharEncodingHandler* encoder = nullptr;
+    if (encoding) {
+        encoder = xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding));
+        if (!encoder)
+            return reason(QStringLiteral("codifica del risultato sconosciuta"));
+        if (xmlStrEqual(BAD_CAST encoder->name, BAD_CAST "UTF-8"))
+            encoder = nullptr;
+    }
+    xmlOutputBuffer* buffer =
+        xmlOutputBufferCreateIO(&ResultWriter::write, nullptr, &writer, encoder);
+    if (!buffer)
+        return reason(QStringLiteral("memoria insufficiente"));
+    const bool serialised = xsltSaveResultTo(buffer, result, style) >= 0;
+    const bool closed = xmlOutputBufferClose(buffer) >= 0;
+    if (!writer.failed)
+        writer.flush();
+    if (writer.failed)
+        return QStringLiteral("scrittura del risultato non riuscita: ") + file.errorString();
+    if (!serialised || !closed)
+        return reason(QStringLiteral("risultato non serializzabile"));
+    if (!file.write("\r\n"))
+        return QStringLiteral("scrittura del risultato non riuscita: ") + file.errorString();
+    return std::nullopt;
+}
+
 // The stylesheet's names in the document's dictionary: an XPath step then
 // finds its elements by comparing pointers.
 xmlDoc* readSharingNames(const QByteArray& file, xmlDict* dict) {
@@ -126,8 +180,8 @@ std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPat
         return reason(QStringLiteral("trasformazione non riuscita"));
 
     // Straight into the file: no copy of the whole result in memory.
-    if (xsltSaveResultToFd(output.handle(), result.get(), style.get()) < 0 || !output.write("\r\n"))
-        return reason(QStringLiteral("scrittura del risultato non riuscita"));
+    if (const auto error = saveResult(result.get(), style.get(), output))
+        return error;
     if (processEnds) {
         // Freeing the result's millions of nodes costs more than the rest of
         // the exit; the stylesheet and the context are small.
