@@ -4,6 +4,7 @@
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <vector>
 
 namespace renditor {
 
@@ -22,8 +23,12 @@ bool isBlank(const char* from, const char* to) {
 
 // A node made and linked the cheap way: millions are made per run, and the
 // general calls spend more on checks that cannot fail here than on the node.
-xmlNode* newNode(xmlDoc* doc, xmlNode* parent, xmlElementType type, const xmlChar* name) {
-    auto* node = static_cast<xmlNode*>(xmlMalloc(sizeof(xmlNode)));
+// From the arena, or from libxml2's allocator for a node that a stylesheet's
+// xsl:strip-space may free.
+xmlNode* newNode(NodeArena* arena, xmlDoc* doc, xmlNode* parent, xmlElementType type,
+                 const xmlChar* name) {
+    auto* node =
+        static_cast<xmlNode*>(arena ? arena->take(sizeof(xmlNode)) : xmlMalloc(sizeof(xmlNode)));
     if (!node)
         return nullptr;
     std::memset(node, 0, sizeof(xmlNode));
@@ -43,7 +48,8 @@ xmlNode* newNode(xmlDoc* doc, xmlNode* parent, xmlElementType type, const xmlCha
 
 // A text node as the parser makes it with XML_PARSE_COMPACT: a value shorter
 // than two pointers lives in the node itself, which libxml2 knows not to free.
-bool addTextNode(xmlDoc* doc, xmlNode* parent, const char* value, qsizetype size) {
+bool addTextNode(NodeArena& arena, xmlDoc* doc, xmlNode* parent, const char* value,
+                 qsizetype size) {
     // The name libxml2 gives every text node, which it compares by address.
     static const xmlChar* const textName = [] {
         xmlNode* sample = xmlNewText(BAD_CAST "");
@@ -51,17 +57,22 @@ bool addTextNode(xmlDoc* doc, xmlNode* parent, const char* value, qsizetype size
         xmlFreeNode(sample);
         return name;
     }();
-    xmlNode* text = newNode(doc, parent, XML_TEXT_NODE, textName);
+    // Blanks alone are what xsl:strip-space removes, with xmlFreeNode.
+    const bool blank = isBlank(value, value + size);
+    xmlNode* text = newNode(blank ? nullptr : &arena, doc, parent, XML_TEXT_NODE, textName);
     if (!text)
         return false;
     if (size < qsizetype(2 * sizeof(void*))) {
         text->content = reinterpret_cast<xmlChar*>(&text->properties);
-        std::memcpy(text->content, value, size_t(size));
-        text->content[size] = 0;
     } else {
-        text->content = xmlStrndup(reinterpret_cast<const xmlChar*>(value), int(size));
+        text->content = static_cast<xmlChar*>(blank ? xmlMalloc(size_t(size) + 1)
+                                                    : arena.take(size_t(size) + 1));
+        if (!text->content)
+            return false;
     }
-    return text->content != nullptr;
+    std::memcpy(text->content, value, size_t(size));
+    text->content[size] = 0;
+    return true;
 }
 
 // Characters that end a plain tag name: anything else the full parser judges.
@@ -145,8 +156,8 @@ bool decodeText(QByteArrayView raw, QByteArray& out) {
 // removes what was built).
 class QuickReader {
 public:
-    QuickReader(xmlDoc* doc, QByteArrayView text)
-        : m_doc(doc), m_at(text.data()), m_end(text.data() + text.size()) {}
+    QuickReader(NodeArena& arena, xmlDoc* doc, QByteArrayView text)
+        : m_arena(arena), m_doc(doc), m_at(text.data()), m_end(text.data() + text.size()) {}
 
     bool readInto(xmlNode* parent) {
         skipBlanks();
@@ -181,7 +192,8 @@ private:
             return false;
         const xmlChar* interned = xmlDictLookup(
             m_doc->dict, reinterpret_cast<const xmlChar*>(name.data()), int(name.size()));
-        xmlNode* element = interned ? newNode(m_doc, parent, XML_ELEMENT_NODE, interned) : nullptr;
+        xmlNode* element =
+            interned ? newNode(&m_arena, m_doc, parent, XML_ELEMENT_NODE, interned) : nullptr;
         return element && readContent(element, name);
     }
 
@@ -214,11 +226,12 @@ private:
         const size_t size = size_t(to - from);
         if (!std::memchr(from, '&', size) && !std::memchr(from, '\r', size) &&
             !std::memchr(from, '>', size))
-            return addTextNode(m_doc, element, from, to - from);
+            return addTextNode(m_arena, m_doc, element, from, to - from);
         return decodeText(QByteArrayView(from, to - from), m_value) &&
-               addTextNode(m_doc, element, m_value.constData(), m_value.size());
+               addTextNode(m_arena, m_doc, element, m_value.constData(), m_value.size());
     }
 
+    NodeArena& m_arena;
     xmlDoc* m_doc;
     const char* m_at;
     const char* m_end;
@@ -237,21 +250,54 @@ BondDocument::BondDocument(const QString& url) {
 }
 
 BondDocument::~BondDocument() {
-    if (m_free)
-        xmlFreeDoc(m_doc);
+    if (!m_free)
+        return;
+    // The nodes libxml2 allocated go one by one; the arena's go with it.
+    std::vector<xmlNode*> allocated;
+    std::vector<xmlNode*> pending{m_root->children};
+    while (!pending.empty()) {
+        xmlNode* node = pending.back();
+        pending.pop_back();
+        for (; node; node = node->next) {
+            if (!m_arena.owns(node))
+                allocated.push_back(node);
+            else if (node->type == XML_ELEMENT_NODE && node->children)
+                pending.push_back(node->children);
+        }
+    }
+    for (xmlNode* node : allocated) {
+        xmlUnlinkNode(node);
+        xmlFreeNode(node);
+    }
+    m_root->children = m_root->last = nullptr;
+    xmlFreeDoc(m_doc);
 }
 
 bool BondDocument::addQuickly(QByteArrayView element) {
     xmlNode* const last = m_root->last;
-    if (QuickReader(m_doc, element).readInto(m_root))
+    if (QuickReader(m_arena, m_doc, element).readInto(m_root))
         return true;
-    // What was built goes; the full parser reads the element again.
+    // What was built is unlinked (its arena memory stays until the end); the
+    // full parser reads the element again.
     while (m_root->last != last) {
         xmlNode* partial = m_root->last;
         xmlUnlinkNode(partial);
-        xmlFreeNode(partial);
+        freeAllocated(partial);
     }
     return false;
+}
+
+// The nodes of an unlinked subtree that libxml2 allocated.
+void BondDocument::freeAllocated(xmlNode* node) {
+    if (!m_arena.owns(node)) {
+        xmlFreeNode(node);
+        return;
+    }
+    for (xmlNode* child = node->children; child;) {
+        xmlNode* next = child->next;
+        freeAllocated(child);
+        child = next;
+    }
 }
 
 bool BondDocument::add(QByteArrayView element) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BondSink.h"
+#include "batch/NodeArena.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -14,8 +15,9 @@ namespace renditor {
 // lines as they come, for a stylesheet to read without the XML text being
 // written out and parsed back. It holds what a parser would make of the text,
 // less the whitespace-only text between elements (the line breaks of the XML
-// file), which saves a node for every value; names share one dictionary and
-// short values are kept inside their node.
+// file), which saves a node for every value; names share one dictionary,
+// short values are kept inside their node, and the nodes come from an arena,
+// so that a bond's nodes lie together in memory and go in one step.
 class BondDocument : public BondSink {
 public:
     // `url`: the document's address, against which a stylesheet resolves
@@ -38,6 +40,9 @@ public:
 private:
     bool addQuickly(QByteArrayView element);
     bool addParsed(QByteArrayView element);
+    void freeAllocated(_xmlNode* node);
+
+    NodeArena m_arena;
 
     _xmlDoc* m_doc = nullptr;
     _xmlNode* m_root = nullptr;

@@ -273,6 +273,22 @@ TEST_F(BatchRunTest, AnyInputBytesGiveWellFormedXml) {
     EXPECT_TRUE(xml.contains("Ok \xc3\xa8 \xf0\x9f\x92\xb6"));
 }
 
+// A stylesheet that strips blank text removes (and frees) nodes of the run's
+// document: a description of blanks alone.
+TEST_F(BatchRunTest, StylesheetThatStripsBlanksReadsTheSameDocument) {
+    folder.write("spazi.txt", "   ;IT1;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2009;100\n" +
+                                  GoodLine + "\n");
+    folder.write("xslt/STRIP.xslt",
+                 "<xsl:stylesheet version=\"1.0\" "
+                 "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:strip-space elements=\"*\"/><xsl:output method=\"text\"/>"
+                 "<xsl:template match=\"/\"><xsl:value-of select=\"count(//text())\"/> "
+                 "<xsl:value-of select=\"count(//bond)\"/></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(run({"spazi.txt", "STRIP"}), 0);
+    // 21 values a bond, the blank description stripped.
+    EXPECT_EQ(folder.read("data/spazi.txt.strip"), "41 2\r\n");
+}
+
 TEST_F(BatchRunTest, SecondRunOverwritesTheFirst) {
     EXPECT_EQ(run({"bonds.txt", "XML"}), 0);
     folder.write("bonds.txt", GoodLine);
