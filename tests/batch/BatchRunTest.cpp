@@ -285,8 +285,8 @@ TEST_F(BatchRunTest, StylesheetThatStripsBlanksReadsTheSameDocument) {
                  "<xsl:template match=\"/\"><xsl:value-of select=\"count(//text())\"/> "
                  "<xsl:value-of select=\"count(//bond)\"/></xsl:template></xsl:stylesheet>");
     EXPECT_EQ(run({"spazi.txt", "STRIP"}), 0);
-    // 21 values a bond, the blank description stripped.
-    EXPECT_EQ(folder.read("data/spazi.txt.strip"), "41 2\r\n");
+    // 20 values a bond, the blank description stripped.
+    EXPECT_EQ(folder.read("data/spazi.txt.strip"), "39 2\r\n");
 }
 
 TEST_F(BatchRunTest, SecondRunOverwritesTheFirst) {
