@@ -282,11 +282,11 @@ TEST_F(BatchRunTest, StylesheetThatStripsBlanksReadsTheSameDocument) {
                  "<xsl:stylesheet version=\"1.0\" "
                  "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
                  "<xsl:strip-space elements=\"*\"/><xsl:output method=\"text\"/>"
-                 "<xsl:template match=\"/\"><xsl:value-of select=\"count(//text())\"/> "
+                 "<xsl:template match=\"/\"><xsl:value-of select=\"count(//text())\"/>/"
                  "<xsl:value-of select=\"count(//bond)\"/></xsl:template></xsl:stylesheet>");
     EXPECT_EQ(run({"spazi.txt", "STRIP"}), 0);
     // 20 values a bond, the blank description stripped.
-    EXPECT_EQ(folder.read("data/spazi.txt.strip"), "39 2\r\n");
+    EXPECT_EQ(folder.read("data/spazi.txt.strip"), "39/2\r\n");
 }
 
 TEST_F(BatchRunTest, SecondRunOverwritesTheFirst) {
