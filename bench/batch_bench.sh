@@ -70,7 +70,9 @@ for LINES in "$@"; do
     for FORMAT in HTML CSV; do
         lower=$(echo "$FORMAT" | tr 'A-Z' 'a-z')
         measure "$lower" "$WORK/renditor" "$WORK/bonds.txt" "$FORMAT"
-        measure "x$lower" xsltproc -o "$WORK/xsltproc.$lower" "$WORK/xslt/$FORMAT.xslt" "$WORK/bonds.xml"
+        # The separator the batch passes, so that both read the same parameters.
+        measure "x$lower" xsltproc --stringparam separatore-decimale , -o "$WORK/xsltproc.$lower" \
+            "$WORK/xslt/$FORMAT.xslt" "$WORK/bonds.xml"
         verdict=$(same "$WORK/data/bonds.txt.$lower" "$WORK/xsltproc.$lower")
         awk -v f="$FORMAT" -v run="$(median "$lower" 1)" -v xml="$(median xml 1)" \
             -v xp="$(median "x$lower" 1)" -v m="$(median "$lower" 2)" -v xm="$(median "x$lower" 2)" \

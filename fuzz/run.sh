@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in fuzz/build and runs each for SECONDS
-# (default 60), starting from the seeds in fuzz/seeds and the example bonds.
+# (default 60), starting from the seeds in fuzz/seeds, the example bonds and
+# the shipped stylesheets.
 #   fuzz/run.sh [SECONDS]
 # A crash or a broken property stops the target; its input is kept under
 # fuzz/build/artifacts/ and the script exits with failure.
@@ -16,7 +17,7 @@ configure_and_build -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRENDITOR_FUZZ=ON \
     -DRENDITOR_BUILD_TESTS=OFF -DRENDITOR_BUILD_BENCHMARKS=OFF
 
-TARGETS=(batch_line quote_answer settings_file locale_readers)
+TARGETS=(batch_line quote_answer settings_file locale_readers stylesheet)
 mkdir -p "$BUILD_DIR/artifacts"
 status=0
 summary=()
@@ -31,6 +32,9 @@ for target in "${TARGETS[@]}"; do
             n=$((n + 1))
             printf '0%s' "$line" > "$corpus/example-$n"
         done < "$ROOT/examples/bonds.txt"
+    fi
+    if [ "$target" = stylesheet ]; then
+        cp "$ROOT/xslt/"*.xslt "$corpus/"
     fi
     log="$BUILD_DIR/$target.log"
     echo "== $target, ${SECONDS_EACH} s"

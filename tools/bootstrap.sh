@@ -11,24 +11,31 @@ PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev
     libxml2-dev libxslt1-dev
-    libsimpleini-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core
+    # The free Tahoma the windows are laid out for, and the reader of the SVG icon.
+    fonts-wine libqt6svg6
     time xsltproc
+    # Debian's build flags, and the package's dependencies worked out by CPack.
+    dpkg-dev file
 )
+
+# Only for the package test in test.sh: the linters it runs on the .deb. When
+# they cannot be installed, the test skips just their steps and says so.
+PACKAGE_LINTERS=(lintian desktop-file-utils appstream)
 
 missing_packages() {
     local p
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             printf '%s\n' "$p"
         fi
     done
 }
 
-install_missing() {
+install_packages() {
     local missing
-    mapfile -t missing < <(missing_packages)
+    mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -36,6 +43,15 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
         "${missing[@]}" >/dev/null
+}
+
+install_missing() {
+    install_packages "${PACKAGES[@]}"
+}
+
+install_linters() {
+    install_packages "${PACKAGE_LINTERS[@]}" ||
+        echo "Impossibile installare ${PACKAGE_LINTERS[*]}: il test del pacchetto salta i loro controlli" >&2
 }
 
 configure_and_build() {

@@ -1,10 +1,32 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<!-- A page with one row per calculated bond: its data, then its results.
-     The batch writes numbers in the user's locale, so a "," in a value is its
-     decimal separator; rates and yields are fractions and are shown in percent. -->
+<!-- A page with one row per calculated bond: its data, then its results, and
+     above the table a chart of the yields to maturity against the time left.
+     The batch writes numbers in the user's locale and passes its decimal
+     separator in "separatore-decimale"; without it (another processor) the
+     separator is the one the numbers of the document show, so that the whole
+     page uses one. Rates and yields are fractions and are shown in percent. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="UTF-8" indent="yes"
               doctype-system="about:legacy-compat"/>
+
+  <xsl:param name="separatore-decimale" select="''"/>
+
+  <!-- Under either locale a number holds one kind of separator at most, so
+       the first number holding one decides; descriptions may hold commas of
+       their own and are not looked at. -->
+  <xsl:variable name="number-names"
+                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|AliquotaFiscale|'"/>
+  <xsl:variable name="chosen-separator">
+    <xsl:choose>
+      <xsl:when test="$separatore-decimale != ''"><xsl:value-of select="$separatore-decimale"/></xsl:when>
+      <xsl:when test="contains((/bonds/bond/*[contains(., ',') or contains(., '.')]
+                                [contains($number-names, concat('|', local-name(), '|'))])[1], '.')">.</xsl:when>
+      <xsl:otherwise>,</xsl:otherwise>
+    </xsl:choose>
+  </xsl:variable>
+  <xsl:variable name="separator" select="string($chosen-separator)"/>
+
+  <xsl:variable name="zeros" select="'000000000000000000000000000000'"/>
 
   <xsl:template match="/bonds">
     <html lang="it">
@@ -25,6 +47,7 @@
       </head>
       <body>
         <h1>Rendimenti e durate dei titoli</h1>
+        <xsl:call-template name="chart"/>
         <table>
           <caption><xsl:value-of select="count(bond)"/> titoli calcolati</caption>
           <tr>
@@ -32,7 +55,7 @@
             <th>Data emissione</th><th>Prezzo emissione</th>
             <th>Tasso cedolare (%)</th><th>Cedole per anno</th>
             <th>Data operazione</th><th>Prezzo operazione</th><th>Valore nominale</th>
-            <th>Data rimborso</th><th>Prezzo rimborso</th>
+            <th>Data rimborso</th><th>Prezzo rimborso</th><th>Aliquota fiscale (%)</th>
             <th>Controvalore acquisto</th><th>Rateo lordo (%)</th>
             <th>Current yield (%)</th><th>Adjusted current yield (%)</th>
             <th>Yield to maturity lordo (%)</th><th>Yield to maturity netto (%)</th>
@@ -52,6 +75,12 @@
               <td class="n"><xsl:value-of select="Valorenominale"/></td>
               <td class="d"><xsl:value-of select="DataRimborso"/></td>
               <td class="n"><xsl:value-of select="PrezzoRimborso"/></td>
+              <td class="n">
+                <xsl:choose>
+                  <xsl:when test="AliquotaFiscale"><xsl:value-of select="AliquotaFiscale"/></xsl:when>
+                  <xsl:otherwise><xsl:value-of select="concat('12', $separator, '5')"/></xsl:otherwise>
+                </xsl:choose>
+              </td>
               <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="ControvaloreAcquisto"/><xsl:with-param name="pattern" select="'0.00'"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="RateoCorrenteLordo"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="CurrentYield"/></xsl:call-template></td>
@@ -72,28 +101,336 @@
   <!-- A fraction shown in percent, four decimals. -->
   <xsl:template name="percent">
     <xsl:param name="value"/>
-    <xsl:call-template name="localised">
-      <xsl:with-param name="original" select="$value"/>
-      <xsl:with-param name="text" select="format-number(number(translate($value, ',', '.')) * 100, '0.0000')"/>
+    <xsl:call-template name="fixed">
+      <xsl:with-param name="value" select="$value"/>
+      <xsl:with-param name="scale" select="100"/>
     </xsl:call-template>
   </xsl:template>
 
+  <!-- A number of the document, times `scale`, with the page's separator (in
+       place of format-number's "."). The
+       batch writes values below 0.0001 as 1,5E-05, which XPath cannot read. -->
   <xsl:template name="fixed">
     <xsl:param name="value"/>
     <xsl:param name="pattern" select="'0.0000'"/>
-    <xsl:call-template name="localised">
-      <xsl:with-param name="original" select="$value"/>
-      <xsl:with-param name="text" select="format-number(number(translate($value, ',', '.')), $pattern)"/>
+    <xsl:param name="scale" select="1"/>
+    <xsl:variable name="text" select="translate(normalize-space($value), ',+', '.')"/>
+    <xsl:choose>
+      <xsl:when test="contains($text, 'E')">
+        <xsl:variable name="power">
+          <xsl:call-template name="power-of-ten">
+            <xsl:with-param name="exponent" select="number(substring-after($text, 'E'))"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:value-of select="translate(format-number(number(substring-before($text, 'E')) * number($power) * $scale, $pattern), '.', $separator)"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:value-of select="translate(format-number(number($text) * $scale, $pattern), '.', $separator)"/>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- 10 to a whole exponent, as a decimal literal that number() reads exactly. -->
+  <xsl:template name="power-of-ten">
+    <xsl:param name="exponent"/>
+    <xsl:choose>
+      <xsl:when test="$exponent &gt;= 0"><xsl:value-of select="concat('1', substring($zeros, 1, $exponent))"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="concat('0.', substring($zeros, 1, -$exponent - 1), '1')"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- format-number's "." becomes the page's separator. -->
+  <xsl:template name="localised">
+    <xsl:param name="text"/>
+    <xsl:value-of select="translate($text, '.', $separator)"/>
+  </xsl:template>
+
+  <!-- The chart: gross and net yield to maturity, in percent, against the
+       time to maturity in years, for every bond with results and a maturity
+       still ahead. A value written as 1,5E-05 is drawn at 0, a hair from
+       where it belongs. -->
+  <xsl:variable name="plotted"
+                select="/bonds/bond[number(translate(TimeToMaturity, ',', '.')) &gt; 0
+                        and number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.'))
+                            = number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.'))
+                        and number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.'))
+                            = number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.'))]"/>
+
+  <!-- Plot area in pixels. -->
+  <xsl:variable name="left" select="70"/>
+  <xsl:variable name="top" select="40"/>
+  <xsl:variable name="width" select="640"/>
+  <xsl:variable name="height" select="280"/>
+
+  <xsl:template name="chart">
+    <xsl:choose>
+      <xsl:when test="not($plotted)">
+        <p>Nessun titolo con rendimenti e scadenza futura: il grafico dei rendimenti non è disegnato.</p>
+      </xsl:when>
+      <xsl:otherwise>
+        <!-- Each as "lowest highest"; one sort a series, never a union of
+             series, which costs libxml2 the square of their size. -->
+        <xsl:variable name="times">
+          <xsl:for-each select="$plotted/TimeToMaturity">
+            <xsl:sort select="number(translate(., ',', '.'))" data-type="number"/>
+            <xsl:if test="position() = 1"><xsl:value-of select="number(translate(., ',', '.'))"/></xsl:if>
+            <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', number(translate(., ',', '.')))"/></xsl:if>
+          </xsl:for-each>
+        </xsl:variable>
+        <xsl:variable name="grosses">
+          <xsl:call-template name="yield-range"><xsl:with-param name="values" select="$plotted/YieldToMaturityLordo"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="nets">
+          <xsl:call-template name="yield-range"><xsl:with-param name="values" select="$plotted/YieldToMaturityNetto"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="xmin" select="number(substring-before($times, ' '))"/>
+        <xsl:variable name="xmax" select="number(substring-after($times, ' '))"/>
+        <xsl:variable name="ymin">
+          <xsl:choose>
+            <xsl:when test="number(substring-before($grosses, ' ')) &lt; number(substring-before($nets, ' '))"><xsl:value-of select="substring-before($grosses, ' ')"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="substring-before($nets, ' ')"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:variable name="ymax">
+          <xsl:choose>
+            <xsl:when test="number(substring-after($grosses, ' ')) &gt; number(substring-after($nets, ' '))"><xsl:value-of select="substring-after($grosses, ' ')"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="substring-after($nets, ' ')"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:variable name="xstep">
+          <xsl:call-template name="tick-step">
+            <xsl:with-param name="low" select="number($xmin)"/>
+            <xsl:with-param name="high" select="number($xmax)"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="ystep">
+          <xsl:call-template name="tick-step">
+            <xsl:with-param name="low" select="number($ymin)"/>
+            <xsl:with-param name="high" select="number($ymax)"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="xfirst">
+          <xsl:call-template name="first-tick">
+            <xsl:with-param name="low" select="number($xmin)"/><xsl:with-param name="step" select="number($xstep)"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="xlast">
+          <xsl:call-template name="last-tick">
+            <xsl:with-param name="high" select="number($xmax)"/><xsl:with-param name="step" select="number($xstep)"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="yfirst">
+          <xsl:call-template name="first-tick">
+            <xsl:with-param name="low" select="number($ymin)"/><xsl:with-param name="step" select="number($ystep)"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="ylast">
+          <xsl:call-template name="last-tick">
+            <xsl:with-param name="high" select="number($ymax)"/><xsl:with-param name="step" select="number($ystep)"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="x0" select="number($xfirst) * number($xstep)"/>
+        <xsl:variable name="x1" select="number($xlast) * number($xstep)"/>
+        <xsl:variable name="y0" select="number($yfirst) * number($ystep)"/>
+        <xsl:variable name="y1" select="number($ylast) * number($ystep)"/>
+        <xsl:variable name="bottom" select="$top + $height"/>
+
+        <svg xmlns="http://www.w3.org/2000/svg" class="grafico" width="{$left + $width + 150}" height="{$top + $height + 60}"
+             viewBox="0 0 {$left + $width + 150} {$top + $height + 60}" role="img"
+             font-family="Arial, Helvetica, sans-serif" font-size="12">
+          <title>Yield to maturity lordo e netto secondo la time to maturity</title>
+          <rect class="area" x="{$left}" y="{$top}" width="{$width}" height="{$height}" fill="#fbfcfe" stroke="#999"/>
+
+          <g class="asse-y">
+            <xsl:call-template name="ticks">
+              <xsl:with-param name="index" select="number($yfirst)"/>
+              <xsl:with-param name="last" select="number($ylast)"/>
+              <xsl:with-param name="step" select="number($ystep)"/>
+              <xsl:with-param name="vertical" select="true()"/>
+              <xsl:with-param name="low" select="$y0"/>
+              <xsl:with-param name="high" select="$y1"/>
+            </xsl:call-template>
+            <text x="16" y="{$top + $height div 2}" text-anchor="middle" transform="rotate(-90 16 {$top + $height div 2})">Yield to maturity (%)</text>
+          </g>
+          <g class="asse-x">
+            <xsl:call-template name="ticks">
+              <xsl:with-param name="index" select="number($xfirst)"/>
+              <xsl:with-param name="last" select="number($xlast)"/>
+              <xsl:with-param name="step" select="number($xstep)"/>
+              <xsl:with-param name="vertical" select="false()"/>
+              <xsl:with-param name="low" select="$x0"/>
+              <xsl:with-param name="high" select="$x1"/>
+            </xsl:call-template>
+            <text x="{$left + $width div 2}" y="{$bottom + 42}" text-anchor="middle">Time to maturity (anni)</text>
+          </g>
+          <xsl:if test="$y0 &lt; 0 and $y1 &gt; 0">
+            <line class="zero" x1="{$left}" x2="{$left + $width}" stroke="#555"
+                  y1="{format-number($bottom - (0 - $y0) * $height div ($y1 - $y0), '0.0')}"
+                  y2="{format-number($bottom - (0 - $y0) * $height div ($y1 - $y0), '0.0')}"/>
+          </xsl:if>
+
+          <g class="lordo" fill="#1f5fa8">
+            <xsl:for-each select="$plotted">
+              <xsl:variable name="x" select="$left + (number(translate(TimeToMaturity, ',', '.')) - $x0) * $width div ($x1 - $x0)"/>
+              <xsl:variable name="y" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityLordo, 'E')) - $y0) * $height div ($y1 - $y0)"/>
+              <circle cx="{format-number($x, '0.0')}" cy="{format-number($y, '0.0')}" r="4">
+                <title><xsl:call-template name="tooltip"/></title>
+              </circle>
+            </xsl:for-each>
+          </g>
+          <g class="netto" fill="#d9730d">
+            <xsl:for-each select="$plotted">
+              <xsl:variable name="x" select="$left + (number(translate(TimeToMaturity, ',', '.')) - $x0) * $width div ($x1 - $x0)"/>
+              <xsl:variable name="y" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityNetto, 'E')) - $y0) * $height div ($y1 - $y0)"/>
+              <rect x="{format-number($x - 3.5, '0.0')}" y="{format-number($y - 3.5, '0.0')}" width="7" height="7">
+                <title><xsl:call-template name="tooltip"/></title>
+              </rect>
+            </xsl:for-each>
+          </g>
+
+          <g class="legenda">
+            <circle cx="{$left + $width + 20}" cy="{$top + 10}" r="4" fill="#1f5fa8"/>
+            <text x="{$left + $width + 30}" y="{$top + 14}">Lordo</text>
+            <rect x="{$left + $width + 16.5}" y="{$top + 26.5}" width="7" height="7" fill="#d9730d"/>
+            <text x="{$left + $width + 30}" y="{$top + 34}">Netto</text>
+          </g>
+        </svg>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The lowest and the highest of `values`, yields in percent, as "lowest highest". -->
+  <xsl:template name="yield-range">
+    <xsl:param name="values"/>
+    <xsl:for-each select="$values">
+      <xsl:sort select="number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))" data-type="number"/>
+      <xsl:if test="position() = 1"><xsl:value-of select="100 * number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))"/></xsl:if>
+      <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', 100 * number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E')))"/></xsl:if>
+    </xsl:for-each>
+  </xsl:template>
+
+  <xsl:template name="tooltip">
+    <xsl:value-of select="DescrizioneTitolo"/>
+    <xsl:if test="normalize-space(CodiceTitolo) != ''">
+      <xsl:value-of select="concat(' (', CodiceTitolo, ')')"/>
+    </xsl:if>
+    <xsl:text>: lordo </xsl:text>
+    <xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityLordo"/></xsl:call-template>
+    <xsl:text> %, netto </xsl:text>
+    <xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityNetto"/></xsl:call-template>
+    <xsl:text> %, scadenza tra </xsl:text>
+    <xsl:call-template name="fixed"><xsl:with-param name="value" select="TimeToMaturity"/><xsl:with-param name="pattern" select="'0.00'"/></xsl:call-template>
+    <xsl:text> anni</xsl:text>
+  </xsl:template>
+
+  <!-- A round step of 1, 2 or 5 times a power of ten giving about five
+       intervals over the data; a single value gets a span around it. -->
+  <xsl:template name="tick-step">
+    <xsl:param name="low"/>
+    <xsl:param name="high"/>
+    <xsl:variable name="span">
+      <xsl:choose>
+        <xsl:when test="$high &gt; $low"><xsl:value-of select="$high - $low"/></xsl:when>
+        <xsl:when test="$high != 0"><xsl:value-of select="2 * ($high * ($high &gt; 0) - $high * ($high &lt; 0))"/></xsl:when>
+        <xsl:otherwise>2</xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:call-template name="round-step">
+      <xsl:with-param name="raw" select="number($span) div 5"/>
+      <xsl:with-param name="exponent" select="0"/>
     </xsl:call-template>
   </xsl:template>
 
-  <!-- Back to the decimal separator the batch used. -->
-  <xsl:template name="localised">
-    <xsl:param name="original"/>
-    <xsl:param name="text"/>
+  <xsl:template name="round-step">
+    <xsl:param name="raw"/>
+    <xsl:param name="exponent"/>
+    <xsl:variable name="power">
+      <xsl:call-template name="power-of-ten"><xsl:with-param name="exponent" select="$exponent"/></xsl:call-template>
+    </xsl:variable>
+    <xsl:variable name="p" select="number($power)"/>
     <xsl:choose>
-      <xsl:when test="contains($original, ',')"><xsl:value-of select="translate($text, '.', ',')"/></xsl:when>
-      <xsl:otherwise><xsl:value-of select="$text"/></xsl:otherwise>
+      <xsl:when test="$raw &gt;= 10 * $p and $exponent &lt; 29">
+        <xsl:call-template name="round-step"><xsl:with-param name="raw" select="$raw"/><xsl:with-param name="exponent" select="$exponent + 1"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="$raw &lt; $p and $exponent &gt; -29">
+        <xsl:call-template name="round-step"><xsl:with-param name="raw" select="$raw"/><xsl:with-param name="exponent" select="$exponent - 1"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="$raw &lt;= $p"><xsl:value-of select="$power"/></xsl:when>
+      <xsl:when test="$raw &lt;= 2 * $p"><xsl:value-of select="2 * $p"/></xsl:when>
+      <xsl:when test="$raw &lt;= 5 * $p"><xsl:value-of select="5 * $p"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="power-of-ten"><xsl:with-param name="exponent" select="$exponent + 1"/></xsl:call-template>
+      </xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+
+  <!-- The ticks at the ends, as multiples of the step: the first below the
+       lowest value and the last above the highest, each by a tenth of a step
+       at least, so that no mark sits on the frame. -->
+  <xsl:template name="first-tick">
+    <xsl:param name="low"/>
+    <xsl:param name="step"/>
+    <xsl:variable name="n" select="floor($low div $step)"/>
+    <xsl:choose>
+      <xsl:when test="$low - $n * $step &lt; $step div 10"><xsl:value-of select="$n - 1"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="$n"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="last-tick">
+    <xsl:param name="high"/>
+    <xsl:param name="step"/>
+    <xsl:variable name="n" select="ceiling($high div $step)"/>
+    <xsl:choose>
+      <xsl:when test="$n * $step - $high &lt; $step div 10"><xsl:value-of select="$n + 1"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="$n"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- One grid line and label per tick, from `index` to `last` times the step. -->
+  <xsl:template name="ticks" xmlns="http://www.w3.org/2000/svg">
+    <xsl:param name="index"/>
+    <xsl:param name="last"/>
+    <xsl:param name="step"/>
+    <xsl:param name="vertical"/>
+    <xsl:param name="low"/>
+    <xsl:param name="high"/>
+    <xsl:variable name="value" select="$index * $step"/>
+    <xsl:variable name="pattern">
+      <xsl:choose>
+        <xsl:when test="$step &gt;= 1">0</xsl:when>
+        <xsl:when test="$step &gt;= 0.1">0.0</xsl:when>
+        <xsl:when test="$step &gt;= 0.01">0.00</xsl:when>
+        <xsl:otherwise>0.000</xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="label">
+      <xsl:call-template name="localised">
+        <!-- "+ 0" turns a negative zero into zero, which format-number would sign. -->
+        <xsl:with-param name="text" select="format-number($value + 0, $pattern)"/>
+      </xsl:call-template>
+    </xsl:variable>
+    <xsl:choose>
+      <xsl:when test="$vertical">
+        <xsl:variable name="y" select="format-number($top + $height - ($value - $low) * $height div ($high - $low), '0.0')"/>
+        <line x1="{$left}" x2="{$left + $width}" y1="{$y}" y2="{$y}" stroke="#e3e7ee"/>
+        <text class="tacca" x="{$left - 6}" y="{$y + 4}" text-anchor="end"><xsl:value-of select="$label"/></text>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="x" select="format-number($left + ($value - $low) * $width div ($high - $low), '0.0')"/>
+        <line x1="{$x}" x2="{$x}" y1="{$top}" y2="{$top + $height}" stroke="#e3e7ee"/>
+        <text class="tacca" x="{$x}" y="{$top + $height + 18}" text-anchor="middle"><xsl:value-of select="$label"/></text>
+      </xsl:otherwise>
+    </xsl:choose>
+    <xsl:if test="$index &lt; $last">
+      <xsl:call-template name="ticks">
+        <xsl:with-param name="index" select="$index + 1"/>
+        <xsl:with-param name="last" select="$last"/>
+        <xsl:with-param name="step" select="$step"/>
+        <xsl:with-param name="vertical" select="$vertical"/>
+        <xsl:with-param name="low" select="$low"/>
+        <xsl:with-param name="high" select="$high"/>
+      </xsl:call-template>
+    </xsl:if>
   </xsl:template>
 </xsl:stylesheet>

@@ -15,7 +15,7 @@ struct Option {
 };
 
 const Option Options[] = {
-    {u'o', u"output", "FILE", "scrive il risultato in FILE (sostituito solo a risultato completo)",
+    {u'o', u"output", "FILE", "scrive il risultato in FILE invece che nella cartella dei dati",
      [](CommandLine& c, const QString& value) {
          c.output = value;
          return value.isEmpty() ? QStringLiteral("il nome del file di --output è vuoto")
@@ -123,10 +123,9 @@ QString CommandLine::usage() {
     QString text = QStringLiteral(
         "Uso: renditor [OPZIONI] FILE_DI_INPUT FORMATO [UPDATE]\n"
         "\n"
-        "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\";\n"
-        "                 un nome senza \"/\" indica un file nella cartella del programma\n"
-        "  FORMATO        XML, oppure il nome di un foglio di stile della cartella xslt\n"
-        "                 del programma (per esempio HTML o CSV, maiuscole o minuscole)\n"
+        "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\"\n"
+        "  FORMATO        XML, oppure il nome di un foglio di stile FORMATO.xslt\n"
+        "                 (per esempio HTML o CSV, in maiuscole o minuscole)\n"
         "  UPDATE         aggiorna i prezzi di acquisto dal servizio di quotazioni\n"
         "\n"
         "Opzioni:\n");
@@ -141,7 +140,7 @@ QString CommandLine::usage() {
     text += QStringLiteral(
         "  --                   fine delle opzioni\n"
         "\n"
-        "Il risultato va nella cartella data accanto al programma, con il registro\n"
+        "Il risultato va nella cartella dei dati, con il registro\n"
         "FILE_DI_INPUT.formato.log di ogni passo e di ogni riga scartata. Sullo standard\n"
         "output si scrive il percorso del risultato; sullo standard error gli errori,\n"
         "il riepilogo delle righe scartate e, su un terminale, l'avanzamento.\n"

@@ -4,37 +4,24 @@
 #include "common/Rounding.h"
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
+#include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QStringView>
+#include <stdexcept>
 
 namespace renditor {
 
 namespace {
 
 constexpr qsizetype FieldCount = 11;
-
-// One input line once checked; a field that failed keeps its empty value.
-struct ParsedLine {
-    QString descrizione;
-    QString codice;
-    Date dataEmissione;
-    double prezzoEmissione = 0;
-    double tassoPercento = 0;
-    std::uint8_t periodicita = 0;
-    Date dataOperazione;
-    double prezzoOperazione = 0;
-    double valoreNominale = 0;
-    Date dataRimborso;
-    double prezzoRimborso = 0;
-};
-
-struct Results {
-    double controvalore, rateo, currentYield, adjustedYield, ytmLordo, ytmNetto, timeToMaturity,
-        duration, modifiedDuration;
-};
+// The twelfth field, the bond's own tax rate, may be left out.
+constexpr qsizetype FieldCountWithRate = 12;
+// The design's fixed rate, for a run and a line that name none.
+constexpr double DefaultAliquotaFiscale = 0.125;
 
 QString escaped(QStringView text) {
     QString out;
@@ -65,13 +52,16 @@ public:
     }
 
     // A number must read both as it stands and with "." and "," taken as the
-    // decimal separator; the second reading gives the value.
-    std::optional<double> number(QStringView field, const char16_t* empty, const char16_t* wrong) {
+    // decimal separator; the second reading gives the value. `accepted`, when
+    // given, is the range the value must lie in.
+    std::optional<double> number(QStringView field, const char16_t* empty, const char16_t* wrong,
+                                 bool (*accepted)(double) = nullptr) {
         if (field.isEmpty())
             return fail(empty);
         if (readNumber(field))
             if (auto value = readNumber(MessageProcessor::normalizeDecimal(field.toString())))
-                return value;
+                if (!accepted || accepted(*value))
+                    return value;
         return fail(wrong);
     }
 
@@ -84,13 +74,19 @@ public:
         return fail(u"Periodicita' cedola non corretta");
     }
 
+    void add(const char16_t* message) { m_messages.append(QString::fromUtf16(message)); }
+
 private:
     std::nullopt_t fail(const char16_t* message) {
-        m_messages.append(QString::fromUtf16(message));
+        add(message);
         return std::nullopt;
     }
     QStringList& m_messages;
 };
+
+bool nominalInRange(double nominal) {
+    return InputRules::nominalAccepted(nominal).has_value();
+}
 
 void appendLine(QString& xml, QStringView tag, QStringView value) {
     xml += u'<';
@@ -102,44 +98,31 @@ void appendLine(QString& xml, QStringView tag, QStringView value) {
     xml += u">\r\n";
 }
 
-Results calculate(const ParsedLine& line) {
-    Bond bond;
-    bond.setMember("DataEmissione", line.dataEmissione);
-    bond.setMember("PrezzoEmissione", line.prezzoEmissione);
-    bond.setMember("TassoCedolare", line.tassoPercento / 100);
-    bond.setMember("Periodicita", line.periodicita);
-    bond.setMember("DataOperazione", line.dataOperazione);
-    bond.setMember("PrezzoOperazione", line.prezzoOperazione);
-    bond.setMember("ValoreNominale", line.valoreNominale);
-    bond.setMember("Datarimborso", line.dataRimborso);
-    bond.setMember("PrezzoRimborso", line.prezzoRimborso);
-    bond.setMember("AliquotaFiscale", 0.125);
-    bond.invoke("Calculate");
-    auto result = [&](const char* name, int decimals) {
-        return RoundHalfEven(std::get<double>(bond.member(name)), decimals);
-    };
-    return {result("controvaloreAcquisto", 3),
-            result("RateoCorrenteLordo", 7),
-            result("CurrentYield", 7),
-            result("CurrentAdjustedYield", 7),
-            result("YieldToMaturityLordo", 7),
-            result("YieldToMaturityNetto", 7),
-            result("TimeToMaturity", 7),
-            result("Duration", 7),
-            result("DurationM", 7)};
-}
-
-// The last price of the security replaces the file's whenever the service gave
-// one, even when the rest of its answer failed; false when the lookup failed.
-bool refreshTradePrice(const QString& code, double& price) {
-    YahooQuotes quotes;
-    const bool found = quotes.getQuotes(code);
-    if (quotes.LastPrice() != 0)
-        price = quotes.LastPrice();
-    return found;
-}
-
 } // namespace
+
+// One input line once checked; a field that failed keeps its empty value.
+struct MessageProcessor::ParsedLine {
+    QString descrizione;
+    QString codice;
+    std::optional<Date> dataEmissione;
+    double prezzoEmissione = 0;
+    double tassoPercento = 0;
+    std::uint8_t periodicita = 0;
+    std::optional<Date> dataOperazione;
+    double prezzoOperazione = 0;
+    double valoreNominale = 0;
+    std::optional<Date> dataRimborso;
+    double prezzoRimborso = 0;
+    std::optional<double> aliquotaPercento; // the line's own or the run's
+};
+
+struct MessageProcessor::Results {
+    double controvalore, rateo, currentYield, adjustedYield, ytmLordo, ytmNetto, timeToMaturity,
+        duration, modifiedDuration;
+};
+
+MessageProcessor::MessageProcessor() = default;
+MessageProcessor::~MessageProcessor() = default;
 
 QString MessageProcessor::XMLHeader() const {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<bonds>");
@@ -156,85 +139,186 @@ QString MessageProcessor::normalizeDecimal(QString text) {
     return text.replace(QStringLiteral(","), separator);
 }
 
+void MessageProcessor::setAliquotaFiscale(std::optional<double> percent) {
+    if (percent && !InputRules::taxRateAccepted(*percent))
+        throw std::invalid_argument("aliquota fiscale fuori dall'intervallo 0-100");
+    m_aliquotaRun = percent;
+}
+
+std::optional<QString> MessageProcessor::takeQuoteNotice() {
+    return std::exchange(m_quoteNotice, std::nullopt);
+}
+
+// The steps of one line: split and count, check the fields, check the dates
+// against each other; on a good line refresh it when asked and calculate it;
+// then the element, with the results or with the messages.
 void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool updatedata) {
     const LocalePin sameLocale;
     errCol.clear();
     ParsedLine line;
     const QList<QStringView> fields = QStringView(MessaggioInput).split(u';');
-    if (fields.size() != FieldCount) {
+    if (fields.size() != FieldCount && fields.size() != FieldCountWithRate) {
         errCol.append(QStringLiteral("Numero di parametri non corretto"));
     } else {
-        FieldChecker check(errCol);
-        line.descrizione = fields[0].toString();
-        line.codice = fields[1].toString();
-        line.dataEmissione =
-            check.date(fields[2], u"Data Emissione non valorizzata", u"Data Emissione non corretta")
-                .value_or(Date{});
-        line.prezzoEmissione = check
-                                   .number(fields[3], u"Prezzo di emissione non valorizzato",
-                                           u"Prezzo di emissione non corretto")
-                                   .value_or(0);
-        line.tassoPercento = check
-                                 .number(fields[4], u"Tasso cedolare non valorizzato",
-                                         u"Tasso cedolare non corretto")
-                                 .value_or(0);
-        line.periodicita = check.frequency(fields[5]).value_or(0);
-        const auto trade = check.date(fields[6], u"Data operazione non valorizzata",
-                                      u"Data operazione non corretta");
-        line.dataOperazione = trade.value_or(Date{});
-        line.prezzoOperazione = check
-                                    .number(fields[7], u"Prezzo operazione non valorizzato",
-                                            u"Prezzo operazione non corretto")
-                                    .value_or(0);
-        // The bond holds the nominal as a 32-bit whole number.
-        const auto nominal = check.number(fields[8], u"Valore nominale non valorizzata",
-                                          u"Valore nominale non corretto");
-        if (nominal && !toInt32(*nominal))
-            errCol.append(QStringLiteral("Valore nominale non corretto"));
-        else
-            line.valoreNominale = nominal.value_or(0);
-        const auto redemption =
-            check.date(fields[9], u"Data rimborso non valorizzata", u"Data rimborso non corretta");
-        line.dataRimborso = redemption.value_or(Date{});
-        line.prezzoRimborso = check
-                                  .number(fields[10], u"Prezzo rimborso non valorizzato",
-                                          u"Prezzo rimborso non corretto")
-                                  .value_or(0);
-        if (trade && redemption && *trade >= *redemption)
-            errCol.append(QStringLiteral("Data operazione maggior data scadenza"));
+        readFields(fields, line);
+        checkDateOrder(line);
     }
 
-    std::optional<Results> results;
     bool lookupFailed = false;
-    if (errCol.isEmpty()) {
-        if (updatedata) {
-            line.dataOperazione = today();
-            if (!line.codice.isEmpty())
-                lookupFailed = !refreshTradePrice(line.codice, line.prezzoOperazione);
-        }
-        try {
-            results = calculate(line);
-        } catch (const CalculationError& error) {
-            errCol.append(QStringLiteral("Calcolo non eseguibile: ") +
-                          QString::fromUtf8(reasonText(error.failure())));
-        }
-    }
+    if (errCol.isEmpty() && updatedata)
+        refreshLine(line, lookupFailed);
+    std::optional<Results> results;
+    if (errCol.isEmpty())
+        results = calculateLine(line);
+    buildElement(line, results, lookupFailed);
+}
 
+void MessageProcessor::readFields(const QList<QStringView>& fields, ParsedLine& line) {
+    FieldChecker check(errCol);
+    line.descrizione = fields[0].toString();
+    line.codice = fields[1].toString();
+    line.dataEmissione =
+        check.date(fields[2], u"Data Emissione non valorizzata", u"Data Emissione non corretta");
+    line.prezzoEmissione = check
+                               .number(fields[3], u"Prezzo di emissione non valorizzato",
+                                       u"Prezzo di emissione non corretto")
+                               .value_or(0);
+    line.tassoPercento =
+        check.number(fields[4], u"Tasso cedolare non valorizzato", u"Tasso cedolare non corretto")
+            .value_or(0);
+    line.periodicita = check.frequency(fields[5]).value_or(0);
+    line.dataOperazione =
+        check.date(fields[6], u"Data operazione non valorizzata", u"Data operazione non corretta");
+    // The window's rule: a price of zero or below is refused with the same message.
+    line.prezzoOperazione =
+        check
+            .number(fields[7], u"Prezzo operazione non valorizzato",
+                    u"Prezzo operazione non corretto", InputRules::tradePriceAccepted)
+            .value_or(0);
+    line.valoreNominale = check
+                              .number(fields[8], u"Valore nominale non valorizzata",
+                                      u"Valore nominale non corretto", nominalInRange)
+                              .value_or(0);
+    line.dataRimborso =
+        check.date(fields[9], u"Data rimborso non valorizzata", u"Data rimborso non corretta");
+    line.prezzoRimborso =
+        check
+            .number(fields[10], u"Prezzo rimborso non valorizzato", u"Prezzo rimborso non corretto")
+            .value_or(0);
+    line.aliquotaPercento = m_aliquotaRun;
+    if (fields.size() == FieldCountWithRate)
+        line.aliquotaPercento =
+            check.number(fields[11], u"Aliquota fiscale non valorizzata",
+                         u"Aliquota fiscale non corretta", InputRules::taxRateAccepted);
+}
+
+// After every field's own message: a bond issued after it was bought or after
+// its redemption, then one bought on or after its redemption.
+void MessageProcessor::checkDateOrder(const ParsedLine& line) {
+    FieldChecker check(errCol);
+    const auto& issue = line.dataEmissione;
+    const auto& trade = line.dataOperazione;
+    const auto& redemption = line.dataRimborso;
+    if (issue && trade && InputRules::issueAfter(*issue, *trade))
+        check.add(u"Data Emissione maggior data operazione");
+    if (issue && redemption && InputRules::issueAfter(*issue, *redemption))
+        check.add(u"Data Emissione maggior data scadenza");
+    if (trade && redemption && InputRules::tradeOnOrAfterRedemption(*trade, *redemption))
+        check.add(u"Data operazione maggior data scadenza");
+}
+
+// A good line of a refreshing run is bought today: checked again at today's
+// date (a bond that has matured since the file was written is refused), then
+// priced by the quote service when it has a code. The date follows the price:
+// when no usable price came, the line keeps the file's price and date. A line
+// refused at today's date shows today's, the date its message is about.
+void MessageProcessor::refreshLine(ParsedLine& line, bool& lookupFailed) {
+    const std::optional<Date> fileDate = line.dataOperazione;
+    line.dataOperazione = today();
+    checkDateOrder(line);
+    if (!errCol.isEmpty() || line.codice.isEmpty())
+        return;
+    if (const auto price = lookUpTradePrice(line.codice, lookupFailed))
+        line.prezzoOperazione = *price;
+    else
+        line.dataOperazione = fileDate;
+}
+
+// The last price whenever the service gave a usable one, even when the rest of
+// its answer failed; `failed` tells whether the lookup as a whole failed.
+std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, bool& failed) {
+    failed = true;
+    if (m_quotesGivenUp)
+        return std::nullopt;
+    if (!m_client)
+        m_client = std::make_unique<QNetworkAccessManager>();
+    YahooQuotes quotes(*m_client);
+    failed = !quotes.getQuotes(code);
+    m_consecutiveTimeouts = quotes.timedOut() ? m_consecutiveTimeouts + 1 : 0;
+    if (m_consecutiveTimeouts >= TimeoutsBeforeGivingUp) {
+        m_quotesGivenUp = true;
+        m_quoteNotice =
+            QStringLiteral("ATTENZIONE: il servizio di quotazioni non ha risposto a %1 ricerche "
+                           "consecutive; le righe seguenti non cercano il prezzo on-line")
+                .arg(TimeoutsBeforeGivingUp);
+    }
+    if (quotes.LastPrice() > 0)
+        return quotes.LastPrice();
+    return std::nullopt;
+}
+
+std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const ParsedLine& line) {
+    Bond bond;
+    bond.setMember("DataEmissione", line.dataEmissione.value_or(Date{}));
+    bond.setMember("PrezzoEmissione", line.prezzoEmissione);
+    bond.setMember("TassoCedolare", line.tassoPercento / 100);
+    bond.setMember("Periodicita", line.periodicita);
+    bond.setMember("DataOperazione", line.dataOperazione.value_or(Date{}));
+    bond.setMember("PrezzoOperazione", line.prezzoOperazione);
+    bond.setMember("ValoreNominale", line.valoreNominale);
+    bond.setMember("Datarimborso", line.dataRimborso.value_or(Date{}));
+    bond.setMember("PrezzoRimborso", line.prezzoRimborso);
+    bond.setMember("AliquotaFiscale",
+                   line.aliquotaPercento ? *line.aliquotaPercento / 100 : DefaultAliquotaFiscale);
+    try {
+        bond.invoke("Calculate");
+    } catch (const CalculationError& error) {
+        errCol.append(QStringLiteral("Calcolo non eseguibile: ") +
+                      QString::fromUtf8(reasonText(error.failure())));
+        return std::nullopt;
+    }
+    auto result = [&](const char* name, int decimals) {
+        return RoundHalfEven(std::get<double>(bond.member(name)), decimals);
+    };
+    return Results{result("controvaloreAcquisto", 3),
+                   result("RateoCorrenteLordo", 7),
+                   result("CurrentYield", 7),
+                   result("CurrentAdjustedYield", 7),
+                   result("YieldToMaturityLordo", 7),
+                   result("YieldToMaturityNetto", 7),
+                   result("TimeToMaturity", 7),
+                   result("Duration", 7),
+                   result("DurationM", 7)};
+}
+
+// The inputs as read, then either the nine results (with the lookup's flag
+// and the tax rate when one was named) or the messages.
+void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<Results>& results,
+                                    bool lookupFailed) {
     QString xml;
     xml.reserve(1024);
     xml += u"<bond>\r\n";
     appendLine(xml, u"DescrizioneTitolo", escaped(line.descrizione));
     appendLine(xml, u"CodiceTitolo", escaped(line.codice));
-    appendLine(xml, u"DataEmissione", dateText(line.dataEmissione));
+    appendLine(xml, u"DataEmissione", dateText(line.dataEmissione.value_or(Date{})));
     appendLine(xml, u"PrezzoEmissione", numberText(line.prezzoEmissione));
     appendLine(xml, u"TassoCedolare", numberText(line.tassoPercento / 100));
     appendLine(xml, u"PeriodicitaCedola", QString::number(line.periodicita));
-    appendLine(xml, u"DataOperazione",
-               results && updatedata ? formatDate(line.dataOperazione)
-                                     : dateText(line.dataOperazione));
+    // Today's date of a refreshed line too is in the locale's order, as every other date.
+    appendLine(xml, u"DataOperazione", dateText(line.dataOperazione.value_or(Date{})));
     appendLine(xml, u"PrezzoOperazione", numberText(line.prezzoOperazione));
     appendLine(xml, u"Valorenominale", numberText(line.valoreNominale));
-    appendLine(xml, u"DataRimborso", dateText(line.dataRimborso));
+    appendLine(xml, u"DataRimborso", dateText(line.dataRimborso.value_or(Date{})));
     appendLine(xml, u"PrezzoRimborso", numberText(line.prezzoRimborso));
     if (results) {
         appendLine(xml, u"ControvaloreAcquisto", numberText(results->controvalore));
@@ -249,6 +333,8 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
         if (lookupFailed)
             appendLine(xml, u"ErroreRicercaDati",
                        u"Ricerca prezzo fallita; controllare codice titolo");
+        if (line.aliquotaPercento)
+            appendLine(xml, u"AliquotaFiscale", numberText(*line.aliquotaPercento));
     } else {
         xml += u"<Errori>\r\n";
         for (const QString& message : errCol)

@@ -2,14 +2,31 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
 
 namespace renditor {
 
-// Turns one line of the batch input file, eleven fields separated by ";", into
-// one <bond> XML element: the fields checked, the bond calculated when every
-// check passed, the results or the messages written into the element.
+// Turns one line of the batch input file, eleven fields separated by ";" and
+// an optional twelfth (the bond's withholding-tax rate in percent), into one
+// <bond> XML element: the fields checked, the bond calculated when every check
+// passed, the results or the messages written into the element.
+//
+// One object serves a whole run: the quote lookups of its lines share one
+// network client and one budget of lookups that time out.
 class MessageProcessor {
 public:
+    // After this many lookups in a row that time out, the service is taken for
+    // unreachable and the remaining lines of the run are not looked up.
+    static constexpr int TimeoutsBeforeGivingUp = 3;
+
+    MessageProcessor();
+    ~MessageProcessor();
+    MessageProcessor(const MessageProcessor&) = delete;
+    MessageProcessor& operator=(const MessageProcessor&) = delete;
+
     // The messages of the last line, in the order the checks ran; empty when
     // the line was good.
     QStringList errCol;
@@ -22,11 +39,36 @@ public:
     // every good line at today's date.
     void createXMLMessage(const QString& MessaggioInput, bool updatedata);
 
+    // The run's withholding-tax rate in percent (0 to 100), for the lines that
+    // carry none of their own. Without one the rate is 12.5 % and the elements
+    // carry no <AliquotaFiscale>. Throws std::invalid_argument out of range.
+    void setAliquotaFiscale(std::optional<double> percent);
+
+    // Once in a run, after the line on which the quote service was given up:
+    // the reason, for the run's log. Nothing otherwise.
+    std::optional<QString> takeQuoteNotice();
+
     // Both "." and "," become the locale's decimal separator.
     static QString normalizeDecimal(QString text);
 
 private:
+    struct ParsedLine;
+    struct Results;
+
+    void readFields(const QList<QStringView>& fields, ParsedLine& line);
+    void checkDateOrder(const ParsedLine& line);
+    void refreshLine(ParsedLine& line, bool& lookupFailed);
+    std::optional<double> lookUpTradePrice(const QString& code, bool& failed);
+    std::optional<Results> calculateLine(const ParsedLine& line);
+    void buildElement(const ParsedLine& line, const std::optional<Results>& results,
+                      bool lookupFailed);
+
     QString m_xmlMessage;
+    std::optional<double> m_aliquotaRun;
+    std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
+    int m_consecutiveTimeouts = 0;
+    bool m_quotesGivenUp = false;
+    std::optional<QString> m_quoteNotice;
 };
 
 } // namespace renditor

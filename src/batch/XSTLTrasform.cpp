@@ -9,20 +9,31 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
+#include <libxslt/documents.h>
 #include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
+#include <libxslt/variables.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 #include <memory>
+#include <vector>
 
 namespace renditor {
 
 namespace {
 
 // Network access off; no entity substitution and no DTD loading, which libxslt's
-// own defaults would turn on.
+// own defaults would turn on. Every document goes through these, stylesheets
+// imported or included and documents read by document() alike.
 constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+
+// Nested template calls and live variables a transformation may reach: libxslt's
+// own defaults, stated here so that no other user of the library can raise them.
+// A stylesheet that loops forever must recurse without end in XSLT 1.0, so it
+// stops here instead of exhausting the stack.
+constexpr int MaxTemplateDepth = 3000;
+constexpr int MaxVariables = 15000;
 
 // The processors' messages, gathered to explain a failure instead of going to
 // the terminal.
@@ -46,10 +57,79 @@ void collectStructured(void* /*context*/, xmlErrorPtr error) {
         collected() += QString::fromUtf8(error->message);
 }
 
+void note(const QString& text) {
+    if (collected().size() < 4000)
+        collected() += text + u' ';
+}
+
+// A URI naming a local file: no scheme but "file:". Anything else, an
+// address libxml2 could fetch among them, is refused before it is opened.
+bool isLocal(const xmlChar* uri) {
+    const char* text = reinterpret_cast<const char*>(uri);
+    const char* p = text;
+    if ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+        while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9') ||
+               *p == '+' || *p == '-' || *p == '.')
+            ++p;
+        if (*p == ':')
+            return p - text == 4 && qstrnicmp(text, "file", 4) == 0;
+    }
+    return true;
+}
+
+void noteRefusedRead(const char* uri) {
+    note(QStringLiteral("lettura di %1 rifiutata: sono ammessi solo file locali.")
+             .arg(QString::fromUtf8(uri)));
+}
+
+xsltDocLoaderFunc builtInLoader = nullptr;
+
+// Every stylesheet, import, include and document() passes here: only local
+// files, and always with the safe options whatever libxslt asks for.
+xmlDocPtr localOnlyLoader(const xmlChar* uri, xmlDictPtr dict, int /*options*/, void* context,
+                          xsltLoadType type) {
+    if (!uri)
+        return nullptr;
+    if (!isLocal(uri)) {
+        noteRefusedRead(reinterpret_cast<const char*>(uri));
+        return nullptr;
+    }
+    return builtInLoader(uri, dict, ParseOptions, context, type);
+}
+
+int refuseNetwork(xsltSecurityPrefs*, xsltTransformContext*, const char* value) {
+    noteRefusedRead(value);
+    return 0;
+}
+
+int refuseWriting(xsltSecurityPrefs*, xsltTransformContext*, const char* value) {
+    note(QStringLiteral("scrittura di %1 rifiutata: un foglio di stile non scrive file.")
+             .arg(QString::fromUtf8(value)));
+    return 0;
+}
+
+// Forbidden to every stylesheet, while it is compiled (imports, includes) as
+// while it runs.
+xsltSecurityPrefs* safePreferences() {
+    static xsltSecurityPrefs* const prefs = [] {
+        xsltSecurityPrefs* p = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(p, XSLT_SECPREF_READ_NETWORK, refuseNetwork);
+        for (xsltSecurityOption option :
+             {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_WRITE_NETWORK})
+            xsltSetSecurityPrefs(p, option, refuseWriting);
+        return p;
+    }();
+    return prefs;
+}
+
 struct Processors {
     Processors() {
         xmlInitParser();
         exsltRegisterAll();
+        if (!builtInLoader)
+            builtInLoader = xsltDocDefaultLoader;
+        xsltSetLoaderFunc(localOnlyLoader);
+        xsltSetDefaultSecurityPrefs(safePreferences());
     }
 };
 
@@ -67,9 +147,72 @@ struct StyleFree {
 struct ContextFree {
     void operator()(xsltTransformContext* context) const { xsltFreeTransformContext(context); }
 };
-struct PrefsFree {
-    void operator()(xsltSecurityPrefs* prefs) const { xsltFreeSecurityPrefs(prefs); }
-};
+
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+using StylePtr = std::unique_ptr<xsltStylesheet, StyleFree>;
+using ContextPtr = std::unique_ptr<xsltTransformContext, ContextFree>;
+
+// The stylesheet and all it imports or includes, read and compiled under the
+// safe loader and preferences. Nothing when any of them fails. With `dict`, the
+// dictionary of the document it will read, its names are that document's
+// strings, and an XPath step finds its elements by comparing pointers.
+StylePtr loadStylesheet(const QString& xslPath, QString* failure, xmlDict* dict = nullptr) {
+    const QByteArray file = QFile::encodeName(xslPath);
+    DocPtr doc(
+        localOnlyLoader(BAD_CAST file.constData(), dict, ParseOptions, nullptr, XSLT_LOAD_START));
+    if (!doc) {
+        *failure = reason(QStringLiteral("foglio di stile non leggibile"));
+        return nullptr;
+    }
+    // On success the stylesheet owns the document.
+    StylePtr style(xsltParseStylesheetDoc(doc.get()));
+    if (!style || style->errors > 0) {
+        *failure = reason(QStringLiteral("foglio di stile non valido"));
+        if (style)
+            doc.release();
+        return nullptr;
+    }
+    doc.release();
+    return style;
+}
+
+// A transformation context that reads only local files, writes none, stops a
+// runaway recursion and holds `parameters` as plain strings.
+ContextPtr prepareTransform(xsltStylesheet* style, xmlDoc* input,
+                            const QList<StylesheetParameter>& parameters) {
+    ContextPtr context(xsltNewTransformContext(style, input));
+    if (!context)
+        return nullptr;
+    xsltSetCtxtSecurityPrefs(safePreferences(), context.get());
+    xsltSetCtxtParseOptions(context.get(), ParseOptions);
+    context->maxTemplateDepth = MaxTemplateDepth;
+    context->maxTemplateVars = MaxVariables;
+
+    std::vector<QByteArray> texts;
+    texts.reserve(std::size_t(parameters.size()) * 2);
+    for (const StylesheetParameter& parameter : parameters) {
+        texts.push_back(parameter.name.toUtf8());
+        texts.push_back(parameter.value.toUtf8());
+    }
+    std::vector<const char*> list;
+    for (const QByteArray& text : texts)
+        list.push_back(text.constData());
+    list.push_back(nullptr);
+    if (xsltQuoteUserParams(context.get(), list.data()) != 0)
+        return nullptr;
+    return context;
+}
+
+QString transformFailure() {
+    if (collected().contains(u"infinite template recursion")) {
+        const QString limit =
+            collected().contains(u"maxTemplateVars")
+                ? QStringLiteral("più di %1 variabili attive").arg(MaxVariables)
+                : QStringLiteral("più di %1 livelli di modelli annidati").arg(MaxTemplateDepth);
+        return QStringLiteral("trasformazione interrotta: %1 (ricorsione senza fine?)").arg(limit);
+    }
+    return reason(QStringLiteral("trasformazione non riuscita"));
+}
 
 // The serialiser's small pieces gathered into large writes, each checked, so
 // that a full disk is told by its own reason.
@@ -93,10 +236,12 @@ struct ResultWriter {
     }
 };
 
+// Straight into the file, in the encoding the stylesheet declares: no copy of
+// the whole result in memory.
 std::optional<QString> saveResult(xmlDoc* result, xsltStylesheet* style, PendingFile& file) {
     ResultWriter writer{file, {}, false};
     writer.block.reserve(ResultWriter::BlockSize + 64 * 1024);
-    // The output's encoding, declared here or in an imported stylesheet.
+    // Declared here or in an imported stylesheet.
     const xmlChar* encoding = nullptr;
     XSLT_GET_IMPORT_PTR(encoding, style, encoding)
     xmlCharEncodingHandler* encoder = nullptr;
@@ -124,63 +269,27 @@ std::optional<QString> saveResult(xmlDoc* result, xsltStylesheet* style, Pending
     return std::nullopt;
 }
 
-// The stylesheet's names in the document's dictionary: an XPath step then
-// finds its elements by comparing pointers.
-xmlDoc* readSharingNames(const QByteArray& file, xmlDict* dict) {
-    xmlParserCtxt* parser = xmlNewParserCtxt();
-    if (!parser)
-        return nullptr;
-    if (dict) {
-        xmlDictFree(parser->dict);
-        parser->dict = dict;
-        xmlDictReference(dict);
-    }
-    xmlDoc* doc = xmlCtxtReadFile(parser, file.constData(), nullptr, ParseOptions);
-    xmlFreeParserCtxt(parser);
-    return doc;
-}
-
-} // namespace
-
-std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPath,
-                                         PendingFile& output, bool processEnds) {
+void startCollecting() {
     static Processors processors;
     collected().clear();
     xmlSetGenericErrorFunc(nullptr, collect);
     xmlSetStructuredErrorFunc(nullptr, collectStructured);
     xsltSetGenericErrorFunc(nullptr, collect);
+}
 
-    const QByteArray xslFile = QFile::encodeName(xslPath);
-
-    std::unique_ptr<xmlDoc, DocFree> styleDoc(readSharingNames(xslFile, document->dict));
-    if (!styleDoc)
-        return reason(QStringLiteral("foglio di stile non leggibile"));
-    // On success the stylesheet owns the document.
-    std::unique_ptr<xsltStylesheet, StyleFree> style(xsltParseStylesheetDoc(styleDoc.get()));
-    if (!style)
-        return reason(QStringLiteral("foglio di stile non valido"));
-    styleDoc.release();
-
+std::optional<QString> applyAndSave(xsltStylesheet* style, xmlDoc* document, PendingFile& output,
+                                    const QList<StylesheetParameter>& parameters,
+                                    bool processEnds) {
+    const ContextPtr context = prepareTransform(style, document, parameters);
+    if (!context)
+        return reason(QStringLiteral("parametri del foglio di stile non validi"));
     // Document order by index, not by walking siblings, when node sets are sorted.
     xmlXPathOrderDocElems(document);
-    std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
-    std::unique_ptr<xsltTransformContext, ContextFree> context(
-        xsltNewTransformContext(style.get(), document));
-    if (!prefs || !context)
-        return reason(QStringLiteral("memoria insufficiente"));
-    for (xsltSecurityOption option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
-                                      XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
-        xsltSetSecurityPrefs(prefs.get(), option, xsltSecurityForbid);
-    xsltSetCtxtSecurityPrefs(prefs.get(), context.get());
-    xsltSetCtxtParseOptions(context.get(), ParseOptions);
-
-    std::unique_ptr<xmlDoc, DocFree> result(
-        xsltApplyStylesheetUser(style.get(), document, nullptr, nullptr, nullptr, context.get()));
+    DocPtr result(
+        xsltApplyStylesheetUser(style, document, nullptr, nullptr, nullptr, context.get()));
     if (!result || context->state != XSLT_STATE_OK)
-        return reason(QStringLiteral("trasformazione non riuscita"));
-
-    // Straight into the file: no copy of the whole result in memory.
-    if (const auto error = saveResult(result.get(), style.get(), output))
+        return transformFailure();
+    if (const auto error = saveResult(result.get(), style, output))
         return error;
     if (processEnds) {
         // Freeing the result's millions of nodes costs more than the rest of
@@ -190,22 +299,39 @@ std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPat
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPath,
+                                         PendingFile& output,
+                                         const QList<StylesheetParameter>& parameters,
+                                         bool processEnds) {
+    startCollecting();
+    QString failure;
+    const StylePtr style = loadStylesheet(xslPath, &failure, document->dict);
+    if (!style)
+        return failure;
+    return applyAndSave(style.get(), document, output, parameters, processEnds);
+}
+
 std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
-                                    const QString& outputPath) {
-    static Processors processors;
-    collected().clear();
-    xmlSetGenericErrorFunc(nullptr, collect);
-    xmlSetStructuredErrorFunc(nullptr, collectStructured);
+                                    const QString& outputPath,
+                                    const QList<StylesheetParameter>& parameters) {
+    startCollecting();
+    QString failure;
+    const StylePtr style = loadStylesheet(xslPath, &failure);
+    if (!style)
+        return failure;
+
     const QByteArray xmlFile = QFile::encodeName(xmlPath);
-    std::unique_ptr<xmlDoc, DocFree> input(xmlReadFile(
-        xmlFile.constData(), nullptr, ParseOptions | XML_PARSE_HUGE | XML_PARSE_COMPACT));
+    const DocPtr input(xmlReadFile(xmlFile.constData(), nullptr,
+                                   ParseOptions | XML_PARSE_HUGE | XML_PARSE_COMPACT));
     if (!input)
         return reason(QStringLiteral("file XML non leggibile"));
 
     PendingFile output(outputPath);
     if (!output.open())
         return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
-    if (const auto error = transformDocument(input.get(), xslPath, output))
+    if (const auto error = applyAndSave(style.get(), input.get(), output, parameters, false))
         return error;
     if (!output.commit())
         return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());

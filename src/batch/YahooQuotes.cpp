@@ -1,15 +1,19 @@
 #include "YahooQuotes.h"
 
+#include "common/Rounding.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 #include "settings/FileINI.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringList>
 #include <QTimer>
+#include <chrono>
+#include <cmath>
 #include <optional>
 
 namespace renditor {
@@ -21,26 +25,43 @@ YahooQuotes::Limits& currentLimits() {
     return limits;
 }
 
-// The body of a GET, or nothing when no answer came whole: no connection, a
-// connection lost half-way, a time limit or the size limit reached. An HTTP
-// error page is an answer like any other; its text decides.
-std::optional<QByteArray> fetch(const QUrl& url) {
-    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https"))
-        return std::nullopt;
-    const YahooQuotes::Limits limits = currentLimits();
+bool sameOrigin(const QUrl& from, const QUrl& to) {
+    const int defaultPort = from.scheme() == u"https" ? 443 : 80;
+    return to.scheme() == from.scheme() &&
+           to.host().compare(from.host(), Qt::CaseInsensitive) == 0 &&
+           to.port(defaultPort) == from.port(defaultPort);
+}
 
-    QNetworkAccessManager client; // a new client for every request
+struct Fetched {
+    std::optional<QByteArray> body; // nothing unless a 2xx answer came whole
+    bool timedOut = false;
+};
+
+// One request and what came of it.
+struct Exchange {
+    bool timedOut = false;
+    bool whole = false; // a whole answer, of whatever status
+    int status = 0;
+    QUrl location; // of a redirect, as the answer gives it
+    QByteArray body;
+};
+
+Exchange exchange(QNetworkAccessManager& client, const QUrl& url, const QDeadlineTimer& deadline) {
+    const YahooQuotes::Limits limits = currentLimits();
     QNetworkRequest request(url);
     request.setTransferTimeout(limits.IdleMs);
+    // Redirects are looked at here, never followed by the client on its own.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = client.get(request);
 
     QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
+    QTimer timer;
+    timer.setSingleShot(true);
     bool tooLarge = false;
     bool late = false;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
         late = true;
         reply->abort();
     });
@@ -50,33 +71,60 @@ std::optional<QByteArray> fetch(const QUrl& url) {
             reply->abort();
         }
     });
-    deadline.start(limits.TotalMs);
+    timer.start(std::chrono::milliseconds(deadline.remainingTime()));
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
+    timer.stop();
 
-    std::optional<QByteArray> body;
+    Exchange result;
     const QNetworkReply::NetworkError error = reply->error();
+    // The idle limit is the client's own: it cancels the transfer.
+    result.timedOut = late || error == QNetworkReply::TimeoutError ||
+                      (error == QNetworkReply::OperationCanceledError && !tooLarge);
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     // Errors from 200 up are HTTP statuses that came with a whole answer.
-    const bool answered =
-        error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied;
-    if (!late && !tooLarge && answered) {
-        body = reply->readAll();
-        if (body->size() > limits.MaxBody)
-            body.reset();
+    result.whole = !late && !tooLarge &&
+                   (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied);
+    if (result.whole) {
+        result.body = reply->readAll();
+        result.whole = result.body.size() <= limits.MaxBody;
     }
     delete reply;
-    return body;
+    return result;
+}
+
+// The body of a GET through `client`, followed through at most MaxRedirects
+// redirects on the service's own scheme, host and port, all within the total
+// limit. No body unless a 2xx answer came whole: no connection, a connection
+// lost half-way, a time limit, the size limit, an HTTP error page or a
+// redirect elsewhere all give none.
+Fetched fetch(QNetworkAccessManager& client, const QUrl& url) {
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https"))
+        return {};
+    const QDeadlineTimer deadline(currentLimits().TotalMs);
+    QUrl current = url;
+    for (int redirects = 0;; ++redirects) {
+        const Exchange answer = exchange(client, current, deadline);
+        if (answer.timedOut)
+            return {std::nullopt, true};
+        if (!answer.whole)
+            return {};
+        if (answer.status >= 200 && answer.status < 300)
+            return {answer.body, false};
+        if (answer.status < 300 || answer.status >= 400 || answer.location.isEmpty())
+            return {};
+        const QUrl next = current.resolved(answer.location);
+        if (redirects == YahooQuotes::MaxRedirects || !sameOrigin(url, next))
+            return {};
+        current = next;
+    }
 }
 
 } // namespace
 
 void YahooQuotes::setLimits(const Limits& limits) {
     currentLimits() = limits;
-}
-
-YahooQuotes::Limits YahooQuotes::limits() {
-    return currentLimits();
 }
 
 QUrl YahooQuotes::requestUrl(const QString& EquityCode) {
@@ -95,17 +143,25 @@ QUrl YahooQuotes::requestUrl(const QString& EquityCode) {
 }
 
 bool YahooQuotes::getQuotes(const QString& EquityCode) {
-    const std::optional<QByteArray> body = fetch(requestUrl(EquityCode));
-    if (!body)
+    Fetched fetched;
+    if (m_client) {
+        fetched = fetch(*m_client, requestUrl(EquityCode));
+    } else {
+        QNetworkAccessManager client;
+        fetched = fetch(client, requestUrl(EquityCode));
+    }
+    m_timedOut = fetched.timedOut;
+    if (!fetched.body)
         return false;
-    return readAnswer(decodeText(*body));
+    return readAnswer(decodeText(*fetched.body));
 }
 
-// A price: every "," becomes the decimal separator, blanks at either end
-// (the answer's line break included) do not count.
+// A price: "," and "." both stand for the decimal separator, as in the batch's
+// own input; blanks at either end (the answer's line break included) do not
+// count. So 101.25 never reads as 10125 where "." groups thousands.
 bool YahooQuotes::readPrice(const QString& field, double& property) const {
     QString text = field;
-    text.replace(u',', m_separator);
+    text.replace(u',', m_separator).replace(u'.', m_separator);
     const auto value = readNumber(text);
     if (!value)
         return false;
@@ -116,8 +172,11 @@ bool YahooQuotes::readPrice(const QString& field, double& property) const {
 bool YahooQuotes::readAnswer(const QString& answer) {
     m_separator = DecimalSeparator(); // one separator for every field of the answer
     const QStringList fields = answer.split(u';');
-    if (fields.size() <= 1 || !readPrice(fields[1], m_lastPrice))
+    // The price that replaces the file's: a wrong one must never reach a result.
+    double last = 0;
+    if (fields.size() <= 1 || !readPrice(fields[1], last) || !std::isfinite(last) || !(last > 0))
         return false;
+    m_lastPrice = last;
     // Fields 5 to 11 in their order; 8 is the volume, the others are prices.
     double YahooQuotes::*const prices[] = {
         &YahooQuotes::m_openPrice, &YahooQuotes::m_highPrice, &YahooQuotes::m_lowPrice,  nullptr,

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <cstdint>
 
+class QNetworkAccessManager;
+
 namespace renditor {
 
 // The quote of one listed security from a CSV quote service: one GET of
@@ -11,10 +13,13 @@ namespace renditor {
 // twelve ";"-separated fields with decimal commas in the prices.
 //
 // The service's address is read from the settings file (section "QUOTAZIONI",
-// key "Indirizzo"), defaulting to DefaultAddress.
+// key "Indirizzo"), defaulting to DefaultAddress. Only a 2xx answer is read;
+// a redirect is followed only on the same scheme, host and port, at most
+// MaxRedirects times, so an answer can never come from elsewhere.
 class YahooQuotes {
 public:
     static constexpr const char* DefaultAddress = "http://download.finance.yahoo.com";
+    static constexpr int MaxRedirects = 3;
 
     // A lookup gives up after TotalMs in all, after IdleMs without a byte, and
     // on an answer larger than MaxBody bytes: a quote line is a few hundred.
@@ -24,8 +29,14 @@ public:
         qint64 MaxBody = 64 * 1024;
     };
     static void setLimits(const Limits& limits);
-    static Limits limits();
 
+    // A lookup through a client of its own, made and dropped within the call.
+    YahooQuotes() = default;
+    // Lookups through the client of the whole run, which outlives this object.
+    explicit YahooQuotes(QNetworkAccessManager& client) : m_client(&client) {}
+
+    // The properties of the quote line. Only LastPrice is used by the batch;
+    // the others are the class's public interface all the same.
     double LastPrice() const { return m_lastPrice; }
     double OpenPrice() const { return m_openPrice; }
     double HighPrice() const { return m_highPrice; }
@@ -40,7 +51,12 @@ public:
     // far keep their new values and the others their old ones.
     bool getQuotes(const QString& EquityCode);
 
-    // Reads an answer already fetched, as getQuotes does with the body.
+    // The last getQuotes failed because the service did not answer in time.
+    bool timedOut() const { return m_timedOut; }
+
+    // Reads an answer already fetched, as getQuotes does with the body. The
+    // last price must be a finite number above zero: anything else fails and
+    // leaves LastPrice as it was.
     bool readAnswer(const QString& answer);
 
     static QUrl requestUrl(const QString& EquityCode);
@@ -48,6 +64,8 @@ public:
 private:
     bool readPrice(const QString& field, double& property) const;
 
+    QNetworkAccessManager* m_client = nullptr;
+    bool m_timedOut = false;
     QString m_separator;
     double m_lastPrice = 0;
     double m_openPrice = 0;

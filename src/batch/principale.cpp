@@ -8,6 +8,7 @@
 #include "batch/XSTLTrasform.h"
 #include "batch/XmlFileSink.h"
 #include "common/Version.h"
+#include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
@@ -35,19 +36,18 @@ void complain(const QString& message) {
 
 // --- Where the run's files are -------------------------------------------------
 
-// The file an input argument names: a path when it holds "/", otherwise a
-// name in the program's folder.
+// Every path comes from src/platform; these are the few the run asks for.
 QString inputPathOf(const QString& argument) {
-    return argument.contains(u'/') ? argument : programFolder() + u'/' + argument;
+    return renditor::inputPath(argument);
 }
 
 QString dataFolderPath() {
-    return programFolder() + QStringLiteral("/data");
+    return renditor::dataFolder();
 }
 
-// Where stylesheets are looked for, in order.
+// Where stylesheets are looked for, in order: the user's own, then the shipped.
 QStringList stylesheetSearchFolders() {
-    return {programFolder() + QStringLiteral("/xslt")};
+    return stylesheetFolders();
 }
 
 // FORMAT.xslt in the first folder that has it, letter case ignored: "html"
@@ -152,8 +152,9 @@ constexpr bool LeakChecked = false;
 // One line once processed: what the ordered sink logs and passes on.
 struct ProcessedLine {
     qint64 number = 0;
-    QStringList errors; // empty: a good line
-    QByteArray element; // a good line's <bond> element, UTF-8
+    QStringList errors;            // empty: a good line
+    QByteArray element;            // a good line's <bond> element, UTF-8
+    std::optional<QString> notice; // once a run: why the quote service was given up
 };
 
 ProcessedLine processLine(MessageProcessor& processor, qint64 number, const QByteArray& bytes,
@@ -164,6 +165,7 @@ ProcessedLine processLine(MessageProcessor& processor, qint64 number, const QByt
     line.errors = processor.errCol;
     if (line.errors.isEmpty())
         line.element = processor.XMLmessage().toUtf8();
+    line.notice = processor.takeQuoteNotice();
     return line;
 }
 
@@ -294,10 +296,11 @@ bool BatchRun::checkInput() {
     m_log.WriteLog(QStringLiteral("File di input esistente"));
     if (m_command.update) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
-        if (FileINI::unreadable())
+        if (const auto failure = FileINI::unreadable())
             m_log.WriteLog(
-                QStringLiteral("ATTENZIONE: impossibile leggere il file ") + FileINI::path() +
-                QStringLiteral("; si usa l'indirizzo predefinito del servizio di quotazioni"));
+                QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
+                QStringLiteral(" (") + failure->reason +
+                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni"));
     }
     return true;
 }
@@ -382,6 +385,8 @@ void BatchRun::deliver(const ProcessedLine& line) {
             m_log.WriteLog(QStringLiteral("ERRORE:") + message);
     }
     m_log.WriteLog(QStringLiteral("Elaborato riga ->") + n);
+    if (line.notice)
+        m_log.WriteLog(*line.notice);
 }
 
 bool BatchRun::finishIntermediate() {
@@ -420,8 +425,11 @@ bool BatchRun::produceOutput() {
 }
 
 bool BatchRun::convert() {
-    std::optional<QString> error =
-        transformDocument(m_document->document(), m_stylesheet, *m_output, m_leaveMemory);
+    // One decimal separator for the whole page, the one the numbers were written with.
+    const QList<StylesheetParameter> parameters = {
+        {QStringLiteral("separatore-decimale"), DecimalSeparator()}};
+    std::optional<QString> error = transformDocument(m_document->document(), m_stylesheet,
+                                                     *m_output, parameters, m_leaveMemory);
     if (!error) {
         m_log.flush();
         if (!m_output->commit())
@@ -473,6 +481,12 @@ int BatchRun::fail(const QString& message, const QString& detail) {
     return 1;
 }
 
+void printUsage(std::FILE* stream) {
+    std::fputs(CommandLine::usage().toLocal8Bit().constData(), stream);
+    std::fputs("\n", stream);
+    std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
+}
+
 bool isWindowMode(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         for (const char* p = argv[i]; *p; ++p)
@@ -487,14 +501,15 @@ int runBatch(const QStringList& arguments, bool processEnds) {
     const CommandLine command = CommandLine::parse(arguments);
     switch (command.action) {
     case CommandLine::Action::Help:
-        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);
+        printUsage(stdout);
         return 0;
     case CommandLine::Action::Version:
-        std::printf("renditor %d.%d.%d\n", VersionMajor, VersionMinor, VersionRevision);
+        std::printf("renditor %d.%d.%d\n%s", VersionMajor, VersionMinor, VersionRevision,
+                    pathsDescription().toLocal8Bit().constData());
         return 0;
     case CommandLine::Action::Usage:
         complain(command.problem);
-        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stderr);
+        printUsage(stderr);
         return 2;
     case CommandLine::Action::Run:
         break;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -42,23 +41,24 @@ double divide(double numerator, double denominator, CalculationFailure whenZero)
     return finite(numerator / denominator);
 }
 
-// Months in one coupon period; 0 for a frequency the coupon calendar does not know.
-int periodMonths(std::int16_t periodicita) {
+// Coupons a year and months in a period. The coupon calendar knows 1, 2 and 4
+// only; the accrued coupon and the coupon amounts count every other frequency
+// as quarterly.
+struct CouponPeriod {
+    int perYear;
+    int months;
+    bool known;
+};
+
+CouponPeriod couponPeriod(std::int16_t periodicita) {
     switch (periodicita) {
     case 1:
-        return 12;
+        return {1, 12, true};
     case 2:
-        return 6;
-    case 4:
-        return 3;
+        return {2, 6, true};
     default:
-        return 0;
+        return {4, 3, periodicita == 4};
     }
-}
-
-// Where only 1 and 2 are singled out, every other frequency counts as quarterly.
-int periodMonthsOrQuarter(std::int16_t periodicita) {
-    return periodicita == 1 ? 12 : periodicita == 2 ? 6 : 3;
 }
 
 } // namespace
@@ -72,9 +72,10 @@ int periodMonthsOrQuarter(std::int16_t periodicita) {
 // reaches any trade date however long the bond, where a fixed number of tries
 // would give up on long bonds and count from the zero date.
 Date Bond::FindLastCouponDate() const {
-    const int months = periodMonths(m_periodicita);
-    if (months == 0)
+    const CouponPeriod period = couponPeriod(m_periodicita);
+    if (!period.known)
         return Date{};
+    const int months = period.months;
     if (m_datarimborso <= m_dataOperazione)
         return m_datarimborso;
     // Every candidate before k periods lies in a later month than the trade.
@@ -88,17 +89,11 @@ Date Bond::FindLastCouponDate() const {
 
 // Gross accrued coupon per unit of nominal, on the actual days of the running period.
 double Bond::ComputeAccrued() const {
-    const Date end = m_dataUltimaCedola.addMonths(periodMonthsOrQuarter(m_periodicita));
+    const CouponPeriod period = couponPeriod(m_periodicita);
+    const Date end = m_dataUltimaCedola.addMonths(period.months);
     const std::int32_t periodDays = Date::daysBetween(m_dataUltimaCedola, end);
     const std::int32_t accruedDays = Date::daysBetween(m_dataUltimaCedola, m_dataOperazione);
-    switch (m_periodicita) {
-    case 1:
-        return m_tassoCedolare * accruedDays / periodDays;
-    case 2:
-        return m_tassoCedolare / 2 * accruedDays / periodDays;
-    default:
-        return m_tassoCedolare / 4 * accruedDays / periodDays;
-    }
+    return m_tassoCedolare / period.perYear * accruedDays / periodDays;
 }
 
 void Bond::appendEvento(Date data, const std::string& descrizione, std::int16_t segno,
@@ -136,20 +131,21 @@ void Bond::appendEventi() {
 
     // Coupon i falls i periods after the last coupon date, in one move from it.
     const Date last = m_dataUltimaCedola;
-    const double perYear = m_periodicita == 1 ? 1 : m_periodicita == 2 ? 2 : 4;
+    const CouponPeriod period = couponPeriod(m_periodicita);
+    const double perYear = period.perYear;
     const double coupon = n * c / perYear;
     const double couponTax = n * c / perYear * a;
     auto appendCoupon = [&](Date data) {
         appendEvento(data, IncassoCedola, 1, coupon, "C"sv);
         appendEvento(data, TassazioneCedola, -1, couponTax, "T"sv);
     };
-    if (m_periodicita == 1) {
+    if (period.perYear == 1) {
         const int count = Date::yearsBetween(last.addYears(1), m_datarimborso) + 1;
         Eventi.reserve(Eventi.size() + 2 * std::max(count, 0) + 3);
         for (int i = 1; i <= count; ++i)
             appendCoupon(last.addYears(i));
     } else {
-        const int months = m_periodicita == 2 ? 6 : 3;
+        const int months = period.months;
         const int between = Date::monthsBetween(last.addMonths(months), m_datarimborso);
         const double count = static_cast<double>(between) / months + 1;
         Eventi.reserve(Eventi.size() + 2 * static_cast<std::size_t>(std::max(count, 0.0)) + 3);
@@ -227,9 +223,11 @@ void Bond::Calculate() {
 
     m_timeToMaturity = daysToMaturity / DaysPerYear;
 
+    // A leg no rate prices leaves its yield at 0, as the results have always
+    // shown it.
     if (BuildFlowArrays()) {
-        m_yieldToMaturityNetto = SolveYield(TempiFlussi, FlussiNetti);
-        m_yieldToMaturityLordo = SolveYield(TempiFlussi, FlussiLordi);
+        m_yieldToMaturityNetto = SolveYield(TempiFlussi, FlussiNetti).value_or(0.0);
+        m_yieldToMaturityLordo = SolveYield(TempiFlussi, FlussiLordi).value_or(0.0);
     }
 
     m_duration = ComputeDuration();
@@ -274,21 +272,10 @@ double asDouble(const MemberValue& value, std::string_view name) {
 }
 
 template <typename Int> Int asWhole(const MemberValue& value, std::string_view name) {
-    const double number = std::visit(
-        [&](auto v) -> double {
-            if constexpr (std::is_same_v<decltype(v), Date>)
-                wrongKind(name);
-            else if constexpr (std::is_same_v<decltype(v), double>) {
-                if (!std::isfinite(v))
-                    wrongKind(name);
-                return RoundHalfEven(v, 0);
-            } else
-                return static_cast<double>(v);
-        },
-        value);
-    if (number < std::numeric_limits<Int>::min() || number > std::numeric_limits<Int>::max())
+    const auto whole = toWhole<Int>(asDouble(value, name));
+    if (!whole)
         wrongKind(name);
-    return static_cast<Int>(number);
+    return *whole;
 }
 
 } // namespace

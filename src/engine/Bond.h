@@ -4,6 +4,7 @@
 #include "engine/Evento.h"
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,9 +66,19 @@ public:
     MemberValue member(std::string_view name) const;
     void invoke(std::string_view name);
 
-    // Renders the inputs, the events and the results as an HTML page; built by
-    // the report library, which is why it is a friend and not a member.
-    friend std::string createHTMLReport(const Bond& bond);
+    // What a report of the purchase shows besides the results, read-only: the
+    // inputs as they were set and, once calculated, the event list in order.
+    Date DataEmissione() const { return m_dataEmissione; }
+    double PrezzoEmissione() const { return m_prezzoEmissione; }
+    double TassoCedolare() const { return m_tassoCedolare; }
+    std::int16_t Periodicita() const { return m_periodicita; }
+    Date DataOperazione() const { return m_dataOperazione; }
+    double PrezzoOperazione() const { return m_prezzoOperazione; }
+    std::int32_t ValoreNominale() const { return m_valoreNominale; }
+    Date Datarimborso() const { return m_datarimborso; }
+    double PrezzoRimborso() const { return m_prezzoRimborso; }
+    std::span<const Evento> eventi() const { return Eventi; }
+
     friend struct BondTestAccess;
 
 private:

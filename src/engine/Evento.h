@@ -15,15 +15,11 @@ public:
     Date DataEvento() const { return m_data; }
     void setDataEvento(Date value) { m_data = value; }
 
-    const std::string& DescrizioneEvento() const { return m_shared ? *m_shared : m_descrizione; }
-    void setDescrizioneEvento(std::string value) {
-        m_descrizione = std::move(value);
-        m_shared = nullptr;
-    }
+    const std::string& DescrizioneEvento() const { return *m_descrizione; }
     // For a text that lives as long as the program, such as the engine's own
     // descriptions: referred to, not copied, since a long bond lists hundreds
     // of events and copying each text would dominate the calculation.
-    void shareDescrizioneEvento(const std::string& permanent) { m_shared = &permanent; }
+    void shareDescrizioneEvento(const std::string& permanent) { m_descrizione = &permanent; }
 
     std::int16_t SegnoEvento() const { return m_segno; }
     void setSegnoEvento(std::int16_t value) { m_segno = value; }
@@ -38,8 +34,8 @@ public:
 
 private:
     Date m_data;
-    std::string m_descrizione;
-    const std::string* m_shared = nullptr;
+    static inline const std::string NoDescription;
+    const std::string* m_descrizione = &NoDescription;
     std::int16_t m_segno = 0;
     double m_valore = 0.0;
     std::string m_tipo;

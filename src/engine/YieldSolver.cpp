@@ -8,6 +8,8 @@ namespace renditor {
 
 namespace {
 
+using Settings = YieldSolverSettings;
+
 // Present value of the later flows minus the price, at ln x = u:
 // h(u) = sum F[j] e^(t[j] u) - V. x^t is taken as e^(t ln x): one log per
 // evaluation and one exp per flow, instead of two pow calls per flow.
@@ -35,6 +37,16 @@ double valueAtLog(std::span<const double> t, std::span<const double> f, double u
     return sum + f[0];
 }
 
+// Whether x prices the leg: what is left over, against the amounts it balances.
+bool pricesTheLeg(std::span<const double> t, std::span<const double> f, double x) {
+    const double u = std::log(x);
+    double scale = std::fabs(f[0]);
+    for (std::size_t j = 1; j < f.size(); ++j)
+        scale += std::fabs(f[j]) * std::exp(t[j] * u);
+    const double residual = std::fabs(valueAtLog(t, f, u));
+    return std::isfinite(residual) && residual <= Settings::ResidualShare * scale;
+}
+
 std::optional<double> startEstimate(std::span<const double> t, std::span<const double> f) {
     const double price = -f[0];
     double total = 0.0;
@@ -53,7 +65,9 @@ std::optional<double> startEstimate(std::span<const double> t, std::span<const d
 }
 
 double bisect(std::span<const double> t, std::span<const double> f, double a, double b, double ha) {
-    for (int step = 0; step < 200 && b - a > 1e-15 * (1.0 + std::fabs(a)); ++step) {
+    for (int step = 0;
+         step < Settings::BisectionSteps && b - a > Settings::BisectionWidth * (1.0 + std::fabs(a));
+         ++step) {
         const double m = 0.5 * (a + b);
         const double hm = valueAtLog(t, f, m);
         if (hm == 0.0)
@@ -68,7 +82,7 @@ double bisect(std::span<const double> t, std::span<const double> f, double a, do
     const double x = std::exp(0.5 * (a + b));
     // A last Newton polish from inside the bracket lands where the classic
     // iteration would have stopped.
-    if (auto polished = newtonDiscountFactor(t, f, x, 20))
+    if (auto polished = newtonDiscountFactor(t, f, x, Settings::PolishIterations))
         return *polished;
     return x;
 }
@@ -88,8 +102,10 @@ std::optional<double> bracketDiscountFactor(std::span<const double> t, std::span
                 return std::exp(lo);
             if (hhi == 0.0)
                 return std::exp(hi);
-            if ((hlo < 0.0) != (hhi < 0.0))
-                return bisect(t, f, lo, hi, hlo);
+            if ((hlo < 0.0) != (hhi < 0.0)) {
+                const double x = bisect(t, f, lo, hi, hlo);
+                return pricesTheLeg(t, f, x) ? std::optional<double>(x) : std::nullopt;
+            }
         }
         lo = hi;
         hlo = hhi;
@@ -112,33 +128,33 @@ std::optional<double> newtonDiscountFactor(std::span<const double> times,
         const double next = x - v.value / v.derivative;
         if (!std::isfinite(next))
             return std::nullopt;
-        if (std::fabs(x - next) < NewtonSettings::Tolerance)
+        if (std::fabs(x - next) < Settings::Tolerance)
             return next > 0.0 ? std::optional<double>(next) : std::nullopt;
         x = next;
     }
     return std::nullopt;
 }
 
-double SolveYield(std::span<const double> times, std::span<const double> flows) {
+std::optional<double> SolveYield(std::span<const double> times, std::span<const double> flows) {
     if (flows.size() < 2 || times.size() != flows.size())
-        return 0.0;
+        return std::nullopt;
     // With nothing to come no rate prices the leg; every x would "solve" 0 = 0.
     bool anyLaterFlow = false;
     for (std::size_t j = 1; j < flows.size(); ++j)
         anyLaterFlow = anyLaterFlow || flows[j] != 0.0;
     if (!anyLaterFlow)
-        return 0.0;
+        return std::nullopt;
     std::optional<double> x;
     if (auto estimate = startEstimate(times, flows))
-        x = newtonDiscountFactor(times, flows, *estimate, 50);
+        x = newtonDiscountFactor(times, flows, *estimate, Settings::EstimateIterations);
     if (!x)
-        x = newtonDiscountFactor(times, flows, NewtonSettings::ClassicStart);
+        x = newtonDiscountFactor(times, flows, Settings::ClassicStart);
     if (!x)
         x = bracketDiscountFactor(times, flows);
     if (!x)
-        return 0.0;
+        return std::nullopt;
     const double yield = 1.0 / *x - 1.0;
-    return std::isfinite(yield) ? yield : 0.0;
+    return std::isfinite(yield) ? std::optional<double>(yield) : std::nullopt;
 }
 
 } // namespace renditor

@@ -1,12 +1,9 @@
 #include "LocaleText.h"
 
-#include "common/Rounding.h"
-
 #include <QLocale>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace renditor {
@@ -415,29 +412,8 @@ QString formatTimestamp(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-namespace {
-template <typename Int> std::optional<Int> toWhole(double value) {
-    const double whole = RoundHalfEven(value, 0);
-    if (!(whole >= std::numeric_limits<Int>::min() && whole <= std::numeric_limits<Int>::max()))
-        return std::nullopt;
-    return static_cast<Int>(whole);
-}
-} // namespace
-
-std::optional<std::int16_t> toInt16(double value) {
-    return toWhole<std::int16_t>(value);
-}
-
-std::optional<std::int32_t> toInt32(double value) {
-    return toWhole<std::int32_t>(value);
-}
-
 Date today() {
     return fromQDate(QDate::currentDate());
-}
-
-QDateTime now() {
-    return QDateTime::currentDateTime();
 }
 
 Date fromQDate(QDate date) {
@@ -445,10 +421,6 @@ Date fromQDate(QDate date) {
         return Date{};
     return Date::fromSerial(
         static_cast<std::int32_t>(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay()));
-}
-
-QDate toQDate(Date date) {
-    return QDate(1899, 12, 30).addDays(date.serial());
 }
 
 } // namespace renditor

@@ -60,14 +60,8 @@ QString formatDate(Date date);
 // "yyyymmddhhmmss" of a local date and time.
 QString formatTimestamp(const QDateTime& moment);
 
-// Whole numbers, rounding halves to the even neighbour; nothing when out of range.
-std::optional<std::int16_t> toInt16(double value);
-std::optional<std::int32_t> toInt32(double value);
-
 Date today();
-QDateTime now();
 
 Date fromQDate(QDate date);
-QDate toQDate(Date date);
 
 } // namespace renditor

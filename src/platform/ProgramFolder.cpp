@@ -1,27 +1,148 @@
 #include "ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace renditor {
 
 namespace {
-QString& overridden() {
+
+const QString AppFolder = QStringLiteral("/renditor");
+
+QString& overriddenFolder() {
     static QString folder;
     return folder;
 }
-} // namespace
 
-QString programFolder() {
-    if (!overridden().isEmpty())
-        return overridden();
+std::optional<PathMode>& forcedMode() {
+    static std::optional<PathMode> mode;
+    return mode;
+}
+
+QString executableFolder() {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
 
+// The user's XDG base folder of one kind with "/renditor" appended. Qt reads
+// the environment at every call, so tests may change it between calls.
+QString userFolder(QStandardPaths::StandardLocation kind) {
+    return QDir::cleanPath(QStandardPaths::writableLocation(kind) + AppFolder);
+}
+
+// Installed, a folder the program writes into may not exist yet.
+QString withParentFolder(const QString& file) {
+    if (pathMode() == PathMode::Installed)
+        QDir().mkpath(QFileInfo(file).absolutePath());
+    return file;
+}
+
+QString settingsLocation() {
+    return isPortable() ? programFolder() + QStringLiteral("/renditor.ini")
+                        : userFolder(QStandardPaths::GenericConfigLocation) +
+                              QStringLiteral("/renditor.ini");
+}
+
+QString reportLocation() {
+    return isPortable() ? programFolder() + QStringLiteral("/FlussiDiCassa.html")
+                        : userFolder(QStandardPaths::GenericCacheLocation) +
+                              QStringLiteral("/FlussiDiCassa.html");
+}
+
+} // namespace
+
+QString programFolder() {
+    if (!overriddenFolder().isEmpty())
+        return overriddenFolder();
+    return executableFolder();
+}
+
 void setProgramFolder(const QString& folder) {
-    overridden() = folder;
+    overriddenFolder() = folder;
+}
+
+PathMode pathMode() {
+    if (forcedMode())
+        return *forcedMode();
+    return QFileInfo(programFolder() + QStringLiteral("/xslt")).isDir() ? PathMode::Portable
+                                                                        : PathMode::Installed;
+}
+
+bool isPortable() {
+    return pathMode() == PathMode::Portable;
+}
+
+void setPathMode(std::optional<PathMode> mode) {
+    forcedMode() = mode;
+}
+
+QString settingsFilePath() {
+    return withParentFolder(settingsLocation());
+}
+
+QString dataFolder() {
+    return isPortable() ? programFolder() + QStringLiteral("/data")
+                        : userFolder(QStandardPaths::GenericDataLocation) + QStringLiteral("/data");
+}
+
+QString reportFilePath() {
+    return withParentFolder(reportLocation());
+}
+
+QStringList stylesheetFolders() {
+    const QString xslt = QStringLiteral("/xslt");
+    if (isPortable())
+        return {programFolder() + xslt};
+    QStringList folders{
+        userFolder(QStandardPaths::GenericDataLocation) + xslt,
+        QDir::cleanPath(programFolder() + QStringLiteral("/../share") + AppFolder + xslt)};
+    // The first location is the user's own, already in the list.
+    const QStringList shared =
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (qsizetype i = 1; i < shared.size(); ++i) {
+        const QString folder = QDir::cleanPath(shared[i] + AppFolder + xslt);
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+QString stylesheetPath(const QString& format) {
+    for (const QString& folder : stylesheetFolders()) {
+        const QString path = folder + u'/' + format + QStringLiteral(".xslt");
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+QString inputPath(const QString& argument) {
+    if (isPortable())
+        return argument.contains(u'/') ? argument : programFolder() + u'/' + argument;
+    return QDir::current().absoluteFilePath(argument);
+}
+
+QString pathsDescription() {
+    QString text;
+    if (isPortable()) {
+        text = QStringLiteral("Modalità: portatile, tutto nella cartella del programma %1\n")
+                   .arg(programFolder());
+    } else {
+        text = QStringLiteral("Modalità: installata, file dell'utente nelle sue cartelle\n");
+    }
+    text += QStringLiteral("Impostazioni: %1\n").arg(settingsLocation());
+    text += QStringLiteral("Cartella dei dati: %1\n").arg(dataFolder());
+    text += QStringLiteral("Report della finestra: %1\n").arg(reportLocation());
+    text += QStringLiteral("Fogli di stile, in ordine di ricerca:\n");
+    for (const QString& folder : stylesheetFolders())
+        text += QStringLiteral("  %1\n").arg(folder);
+    text += isPortable()
+                ? QStringLiteral("Un file di input senza \"/\" è nella cartella del programma\n")
+                : QStringLiteral("Un file di input senza percorso è nella cartella corrente\n");
+    return text;
 }
 
 } // namespace renditor

@@ -15,7 +15,8 @@ enum class MessageAnswer { Ok, Yes, No };
 // What the program asks of the desktop: modal message and input boxes and the
 // opening of a document or an address with its default program. The windows
 // install the real one; tests install a recorder, so that no test blocks on a
-// box or starts a browser; without either (the batch) nothing is shown.
+// box or starts a browser; without either nothing is shown. Only the windows
+// link it: the layers below them return their failures instead.
 class Toolkit {
 public:
     virtual ~Toolkit() = default;

@@ -29,7 +29,7 @@ void resultRow(QStringList& page, const char* label, const QString& value) {
 
 std::string createHTMLReport(const Bond& b) {
     QStringList page;
-    page.reserve(64 + 11 * static_cast<qsizetype>(b.Eventi.size()));
+    page.reserve(64 + 11 * static_cast<qsizetype>(b.eventi().size()));
     page << u"<HTML>"_qs << u"<HEAD>"_qs << u"<TITLE>Report dati obbligazione</TITLE>"_qs
          << u"</HEAD>"_qs << u"<STYLE type=\"text/css\">"_qs
          << u"th {FONT-FAMILY: Arial;font-size: 14; font-weigth: bold;}"_qs
@@ -39,20 +39,20 @@ std::string createHTMLReport(const Bond& b) {
     page
         << u"<TABLE Border=\"1\" cellpadding=\"1\" width=\"60%\" align = \"CENTER\">"_qs
         << u"<TR><TH colspan =\"2\" align=\"center\" color \"white\">Dati obbligazione</TH></TR>"_qs;
-    dataRow(page, "<TD>Data emissione titolo</TD>", dateText(b.m_dataEmissione));
-    dataRow(page, "<TD>Prezzo emissione titolo</TD>", threeDecimals(b.m_prezzoEmissione));
-    dataRow(page, "<TD>Data operazione</TD>", dateText(b.m_dataOperazione));
-    dataRow(page, "<TD>Prezzo operazione</TD>", threeDecimals(b.m_prezzoOperazione));
-    dataRow(page, "<TD>Commissioni</TD>", threeDecimals(b.m_commissioni));
-    dataRow(page, "<TD>Valore nominale operazione</TD>", threeDecimals(b.m_valoreNominale));
-    dataRow(page, "<TD>Tasso cedolare annuo</TD>", threeDecimals(b.m_tassoCedolare * 100));
+    dataRow(page, "<TD>Data emissione titolo</TD>", dateText(b.DataEmissione()));
+    dataRow(page, "<TD>Prezzo emissione titolo</TD>", threeDecimals(b.PrezzoEmissione()));
+    dataRow(page, "<TD>Data operazione</TD>", dateText(b.DataOperazione()));
+    dataRow(page, "<TD>Prezzo operazione</TD>", threeDecimals(b.PrezzoOperazione()));
+    dataRow(page, "<TD>Commissioni</TD>", threeDecimals(b.Commissioni()));
+    dataRow(page, "<TD>Valore nominale operazione</TD>", threeDecimals(b.ValoreNominale()));
+    dataRow(page, "<TD>Tasso cedolare annuo</TD>", threeDecimals(b.TassoCedolare() * 100));
     page << u"<TR>"_qs << u"<TD>Periodicità cedola</TD>"_qs
-         << (b.m_periodicita == 1   ? u"<TD align=\"center\">Annuale</TD>"_qs
-             : b.m_periodicita == 2 ? u"<TD align=\"center\">Semestrale</TD>"_qs
+         << (b.Periodicita() == 1   ? u"<TD align=\"center\">Annuale</TD>"_qs
+             : b.Periodicita() == 2 ? u"<TD align=\"center\">Semestrale</TD>"_qs
                                     : u"<TD align=\"center\">Trimestrale</TD>"_qs)
          << u"</TR>"_qs;
-    dataRow(page, "<TD>Data rimborso</TD>", dateText(b.m_datarimborso));
-    dataRow(page, "<TD>Prezzo rimborso</TD>", threeDecimals(b.m_prezzoRimborso));
+    dataRow(page, "<TD>Data rimborso</TD>", dateText(b.Datarimborso()));
+    dataRow(page, "<TD>Prezzo rimborso</TD>", threeDecimals(b.PrezzoRimborso()));
     page << u"</TABLE>"_qs << u"<BR><BR>"_qs;
 
     page << u"<TABLE Border=\"1\" cellpadding=\"1\" width=\"60%\"  align = \"CENTER\">"_qs
@@ -61,7 +61,7 @@ std::string createHTMLReport(const Bond& b) {
     page << u"<TR>"_qs << u"<TD align=\"center\">"_qs << u"Data"_qs << u"</TD>"_qs
          << u"<TD align=\"center\">"_qs << u"Descrizione movimento"_qs << u"</TD>"_qs
          << u"<TD align=\"center\">"_qs << u"Importo"_qs << u"</TD>"_qs << u"</TR>"_qs;
-    for (const Evento& e : b.Eventi)
+    for (const Evento& e : b.eventi())
         page << u"<TR>"_qs << u"<TD align=\"center\">"_qs << dateText(e.DataEvento()) << u"</TD>"_qs
              << u"<TD>"_qs << QString::fromStdString(e.DescrizioneEvento()) << u"</TD>"_qs
              << u"<TD align=\"right\">"_qs << threeDecimals(e.importoConSegno()) << u"</TD>"_qs
@@ -71,18 +71,18 @@ std::string createHTMLReport(const Bond& b) {
     page << u"<TABLE Border=\"1\" cellpadding=\"1\" width=\"60%\"  align = \"CENTER\">"_qs
          << u"<TR><TH colspan =\"2\" align=\"center\" color \"white\">Dati calcolati</TH></TR>"_qs;
     resultRow(page, "<TD>Controvalore operazione di acquisto</TD>",
-              formatNumber(b.m_controvaloreAcquisto, u"##.#0"));
-    resultRow(page, "<TD>Rateo corrente lordo</TD>", threeDecimals(b.m_rateoCorrenteLordo * 100));
-    resultRow(page, "<TD>Current Yield</TD>", threeDecimals(b.m_currentYield * 100));
+              formatNumber(b.controvaloreAcquisto(), u"##.#0"));
+    resultRow(page, "<TD>Rateo corrente lordo</TD>", threeDecimals(b.RateoCorrenteLordo() * 100));
+    resultRow(page, "<TD>Current Yield</TD>", threeDecimals(b.CurrentYield() * 100));
     resultRow(page, "<TD>Adjusted Current Yield</TD>",
-              threeDecimals(b.m_currentAdjustedYield * 100));
+              threeDecimals(b.CurrentAdjustedYield() * 100));
     resultRow(page, "<TD>Yield to maturity(lordo)</TD>",
-              threeDecimals(b.m_yieldToMaturityLordo * 100));
+              threeDecimals(b.YieldToMaturityLordo() * 100));
     resultRow(page, "<TD>Yield to maturity(netto)</TD>",
-              threeDecimals(b.m_yieldToMaturityNetto * 100));
-    resultRow(page, "<TD>Time to maturity</TD>", threeDecimals(b.m_timeToMaturity));
-    resultRow(page, "<TD>Durata finanziaria</TD>", threeDecimals(b.m_duration));
-    resultRow(page, "<TD>Durata finanziaria modificata</TD>", threeDecimals(b.m_durationM));
+              threeDecimals(b.YieldToMaturityNetto() * 100));
+    resultRow(page, "<TD>Time to maturity</TD>", threeDecimals(b.TimeToMaturity()));
+    resultRow(page, "<TD>Durata finanziaria</TD>", threeDecimals(b.Duration()));
+    resultRow(page, "<TD>Durata finanziaria modificata</TD>", threeDecimals(b.DurationM()));
     page << u"<BR><BR>"_qs << u"</TABLE>"_qs << u"</BODY>"_qs << u"</HTML>"_qs;
 
     return page.join(QStringLiteral("\r\n")).toStdString();

@@ -3,15 +3,10 @@
 #include "platform/FileWriting.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
-#include "platform/Toolkit.h"
 
 #include <QFile>
 #include <QFileInfo>
-// Plain char strings holding UTF-8; no conversion library is needed for them,
-// and names compare case-insensitively in ASCII whatever the C locale.
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
-#include <string>
+#include <QStringDecoder>
 
 namespace renditor::FileINI {
 
@@ -19,148 +14,315 @@ namespace {
 
 constexpr int ReadLimit = MaxLength - 1; // the reader's buffer holds the terminator too
 
-const QString ProgramName = QStringLiteral("Renditor");
+const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-// SimpleIni keeps comments but drops blank lines and adds its own before each
-// section. Blank lines are carried through as comments of this form, which
-// cannot come from a file (they hold a control character), and SimpleIni's
-// own are dropped again when the text is rendered.
-const std::string BlankLine = ";\x01";
+// One line of the file: its bytes as they were read, and what they say.
+struct Line {
+    enum class Kind { Other, Section, Entry };
 
-using Ini = CSimpleIniA;
-
-struct Settings {
-    bool exists = false;
-    Ini ini{/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false};
+    QByteArray bytes; // without the line feed; a carriage return stays
+    Kind kind = Kind::Other;
+    QString name;  // of the section or the key, case-folded for matching
+    QString value; // of an entry, trimmed, quotes kept
 };
 
-// The file as SimpleIni is to see it: UTF-8 (a file in the older platform's
-// Windows-1252 is converted), blank lines marked. False when the file exists
-// but cannot be read, so that a write never replaces what it could not read.
-bool load(Settings& settings) {
-    settings.ini.SetSpaces(false); // key=value, as the older platform wrote it
-    QFile file(path());
-    if (!QFileInfo::exists(file.fileName()))
-        return true;
-    settings.exists = true;
-    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    // SimpleIni stops at a NUL byte, and a write would then drop the rest of the
-    // file; a NUL has no place in a text file and counts as a blank.
-    bytes.replace('\0', ' ');
-    bytes = decodeText(bytes).toUtf8();
-    std::string text;
-    text.reserve(static_cast<std::size_t>(bytes.size()) + 64);
-    for (const QByteArray& line : bytes.split('\n')) {
-        if (line.trimmed().isEmpty())
-            text += BlankLine;
-        else
-            text.append(line.data(), static_cast<std::size_t>(line.size()));
-        text += '\n';
-    }
-    return settings.ini.LoadData(text) >= 0;
+bool endsWithCR(const QByteArray& bytes) {
+    return bytes.endsWith('\r');
 }
 
-// The text SimpleIni renders, with the file's own blank lines back in place.
-QByteArray render(const Ini& ini) {
-    std::string out;
-    ini.Save(out, /*addSignature=*/false);
-    QByteArray text;
-    text.reserve(static_cast<qsizetype>(out.size()));
-    const QByteArray blank = QByteArray::fromStdString(BlankLine);
-    for (const QByteArray& line : QByteArray::fromStdString(out).split('\n')) {
-        if (line.isEmpty())
-            continue;
-        if (line != blank)
-            text += line;
-        text += '\n';
+// Each line decoded on its own, since files edited over the years mix the older
+// platform's Windows-1252 with UTF-8: one line's encoding says nothing of the
+// next one's. Comments start with ";" or "#"; a line that is neither a header
+// nor key=value is kept and otherwise ignored.
+Line parse(QByteArray bytes) {
+    Line line;
+    line.bytes = bytes;
+    if (endsWithCR(bytes))
+        bytes.chop(1);
+    // The mark goes before the line is decoded: on a line that is not UTF-8 as
+    // a whole it would read as "ï»¿" and hide the first section's header.
+    if (bytes.startsWith(ByteOrderMark))
+        bytes.remove(0, ByteOrderMark.size());
+    // A NUL has no place in a text line and counts as a blank.
+    QString text = decodeText(bytes).replace(QChar(0), u' ');
+    const QStringView t = QStringView(text).trimmed();
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#'))
+        return line;
+    if (t.startsWith(u'[')) {
+        const qsizetype end = t.indexOf(u']');
+        line.kind = Line::Kind::Section;
+        line.name = (end < 0 ? t.mid(1) : t.mid(1, end - 1)).trimmed().toString().toCaseFolded();
+        return line;
     }
-    return text;
-}
-
-// The old file stays whole until the new one is complete.
-int store(const Ini& ini) {
-    return replaceFile(path(), render(ini)) ? 0 : 1;
+    const qsizetype equals = t.indexOf(u'=');
+    if (equals < 0)
+        return line;
+    line.kind = Line::Kind::Entry;
+    line.name = t.left(equals).trimmed().toString().toCaseFolded();
+    line.value = t.mid(equals + 1).trimmed().toString();
+    return line;
 }
 
 // Values are one line of text, trimmed by the reader: CR, LF and NUL cannot be
 // held and become blanks; a value that a trim would change, or that starts
 // with a quote, is stored between quotes.
-std::string encodeValue(QString value) {
+QString encodeValue(QString value) {
     value.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(0), u' ');
     if (value != value.trimmed() || value.startsWith(u'"'))
         value = u'"' + value + u'"';
-    return value.toStdString();
-}
-
-QString decodeValue(const char* stored) {
-    QString value = QString::fromUtf8(stored);
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-        value = value.mid(1, value.size() - 2);
     return value;
 }
 
-void message(const QString& text) {
-    toolkit().messageBox(text, ProgramName, MessageButtons::Ok, MessageIcon::None);
+QString decodeValue(const QString& stored) {
+    if (stored.size() >= 2 && stored.startsWith(u'"') && stored.endsWith(u'"'))
+        return stored.mid(1, stored.size() - 2);
+    return stored;
+}
+
+bool validUtf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = utf8.decode(bytes); // decoded on conversion
+    return !utf8.hasError();
+}
+
+// The file as a list of lines, edited in memory and stored whole.
+class Document {
+public:
+    // False, with the reason, when the file is there but cannot be read, so
+    // that a write never replaces what it could not read.
+    bool load(QString& reason) {
+        QFile file(path());
+        if (!QFileInfo::exists(file.fileName()))
+            return true;
+        if (QFileInfo(file.fileName()).isDir()) {
+            reason = QStringLiteral("Is a directory");
+            return false;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            reason = file.errorString();
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            reason = file.errorString();
+            return false;
+        }
+        QList<QByteArray> raw = bytes.split('\n');
+        m_finalNewline = bytes.endsWith('\n');
+        if (m_finalNewline || bytes.isEmpty())
+            raw.removeLast();
+        m_lines.reserve(raw.size());
+        for (const QByteArray& bytesOfLine : raw)
+            m_lines.append(parse(bytesOfLine));
+        m_crlf = !m_lines.isEmpty() && endsWithCR(m_lines.first().bytes);
+        return true;
+    }
+
+    // The first entry of the key in any part of the file headed by the section.
+    qsizetype find(const QString& section, const QString& key) const {
+        const QString s = section.toCaseFolded(), k = key.toCaseFolded();
+        bool inSection = false;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const Line& line = m_lines[i];
+            if (line.kind == Line::Kind::Section)
+                inSection = line.name == s;
+            else if (inSection && line.kind == Line::Kind::Entry && line.name == k)
+                return i;
+        }
+        return -1;
+    }
+
+    QString value(qsizetype entry) const { return m_lines[entry].value; }
+
+    void write(const QString& section, const QString& key, const QString& value) {
+        const QString stored = encodeValue(value);
+        const qsizetype entry = find(section, key);
+        if (entry >= 0) {
+            replaceValue(entry, stored);
+            return;
+        }
+        const qsizetype at = insertionPoint(section);
+        if (at >= 0) {
+            insert(at, key + u'=' + stored);
+            return;
+        }
+        insert(m_lines.size(), u'[' + section + u']');
+        insert(m_lines.size(), key + u'=' + stored);
+    }
+
+    void remove(const QString& section, const QString& key) {
+        for (qsizetype entry = find(section, key); entry >= 0; entry = find(section, key)) {
+            m_lines.removeAt(entry);
+            m_changed = true;
+        }
+    }
+
+    bool changed() const { return m_changed; }
+
+    QByteArray render() const {
+        QByteArray text;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (i > 0)
+                text += '\n';
+            text += m_lines[i].bytes;
+        }
+        if (m_finalNewline)
+            text += '\n';
+        return text;
+    }
+
+private:
+    // The entry's line up to its value stays as it was, spacing included; only
+    // a key in Windows-1252 is carried over to UTF-8 with the new value.
+    void replaceValue(qsizetype entry, const QString& stored) {
+        Line& line = m_lines[entry];
+        if (line.value == stored)
+            return;
+        const bool cr = endsWithCR(line.bytes);
+        QByteArray prefix = line.bytes.left(line.bytes.indexOf('=') + 1);
+        for (qsizetype i = prefix.size(); i < line.bytes.size(); ++i) {
+            const char c = line.bytes[i];
+            if (c != ' ' && c != '\t')
+                break;
+            prefix += c;
+        }
+        if (!validUtf8(prefix))
+            prefix = decodeWindows1252(prefix).toUtf8();
+        line = parse(prefix + stored.toUtf8() + (cr ? "\r" : ""));
+        m_changed = true;
+    }
+
+    // After the last entry of the section's first part, or right after its
+    // header; -1 when the file has no such section.
+    qsizetype insertionPoint(const QString& section) const {
+        const QString s = section.toCaseFolded();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const Line& line = m_lines[i];
+            if (line.kind == Line::Kind::Section) {
+                if (at >= 0)
+                    break;
+                if (line.name == s)
+                    at = i + 1;
+            } else if (at >= 0 && line.kind == Line::Kind::Entry) {
+                at = i + 1;
+            }
+        }
+        return at;
+    }
+
+    // New lines end as the file's first one does.
+    void insert(qsizetype at, const QString& text) {
+        if (at == m_lines.size())
+            m_finalNewline = true; // the old last line gets its line feed
+        m_lines.insert(at, parse(text.toUtf8() + (m_crlf ? "\r" : "")));
+        m_changed = true;
+    }
+
+    QList<Line> m_lines;
+    bool m_finalNewline = false;
+    bool m_crlf = false;
+    bool m_changed = false;
+};
+
+Error error(const QString& reason) {
+    return {reason, path()};
+}
+
+std::optional<Error> refused(const Changes& changes) {
+    for (const Changes::Change& change : changes.list()) {
+        if (!change.value && (change.section.isEmpty() || change.key.isEmpty()))
+            return error(QStringLiteral("Null string parameter not allowed for DeleteFromFile."));
+        if (change.key.size() > MaxLength || (change.value && change.value->size() > MaxLength))
+            return error(QStringLiteral("Can't write more than %1 characters for key or value.")
+                             .arg(MaxLength));
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
+void Changes::write(const QString& section, const QString& key, const QString& value) {
+    m_list.append({section, key, value});
+}
+
+void Changes::remove(const QString& section, const QString& key) {
+    m_list.append({section, key, std::nullopt});
+}
+
 QString path() {
-    return programFolder() + QStringLiteral("/renditor.ini");
+    return settingsFilePath();
 }
 
-bool unreadable() {
-    Settings settings;
-    return !load(settings);
-}
-
-int WriteToFile(const QString& section, const QString& key, const QString& value) {
-    if (key.size() > MaxLength || value.size() > MaxLength) {
-        message(
-            QStringLiteral("Can't write more than %1 characters for key or value.").arg(MaxLength));
-        return -1;
+std::optional<Error> apply(const Changes& changes) {
+    if (auto refusal = refused(changes))
+        return refusal;
+    Document document;
+    QString reason;
+    if (!document.load(reason))
+        return error(reason);
+    for (const Changes::Change& change : changes.list()) {
+        if (change.value)
+            document.write(change.section, change.key, *change.value);
+        else
+            document.remove(change.section, change.key);
     }
-    Settings settings;
-    if (!load(settings))
-        return 0;
-    const std::string s = section.toStdString(), k = key.toStdString();
-    if (settings.ini.SetValue(s.c_str(), k.c_str(), encodeValue(value).c_str()) < 0)
-        return 0;
-    return store(settings.ini);
+    if (!document.changed())
+        return std::nullopt;
+    if (const auto failure = replaceFile(path(), document.render()))
+        return error(*failure);
+    return std::nullopt;
 }
 
-QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue) {
-    Settings settings;
-    if (!load(settings))
+std::optional<Error> WriteToFile(const QString& section, const QString& key, const QString& value) {
+    Changes changes;
+    changes.write(section, key, value);
+    return apply(changes);
+}
+
+std::optional<Error> DeleteFromFile(const QString& section, const QString& key) {
+    Changes changes;
+    changes.remove(section, key);
+    return apply(changes);
+}
+
+struct Snapshot::Content {
+    Document document;
+    std::optional<Error> error;
+};
+
+Snapshot::Snapshot() : m_content(std::make_unique<Content>()) {
+    QString reason;
+    if (!m_content->document.load(reason)) {
+        m_content->document = Document();
+        m_content->error = error(reason);
+    }
+}
+
+Snapshot::~Snapshot() = default;
+
+QString Snapshot::ReadFromFile(const QString& section, const QString& key,
+                               const QString& defaultValue) const {
+    const Document& document = m_content->document;
+    const qsizetype entry = document.find(section, key);
+    if (entry < 0)
         return defaultValue;
-    const std::string s = section.toStdString(), k = key.toStdString();
-    const char* stored = settings.ini.GetValue(s.c_str(), k.c_str(), nullptr);
-    if (!stored)
-        return defaultValue;
-    QString value = decodeValue(stored);
+    QString value = decodeValue(document.value(entry));
     if (value.size() > ReadLimit)
         value.truncate(value.at(ReadLimit - 1).isHighSurrogate() ? ReadLimit - 1 : ReadLimit);
     return value.isEmpty() ? defaultValue : value;
 }
 
-int DeleteFromFile(const QString& section, const QString& key) {
-    if (section.isEmpty() || key.isEmpty()) {
-        message(QStringLiteral("Null string parameter not allowed for DeleteFromFile."));
-        return -1;
-    }
-    Settings settings;
-    if (!load(settings))
-        return 0;
-    const std::string s = section.toStdString(), k = key.toStdString();
-    // Nothing to remove: the file is left exactly as it is.
-    if (!settings.exists || !settings.ini.GetValue(s.c_str(), k.c_str(), nullptr))
-        return 1;
-    settings.ini.Delete(s.c_str(), k.c_str(), /*removeEmpty=*/false);
-    return store(settings.ini);
+const std::optional<Error>& Snapshot::unreadable() const {
+    return m_content->error;
+}
+
+QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue) {
+    return Snapshot().ReadFromFile(section, key, defaultValue);
+}
+
+std::optional<Error> unreadable() {
+    return Snapshot().unreadable();
 }
 
 } // namespace renditor::FileINI

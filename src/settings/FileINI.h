@@ -1,36 +1,94 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 
 // The settings file "renditor.ini" in the program's folder. Every operation
 // forms the path anew and opens and closes the file itself, so a change made
 // by hand while the program runs is seen by the next read. Section and key
 // names are matched regardless of letter case.
+//
+// A write replaces the file whole or leaves it as it was, and every line it
+// does not change is written back byte for byte: hand-written comments, blank
+// lines, and lines in the older platform's Windows-1252 beside UTF-8 ones. The
+// lines the program writes are UTF-8. Nothing here talks to the user: each
+// operation returns what went wrong, for its caller to show or log.
 namespace renditor::FileINI {
 
 // Keys and values are written up to this many characters.
 inline constexpr int MaxLength = 255;
 
-// Stores key=value in the section, creating file and section when missing.
-// -1 (after a message box) when the key or the value is longer than 255
-// characters; otherwise non-zero when the file was written and 0 when writing
-// failed, in which case the file keeps its previous content whole.
-int WriteToFile(const QString& section, const QString& key, const QString& value);
+// Why the file could not be read or written, and which file it was.
+struct Error {
+    QString reason;
+    QString path;
+};
+
+// Changes to several keys, made in the order given on the file as it is and
+// stored by one replacement of the file: all of them, or none.
+class Changes {
+public:
+    // key=value in the section, creating file and section when missing.
+    void write(const QString& section, const QString& key, const QString& value);
+    // Removes the key from the section; a key that is not there is no change.
+    void remove(const QString& section, const QString& key);
+
+    struct Change {
+        QString section;
+        QString key;
+        std::optional<QString> value; // nothing for a removal
+    };
+    const QList<Change>& list() const { return m_list; }
+
+private:
+    QList<Change> m_list;
+};
+
+// Nothing on success. Refused before the file is touched when a key or a value
+// is longer than 255 characters, or when a removal names an empty section or
+// key; otherwise an error when the file cannot be read or replaced, the file
+// then keeping its previous content whole. When no change alters the file it
+// is not written at all.
+std::optional<Error> apply(const Changes& changes);
+
+// One key, as apply does it.
+std::optional<Error> WriteToFile(const QString& section, const QString& key, const QString& value);
+std::optional<Error> DeleteFromFile(const QString& section, const QString& key);
 
 // The value's first 254 characters; `defaultValue` when the file, the section
-// or the key is missing or the value is empty.
+// or the key is missing or the value is empty, and when the file cannot be
+// read (unreadable says so).
 QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue);
 
-// Removes the key from the section. -1 (after a message box) when the section
-// or the key is empty; otherwise non-zero on success, 0 when writing failed.
-int DeleteFromFile(const QString& section, const QString& key);
+// The file as one reading found it, for an operation that reads many keys at
+// once: loading every scenario reads the file once instead of once a key.
+class Snapshot {
+public:
+    Snapshot();
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    // As the function of that name, on the file as it was read.
+    QString ReadFromFile(const QString& section, const QString& key,
+                         const QString& defaultValue) const;
+    // Why the file could not be read; all reads then give their defaults.
+    const std::optional<Error>& unreadable() const;
+
+private:
+    struct Content;
+    std::unique_ptr<Content> m_content;
+};
 
 // Where the file is: the program's folder and "renditor.ini".
 QString path();
 
-// True when the file is there but cannot be read (a folder of that name, no
-// permission): reads then give their defaults, which callers whose defaults
-// would mislead should not take for the file's values.
-bool unreadable();
+// Why the file is there but cannot be read (a folder of that name, no
+// permission); nothing when it can be read or is missing. Reads then give
+// their defaults, which callers whose defaults would mislead should not take
+// for the file's values.
+std::optional<Error> unreadable();
 
 } // namespace renditor::FileINI

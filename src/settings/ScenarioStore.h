@@ -1,9 +1,11 @@
 #pragma once
 
+#include "settings/FileINI.h"
 #include "settings/ScenarioCommissione.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace renditor {
 
@@ -13,7 +15,11 @@ namespace renditor {
 // Scenario<n>Minima, amounts as number text in the user's locale.
 //
 // ElencoScenari is the window's copy; the file is the reference, so every add
-// or removal ends by loading the list again.
+// or removal ends by loading the list again. Each operation that changes the
+// file does so in one replacement of it, so that a failure part-way (a full
+// disk, a file made read-only) leaves no scenario half-written or
+// half-renumbered; it returns the failure, and the list then holds what the
+// file still holds.
 class ScenarioStore {
 public:
     QList<ScenarioCommissione> ElencoScenari;
@@ -23,17 +29,19 @@ public:
     // number loads as 0; missing scenarios load with an empty name.
     int CaricaScenari();
     // Writes the count and every scenario, overwriting and removing nothing.
-    void ScriviScenari();
+    std::optional<FileINI::Error> ScriviScenari();
     // Deletes the keys of as many scenarios as the file's count says.
-    void CancellaScenari();
+    std::optional<FileINI::Error> CancellaScenari();
     // The caller has made sure that no scenario bears the name already.
-    void AggiungiScenario(const ScenarioCommissione& scenario);
+    std::optional<FileINI::Error> AggiungiScenario(const ScenarioCommissione& scenario);
     // Removes every scenario of exactly this name and renumbers the others;
     // nothing happens when no scenario bears it.
-    void EliminaScenario(const QString& name);
+    std::optional<FileINI::Error> EliminaScenario(const QString& name);
 
 private:
-    static int storedCount();
+    static int storedCount(const FileINI::Snapshot& file);
+    void addWrites(FileINI::Changes& changes) const;
+    static void addDeletions(FileINI::Changes& changes);
 };
 
 } // namespace renditor

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +23,44 @@ void place(QWidget* widget, int left, int top, int width, int height);
 // Tahoma where the desktop has it, otherwise its own sans font, at `points`.
 QFont font(double points = 8.25);
 
+// Where Debian's fonts-wine puts its free font with Tahoma's family name and
+// metrics, outside the folders fontconfig searches.
+inline constexpr const char* WineFontFolder = "/usr/share/wine/fonts";
+// Makes the Tahoma of `folder` known to the program when the desktop knows
+// none, so that the windows draw in the font they were laid out for. A real
+// Tahoma, where installed, is left alone. True when Tahoma is known afterwards.
+bool registerTahoma(const QString& folder = QString::fromLatin1(WineFontFolder));
+
+// The program's icon, built into the executable.
+QIcon programIcon();
+
+// The top left corner of a window of frame `size` that would like to stand at
+// `wanted`, moved as little as needed to lie inside `area`; a window larger
+// than `area` keeps its top (and its left edge) inside, so its title bar
+// stays reachable.
+QPoint placeInside(QPoint wanted, QSize size, const QRect& area);
+// Moves a top-level window to `wanted`, kept inside the available geometry
+// of the screen under that point.
+void moveOnScreen(QWidget* window, QPoint wanted);
+// Centres a top-level window on `area` of a screen, or over another window,
+// kept inside the available geometry of the screen there.
+void centreOn(QWidget* window, const QRect& area);
+void centreOn(QWidget* window, const QWidget* over);
+// The available geometry of the screen a window opens on.
+QRect screenArea(const QWidget* window);
+
 // A frame with its caption, and a label that wraps, both placed in twips.
 QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int left, int top,
                  int width, int height);
 QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width, int height,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+// Gives every control of `window` the room its text needs in the font it is
+// drawn with: a control whose text does not fit its place grows by just what
+// it lacks, what stands to its right (or below) moves along, and the frames
+// holding it and the window widen (or deepen) keeping their margins.
+// Controls whose text fits keep their places. Call once the texts are set.
+void fitTexts(QWidget* window);
 
 // The text of the one box that lists every problem of a check, "subject"
 // naming what was checked ("degli input", "dei dati"); the plural stays for a

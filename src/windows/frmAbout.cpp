@@ -7,10 +7,11 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <algorithm>
+#include <QScreen>
 
 namespace renditor {
 
@@ -27,6 +28,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setupUi();
     Load();
+    look::fitTexts(this);
+    Line1->resize(width(), Line1->height());
+    // Its corner is given on the screen, the one its owner stands on.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    look::moveOnScreen(this, origin + QPoint(look::px(2340), look::px(1935)));
 }
 
 frmAbout::~frmAbout() = default;
@@ -37,8 +44,8 @@ void frmAbout::setupUi() {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFont(look::font());
+    setWindowIcon(look::programIcon());
     setFixedSize(look::px(6180), look::px(4095));
-    move(look::px(2340), look::px(1935));
 
     lblTitle = label(this, "lblTitle", QString(), 960, 120, 3885, 480);
     lblTitle->setFont(look::font(15.75));
@@ -64,9 +71,8 @@ void frmAbout::setupUi() {
     Label1 = label(this, "Label1", QStringLiteral("Assistenza:"), 240, 3000, 1095, 255);
     Label3 = label(this, "Label3", QString::fromUtf8(ContactEmail), 1560, 3000, 1815, 255);
     look::makeLink(Label3, "#0000FF");
-    // An address is never cut: the label grows to it when the font is wider.
+    // An address is never broken across lines.
     Label3->setWordWrap(false);
-    Label3->resize(std::max(Label3->width(), Label3->sizeHint().width()), Label3->height());
     Label2 = label(this, "Label2",
                    QStringLiteral("Grazie a chi ha contribuito con idee e con la conversione dei "
                                   "risultati tramite fogli di stile XSLT."),

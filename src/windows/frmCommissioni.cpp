@@ -65,6 +65,7 @@ void frmCommissioni::setupUi() {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFont(look::font());
+    setWindowIcon(look::programIcon());
     setFixedSize(look::px(6105), look::px(3105));
 
     Frame1 = frame(this, "Frame1", "Commissioni", 120, 0, 2895, 2535);
@@ -96,6 +97,7 @@ void frmCommissioni::setupUi() {
     txtCommissioni = box(Frame3, "txtCommissioni", "Commissioni calcolate", 1680, 360);
     btnCalcola = button(Frame3, "btnCalcola", "Calcola", 840, 840, 1335, 255);
     btnConferma = button(this, "btnConferma", "Conferma", 2085, 2640, 1935, 375);
+    look::fitTexts(this);
 
     auto* decimals = new DecimalKeyFilter(this);
     for (QLineEdit* term : {txtComPerc, txtComMin, txtComMax})
@@ -202,6 +204,7 @@ void frmCommissioni::btnConferma_Click() {
     accept();
 }
 
+// Cancel, an empty name or a blank one: nothing is saved and nothing said.
 void frmCommissioni::Command2_Click() {
     QString name;
     for (;;) {
@@ -214,6 +217,8 @@ void frmCommissioni::Command2_Click() {
         }
         name = toolkit().inputBox(
             QStringLiteral("Seleziona il nome da assegnare a questo scenario"), NomeApplicazione);
+        if (name.trimmed().isEmpty())
+            return;
         bool taken = false;
         for (const ScenarioCommissione& s : m_scenari.ElencoScenari)
             taken = taken || s.Descrizione == name;
@@ -222,9 +227,15 @@ void frmCommissioni::Command2_Click() {
         toolkit().messageBox(QStringLiteral("Attenzione il nome scelto non è univoco."),
                              NomeApplicazione, MessageButtons::Ok, MessageIcon::Information);
     }
-    m_scenari.AggiungiScenario({name, *readNumber(txtComPerc->text()),
-                                *readNumber(txtComMin->text()), *readNumber(txtComMax->text())});
+    const auto failure = m_scenari.AggiungiScenario({name, *readNumber(txtComPerc->text()),
+                                                     *readNumber(txtComMin->text()),
+                                                     *readNumber(txtComMax->text())});
     fillScenarioList();
+    // Not saved: the terms stay as typed, for another try.
+    if (failure) {
+        showSaveFailure(*failure);
+        return;
+    }
     if (!m_scenari.ElencoScenari.isEmpty())
         selectScenario(static_cast<int>(m_scenari.ElencoScenari.size()) - 1);
 }
@@ -237,8 +248,16 @@ void frmCommissioni::Command1_Click() {
                              NomeApplicazione, MessageButtons::YesNo, MessageIcon::None);
     if (answer != MessageAnswer::Yes)
         return;
-    m_scenari.EliminaScenario(name);
+    const auto failure = m_scenari.EliminaScenario(name);
     fillScenarioList();
+    if (failure)
+        showSaveFailure(*failure);
+}
+
+void frmCommissioni::showSaveFailure(const FileINI::Error& failure) const {
+    toolkit().messageBox(QStringLiteral("Impossibile salvare gli scenari nel file ") +
+                             failure.path + QStringLiteral(": ") + failure.reason,
+                         NomeApplicazione, MessageButtons::Ok, MessageIcon::Critical);
 }
 
 } // namespace renditor

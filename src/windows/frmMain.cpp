@@ -5,6 +5,7 @@
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
 #include "platform/FileWriting.h"
+#include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
@@ -20,15 +21,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
-#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -88,6 +86,9 @@ QString readOut(double value, int decimals) {
 frmMain::frmMain(QWidget* parent) : QDialog(parent) {
     setupUi();
     Load();
+    // Once the frequency list is filled, every text is known.
+    look::fitTexts(this);
+    look::centreOn(this, look::screenArea(this));
 }
 
 frmMain::~frmMain() = default;
@@ -99,6 +100,7 @@ void frmMain::setupUi() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(look::font());
+    setWindowIcon(look::programIcon());
     setFixedSize(look::px(7155), look::px(6960));
 
     constexpr Qt::Alignment date = Qt::AlignHCenter;
@@ -157,12 +159,6 @@ void frmMain::setupUi() {
     Check1 = new QCheckBox(QStringLiteral("Genera report in HTML"), Frame6);
     Check1->setObjectName(QStringLiteral("Check1"));
     place(Check1, 120, 240, 1935, 285);
-    // Room for the caption in whatever font the desktop gives.
-    if (Check1->sizeHint().width() > Check1->width()) {
-        Check1->resize(Check1->sizeHint().width(), Check1->height());
-        Frame6->resize(std::min(Check1->x() + Check1->width() + look::px(120), look::px(4140)),
-                       Frame6->height());
-    }
 
     Command2 = new QPushButton(QStringLiteral("Informazioni su.."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -204,10 +200,6 @@ void frmMain::Load() {
     cbxPeriodicita->addItems({QStringLiteral("1 - Annuale"), QStringLiteral("2 - Semestrale"),
                               QStringLiteral("4 - Trimestrale")});
     cbxPeriodicita->setCurrentIndex(-1);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
@@ -239,8 +231,46 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// Validate, then build the bond, read the tax rate, calculate, show the
+// results and, when asked, write and open the report; a step that fails says
+// why and ends the click.
 void frmMain::Command1_Click() {
+    const QStringList errors = checkInputs();
+    repairCommission();
+    if (!errors.isEmpty()) {
+        critical(look::errorList(errors, "degli input"));
+        return;
+    }
+    Bond bond;
+    fillBond(bond);
+    const auto rate = readTaxRate();
+    if (!rate)
+        return;
+    bond.setAliquotaFiscale(*rate);
+    try {
+        bond.Calculate();
+    } catch (const CalculationError& error) {
+        critical(QStringLiteral("Calcolo non eseguibile: ") +
+                 QString::fromUtf8(reasonText(error.failure())));
+        return;
+    }
+    showResults(bond);
+    if (Check1->checkState() == Qt::Checked)
+        writeReport(bond);
+}
+
+// Every message of the inputs, in the order of the fields.
+QStringList frmMain::checkInputs() const {
     QStringList errors;
+    checkIssueData(errors);
+    checkCoupon(errors);
+    checkTrade(errors);
+    checkRedemption(errors);
+    return errors;
+}
+
+// Issue date and price go together: both or neither.
+void frmMain::checkIssueData(QStringList& errors) const {
     const QString issueDate = txtDataEmissione->text();
     const QString issuePrice = txtPrezzoEmissione->text();
     if (issuePrice.isEmpty() && !issueDate.isEmpty()) {
@@ -257,7 +287,9 @@ void frmMain::Command1_Click() {
         if (!readDate(issueDate))
             errors << QStringLiteral("Data emissione non corretta");
     }
+}
 
+void frmMain::checkCoupon(QStringList& errors) const {
     if (txtTassoCedolare->text().isEmpty())
         errors << QStringLiteral("Tasso cedolare non valorizzato");
     else if (!readNumber(txtTassoCedolare->text()))
@@ -268,34 +300,36 @@ void frmMain::Command1_Click() {
         errors << QStringLiteral("Periodicita' cedola non valorizzata");
     else if (frequency[0] != u'1' && frequency[0] != u'2' && frequency[0] != u'4')
         errors << QStringLiteral("Periodicita' cedola non corretta");
+}
 
-    std::optional<Date> tradeDate;
+void frmMain::checkTrade(QStringList& errors) const {
     if (txtDataOperazione->text().isEmpty())
         errors << QStringLiteral("Data operazione non valorizzata");
-    else if (!(tradeDate = readDate(txtDataOperazione->text())))
+    else if (!readDate(txtDataOperazione->text()))
         errors << QStringLiteral("Data operazione non corretta");
 
     if (txtPrezzoOperazione->text().isEmpty()) {
         errors << QStringLiteral("Prezzo operazione non valorizzato");
     } else {
         const auto price = readNumber(txtPrezzoOperazione->text());
-        if (!price || *price <= 0)
+        if (!price || !InputRules::tradePriceAccepted(*price))
             errors << QStringLiteral("Prezzo operazione non corretto");
     }
 
-    // The bond holds the nominal as a 32-bit whole number.
     if (txtValoreNominale->text().isEmpty()) {
         errors << QStringLiteral("Valore nominale non valorizzato");
     } else {
         const auto nominal = readNumber(txtValoreNominale->text());
-        if (!nominal || !toInt32(*nominal))
+        if (!nominal || !InputRules::nominalAccepted(*nominal))
             errors << QStringLiteral("Valore nominale non corretto");
     }
+}
 
-    std::optional<Date> redemptionDate;
+// The redemption, and its date against the trade's.
+void frmMain::checkRedemption(QStringList& errors) const {
     if (txtDataRimborso->text().isEmpty())
         errors << QStringLiteral("Data rimborso non valorizzata");
-    else if (!(redemptionDate = readDate(txtDataRimborso->text())))
+    else if (!readDate(txtDataRimborso->text()))
         errors << QStringLiteral("Data rimborso non corretta");
 
     if (txtPrezzoRimborso->text().isEmpty())
@@ -303,38 +337,46 @@ void frmMain::Command1_Click() {
     else if (!readNumber(txtPrezzoRimborso->text()))
         errors << QStringLiteral("Prezzo rimborso non corretto");
 
+    const auto tradeDate = readDate(txtDataOperazione->text());
+    const auto redemptionDate = readDate(txtDataRimborso->text());
+    if (tradeDate && redemptionDate &&
+        InputRules::tradeAfterRedemption(*tradeDate, *redemptionDate))
+        errors << QStringLiteral("Data operazione maggiore della data rimborso");
+}
+
+// A commission left empty or mistyped counts as none.
+void frmMain::repairCommission() {
     if (txtCommissioni->text().isEmpty() || !readNumber(txtCommissioni->text()))
         txtCommissioni->setText(QStringLiteral("0"));
+}
 
-    if (tradeDate && redemptionDate && *tradeDate > *redemptionDate)
-        errors << QStringLiteral("Data operazione maggiore della data rimborso");
-
-    if (!errors.isEmpty()) {
-        critical(look::errorList(errors, "degli input"));
-        return;
-    }
-
-    Bond bond;
+// The inputs, once checked, read into the bond.
+void frmMain::fillBond(Bond& bond) const {
+    const QString issuePrice = txtPrezzoEmissione->text();
     if (!issuePrice.isEmpty()) {
         bond.setPrezzoEmissione(*readNumber(issuePrice));
-        bond.setDataEmissione(*readDate(issueDate));
+        bond.setDataEmissione(*readDate(txtDataEmissione->text()));
     } else {
         bond.setPrezzoEmissione(0);
     }
     bond.setTassoCedolare(*readNumber(txtTassoCedolare->text()) / 100);
     bond.setCommissioni(*readNumber(txtCommissioni->text()));
-    bond.setPeriodicita(static_cast<std::int16_t>(frequency[0].digitValue()));
-    bond.setDataOperazione(*tradeDate);
+    bond.setPeriodicita(static_cast<std::int16_t>(cbxPeriodicita->currentText()[0].digitValue()));
+    bond.setDataOperazione(*readDate(txtDataOperazione->text()));
     bond.setPrezzoOperazione(*readNumber(txtPrezzoOperazione->text()));
     bond.setValoreNominale(*toInt32(*readNumber(txtValoreNominale->text())));
-    bond.setDatarimborso(*redemptionDate);
+    bond.setDatarimborso(*readDate(txtDataRimborso->text()));
     bond.setPrezzoRimborso(*readNumber(txtPrezzoRimborso->text()));
+}
 
-    // A file that cannot be read would silently give the default rate.
-    if (FileINI::unreadable()) {
-        critical(QStringLiteral("Impossibile leggere il file delle impostazioni ") +
-                 FileINI::path());
-        return;
+// The withholding-tax rate as a fraction, from the percentage in the settings
+// file; nothing, once the user is told, when the file cannot be read or the
+// rate is no percentage, as a silent default would compute the wrong taxes.
+std::optional<double> frmMain::readTaxRate() const {
+    if (const auto failure = FileINI::unreadable()) {
+        critical(QStringLiteral("Impossibile leggere il file delle impostazioni ") + failure->path +
+                 QStringLiteral(": ") + failure->reason);
+        return std::nullopt;
     }
     // Either "." or "," may stand for the decimal separator in the file.
     QString rate = FileINI::ReadFromFile(QStringLiteral("GLOBALI"),
@@ -342,21 +384,14 @@ void frmMain::Command1_Click() {
     const QString separator = DecimalSeparator();
     rate.replace(QStringLiteral("."), separator).replace(QStringLiteral(","), separator);
     const auto percent = readNumber(rate);
-    if (!percent) {
-        // A silent default would compute the wrong taxes.
+    if (!percent || !InputRules::taxRateAccepted(*percent)) {
         critical(QStringLiteral("Aliquota di tassazione non valida nel file renditor.ini"));
-        return;
+        return std::nullopt;
     }
-    bond.setAliquotaFiscale(*percent / 100);
+    return *percent / 100;
+}
 
-    try {
-        bond.Calculate();
-    } catch (const CalculationError& error) {
-        critical(QStringLiteral("Calcolo non eseguibile: ") +
-                 QString::fromUtf8(reasonText(error.failure())));
-        return;
-    }
-
+void frmMain::showResults(const Bond& bond) {
     txtDataUltimaCedola->setText(dateText(bond.DataUltimaCedola()));
     txtRateoCorrente->setText(readOut(bond.RateoCorrenteLordo() * 100, 3));
     txtcontrovalore->setText(readOut(bond.controvaloreAcquisto(), 2));
@@ -367,17 +402,17 @@ void frmMain::Command1_Click() {
     txtTTM->setText(readOut(bond.TimeToMaturity(), 4));
     txtDuration->setText(readOut(bond.Duration(), 4));
     txtMduration->setText(readOut(bond.DurationM(), 4));
+}
 
-    if (Check1->checkState() == Qt::Checked) {
-        const QString path = programFolder() + QStringLiteral("/FlussiDiCassa.html");
-        // The page declares no character set; browsers then read Windows-1252.
-        const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
-        if (replaceFile(path, bytes)) {
-            critical(QStringLiteral("Impossibile scrivere il report ") + path);
-            return;
-        }
-        toolkit().openDocument(path);
+void frmMain::writeReport(const Bond& bond) {
+    const QString path = reportFilePath();
+    // The page declares no character set; browsers then read Windows-1252.
+    const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
+    if (replaceFile(path, bytes)) {
+        critical(QStringLiteral("Impossibile scrivere il report ") + path);
+        return;
     }
+    toolkit().openDocument(path);
 }
 
 void frmMain::Command2_Click() {
@@ -398,7 +433,7 @@ void frmMain::LblCommissioni_Click() {
         problem = QStringLiteral("Verificare il valore nominale");
     else if (priceText.isEmpty())
         problem = QStringLiteral("Valorizzare il prezzo dell'operazione");
-    else if (!price || *price < 0)
+    else if (!price || !InputRules::commissionPriceAccepted(*price))
         problem = QStringLiteral("Verificare il prezzo dell'operazione");
     if (!problem.isEmpty()) {
         critical(problem);
@@ -410,7 +445,7 @@ void frmMain::LblCommissioni_Click() {
     frmCommissioni& window = *m_commissioni;
     window.setPrezzo(*price);
     window.setNominale(*nominal);
-    window.move(x() + (width() - window.width()) / 2, y() + (height() - window.height()) / 2);
+    look::centreOn(&window, this);
     window.exec();
     // However the window was closed, its commission comes back.
     txtCommissioni->setText(numberText(window.Commissioni()));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -12,6 +14,7 @@ class QPushButton;
 
 namespace renditor {
 
+class Bond;
 class frmCommissioni;
 
 // The main window: one bond purchase typed in, validated with every problem
@@ -74,6 +77,17 @@ private:
     void setupUi();
     void Load();
     void Command1_Click();
+    // The steps of the calculation.
+    QStringList checkInputs() const;
+    void checkIssueData(QStringList& errors) const;
+    void checkCoupon(QStringList& errors) const;
+    void checkTrade(QStringList& errors) const;
+    void checkRedemption(QStringList& errors) const;
+    void repairCommission();
+    void fillBond(Bond& bond) const;
+    std::optional<double> readTaxRate() const;
+    void showResults(const Bond& bond);
+    void writeReport(const Bond& bond);
     void Command2_Click();
     void LblCommissioni_Click();
 

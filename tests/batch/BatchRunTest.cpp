@@ -331,7 +331,7 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
     struct Case {
         QStringList arguments;
         int status;
-        QString out;         // exact
+        QString out;         // exact; for --version its first line
         QStringList err;     // each contained; empty list: nothing at all
         QStringList present; // files in the program folder afterwards
         QStringList absent;
@@ -404,7 +404,11 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         if (c.writesNothing) {
             EXPECT_EQ(contents("data"), before) << name;
         }
-        EXPECT_EQ(printed, c.out) << name;
+        if (c.arguments.contains(u"--version"_qs)) {
+            EXPECT_EQ(printed.left(printed.indexOf(u'\n') + 1), c.out) << name;
+        } else {
+            EXPECT_EQ(printed, c.out) << name;
+        }
         if (c.err.isEmpty()) {
             EXPECT_EQ(said, QString()) << name;
         }

@@ -200,9 +200,9 @@ TEST_F(FaultRunTest, SettingsFileThatIsAFolder) {
     EXPECT_EQ(run({"senzacodice.txt", "XML", "UPDATE"}), 0);
     EXPECT_TRUE(
         log("data/senzacodice.txt.xml.log")
-            .contains(u" - ATTENZIONE: impossibile leggere il file "_qs +
-                      folder.path("renditor.ini") +
-                      u"; si usa l'indirizzo predefinito del servizio di quotazioni\r\n"_qs));
+            .contains(
+                u" - ATTENZIONE: impossibile leggere il file "_qs + folder.path("renditor.ini") +
+                u" (Is a directory); si usa l'indirizzo predefinito del servizio di quotazioni\r\n"_qs));
     EXPECT_TRUE(QFileInfo(folder.path("renditor.ini")).isDir());
 }
 
@@ -283,7 +283,7 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         for (const char* name : {"HTML.xslt", "CSV.xslt"}) {
             QFile::remove(folder.path(u"xslt/"_qs + QLatin1String(name)));
-            QFile::copy(QStringLiteral(RENDITOR_STYLESHEETS "/") + QLatin1String(name),
+            QFile::copy(QStringLiteral(RENDITOR_XSLT_DIR "/") + QLatin1String(name),
                         folder.path(u"xslt/"_qs + QLatin1String(name)));
         }
     }

@@ -6,7 +6,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
 
 using namespace renditor;
 
@@ -122,7 +125,39 @@ TEST(MessageProcessorTest, MessagesOfBadLines) {
     const Case cases[] = {
         {"", {fieldCount}},
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013", {fieldCount}},
-        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;", {fieldCount}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;", {fieldCount}},
+        // A trailing ";" is an empty twelfth field, the bond's tax rate.
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;",
+         {u"Aliquota fiscale non valorizzata"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26", {}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;0", {}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;100", {}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;100,5",
+         {u"Aliquota fiscale non corretta"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;-1",
+         {u"Aliquota fiscale non corretta"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26%",
+         {u"Aliquota fiscale non corretta"_qs}},
+        // A tab is no blank to trim away, nor an empty field.
+        {"A;B;\t;99,5;4;2;15/03/2006;101;1000;01/02/2013;100", {u"Data Emissione non corretta"_qs}},
+        {"A;B;01/02/2003;99,5;4;\t;15/03/2006;101;1000;01/02/2013;100",
+         {u"Periodicita' cedola non corretta"_qs}},
+        // What the window refuses: a price of zero or below, a negative nominal.
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;-98,5;1000;01/02/2013;100",
+         {u"Prezzo operazione non corretto"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;0;1000;01/02/2013;100",
+         {u"Prezzo operazione non corretto"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;-1000;01/02/2013;100",
+         {u"Valore nominale non corretto"_qs}},
+        // A bond bought before its issue, or issued after its redemption.
+        {"A;B;16/03/2006;99,5;4;2;15/03/2006;101;1000;01/02/2013;100",
+         {u"Data Emissione maggior data operazione"_qs}},
+        {"A;B;15/03/2006;99,5;4;2;15/03/2006;101;1000;01/02/2013;100", {}},
+        {"A;B;01/02/2014;99,5;4;2;15/03/2006;101;1000;01/02/2013;100",
+         {u"Data Emissione maggior data operazione"_qs,
+          u"Data Emissione maggior data scadenza"_qs}},
+        {"A;B;01/02/2014;99,5;4;2;;101;1000;01/02/2013;100",
+         {u"Data operazione non valorizzata"_qs, u"Data Emissione maggior data scadenza"_qs}},
         {"A;B; ;99,5;4;2;15/03/2006;101;1000;01/02/2013;100", {u"Data Emissione non corretta"_qs}},
         {"A;B;;;;;;;;;",
          {u"Data Emissione non valorizzata"_qs, u"Prezzo di emissione non valorizzato"_qs,
@@ -153,12 +188,10 @@ TEST(MessageProcessorTest, MessagesOfBadLines) {
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;3000000000;01/02/2013;100",
          {u"Valore nominale non corretto"_qs}},
         // Checks pass, the calculation does not.
-        {"A;B;01/02/2003;99,5;4;2;15/03/2006;0;1000;01/02/2013;100",
-         {u"Calcolo non eseguibile: prezzo operazione uguale a zero"_qs}},
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;0;01/02/2013;100",
          {u"Calcolo non eseguibile: valore nominale uguale a zero"_qs}},
-        {"A;B;01/02/2013;99,5;4;2;15/03/2006;101;1000;01/02/2013;100",
-         {u"Calcolo non eseguibile: data emissione uguale alla data rimborso"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;0,4;01/02/2013;100",
+         {u"Calcolo non eseguibile: valore nominale uguale a zero"_qs}},
     };
     MessageProcessor p;
     for (const Case& c : cases) {
@@ -225,13 +258,16 @@ TEST(MessageProcessorTest, TextFieldsAreEscapedAndMadeSafeForXml) {
 }
 
 TEST(MessageProcessorTest, RefreshUsesTodayOnGoodLinesOnly) {
-    LocaleScope locale("en_US"); // the refreshed date keeps day/month/year order
+    LocaleScope locale("en_US"); // month first, as every other date of the element
     const Date now = today();
     MessageProcessor p;
     // No code: no lookup and no lookup error.
     p.createXMLMessage(line("A;;02/01/2003;99.5;4;2;03/15/2006;101;1000;02/01/2099;100"), true);
     ASSERT_TRUE(p.errCol.isEmpty());
-    EXPECT_EQ(valueOf(p.XMLmessage(), "DataOperazione"), formatDate(now));
+    EXPECT_EQ(valueOf(p.XMLmessage(), "DataOperazione"), QStringLiteral("%1/%2/%3")
+                                                             .arg(now.month(), 2, 10, QChar(u'0'))
+                                                             .arg(now.day(), 2, 10, QChar(u'0'))
+                                                             .arg(now.year()));
     EXPECT_FALSE(p.XMLmessage().contains(u"ErroreRicercaDati"));
     // A line with errors shows the trade date of the file.
     p.createXMLMessage(line("A;;02/01/2003;99.5;;2;03/15/2006;101;1000;02/01/2099;100"), true);
@@ -239,6 +275,129 @@ TEST(MessageProcessorTest, RefreshUsesTodayOnGoodLinesOnly) {
     // The cross-check compares the file's trade date, not today's.
     p.createXMLMessage(line("A;;02/01/2003;99.5;4;2;03/15/2006;101;1000;03/01/2006;100"), true);
     EXPECT_EQ(p.errCol, QStringList{u"Data operazione maggior data scadenza"_qs});
+}
+
+TEST(MessageProcessorTest, RefreshedLinesAreCheckedAtTodaysDate) {
+    LocaleScope locale("it_IT");
+    const Date now = today();
+    const QString lastYear = dateText(now.addYears(-1));
+    const QString nextYear = dateText(now.addYears(1));
+    const QString twoYearsAgo = dateText(now.addYears(-2));
+    const QString aYearAgo = dateText(now.addYears(-1).addDays(-1));
+    struct Case {
+        const char* name;
+        QString issue, trade, redemption;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"matured last year",
+         twoYearsAgo,
+         aYearAgo,
+         lastYear,
+         {u"Data operazione maggior data scadenza"_qs}},
+        {"matures today",
+         twoYearsAgo,
+         aYearAgo,
+         dateText(now),
+         {u"Data operazione maggior data scadenza"_qs}},
+        {"not matured", twoYearsAgo, aYearAgo, nextYear, {}},
+        {"not issued yet",
+         dateText(now.addDays(1)),
+         dateText(now.addDays(1)),
+         nextYear,
+         {u"Data Emissione maggior data operazione"_qs}},
+    };
+    MessageProcessor p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input =
+            u"A;;%1;99,5;4;2;%2;101;1000;%3;100"_qs.arg(c.issue, c.trade, c.redemption);
+        p.createXMLMessage(input, false);
+        ASSERT_TRUE(p.errCol.isEmpty()) << "good as the file gives it";
+        p.createXMLMessage(input, true);
+        EXPECT_EQ(p.errCol, c.messages);
+        EXPECT_EQ(p.XMLmessage().contains(u"<ControvaloreAcquisto>"), c.messages.isEmpty());
+        EXPECT_EQ(valueOf(p.XMLmessage(), "DataOperazione"), dateText(now));
+    }
+}
+
+// An annual 5 % bond issued at par, bought at 98 on a coupon date: no accrued
+// coupon and no issue discount, so the tax rate moves the net yield only.
+const char* const AnnualLine = "Annuale;IT1;15/06/2005;100;5;1;15/06/2006;98;10000;15/06/2009;100";
+
+// The net yield of AnnualLine worked out here, apart from the program: the
+// price against three coupons and the redemption after tax, on actual/365
+// times (365, 731 and 1096 days: 2008 is a leap year), solved by bisection.
+double annualNetYield(double ratePercent) {
+    const double a = ratePercent / 100;
+    const double coupon = 500 * (1 - a);
+    const double redemption = 10000 - (100 - 98) * 10000 / 100.0 * a;
+    auto value = [&](double y) {
+        return coupon / std::pow(1 + y, 365 / 365.0) + coupon / std::pow(1 + y, 731 / 365.0) +
+               (coupon + redemption) / std::pow(1 + y, 1096 / 365.0) - 9800;
+    };
+    double low = 0, high = 1; // value(low) > 0 > value(high)
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (low + high) / 2;
+        (value(mid) > 0 ? low : high) = mid;
+    }
+    return low;
+}
+
+QString withValue(QString xml, const char* tag, const QString& value) {
+    const QString old = valueOf(xml, tag);
+    const QString open = QStringLiteral("<%1>").arg(QLatin1String(tag));
+    return xml.replace(open + old + u'<', open + value + u'<');
+}
+
+TEST(MessageProcessorTest, TaxRateOfTheRunOrOfTheLine) {
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    p.createXMLMessage(line(AnnualLine), false);
+    ASSERT_TRUE(p.errCol.isEmpty());
+    const QString standard = p.XMLmessage();
+    EXPECT_FALSE(standard.contains(u"AliquotaFiscale"));
+    EXPECT_EQ(valueOf(standard, "RateoCorrenteLordo"), u"0");
+    EXPECT_NEAR(*readNumber(valueOf(standard, "YieldToMaturityNetto")), annualNetYield(12.5), 1e-7);
+
+    struct Case {
+        const char* name;
+        std::optional<double> run;
+        const char* field; // the twelfth field, or none
+        double rate;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the run's 26", 26, nullptr, 26, "26"},
+        {"the line's 26,0", std::nullopt, "26,0", 26, "26"},
+        {"the line's 26.5 over the run's 20", 20, "26.5", 26.5, "26,5"},
+        {"the line's 0 over the run's 26", 26, "0", 0, "0"},
+        {"12.5 named by the run", 12.5, nullptr, 12.5, "12,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.setAliquotaFiscale(c.run);
+        QString input = line(AnnualLine);
+        if (c.field)
+            input += u';' + QString::fromUtf8(c.field);
+        p.createXMLMessage(input, false);
+        ASSERT_TRUE(p.errCol.isEmpty()) << p.errCol.join(u'|').toStdString();
+        const QString net = valueOf(p.XMLmessage(), "YieldToMaturityNetto");
+        EXPECT_NEAR(*readNumber(net), annualNetYield(c.rate), 1e-7);
+        // Byte for byte the element of 12.5 %, but for the net yield and the
+        // rate after every other element.
+        QString expected = withValue(standard, "YieldToMaturityNetto", net);
+        expected.replace(u"</bond>\r\n"_qs, u"<AliquotaFiscale>"_qs + QString::fromUtf8(c.shown) +
+                                                u"</AliquotaFiscale>\r\n</bond>\r\n"_qs);
+        EXPECT_EQ(p.XMLmessage(), expected);
+    }
+
+    // Without a rate the element is today's again; a run's rate out of range is refused.
+    p.setAliquotaFiscale(std::nullopt);
+    p.createXMLMessage(line(AnnualLine), false);
+    EXPECT_EQ(p.XMLmessage(), standard);
+    EXPECT_THROW(p.setAliquotaFiscale(100.5), std::invalid_argument);
+    EXPECT_THROW(p.setAliquotaFiscale(-1), std::invalid_argument);
 }
 
 } // namespace

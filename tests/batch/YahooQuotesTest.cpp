@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace renditor;
 
@@ -74,6 +75,14 @@ TEST(YahooQuotesAnswerTest, FieldsAreReadInTheirOrderUntilOneFails) {
          "X;1;d;t;c;2;3;4;1500,5;6;7;8",
          true,
          {1, 2, 3, 4, 1500, 6, 7, 8}},
+        {"volume beyond 16 bits",
+         "X;1;d;t;c;2;3;4;70000;6;7;8",
+         true,
+         {1, 2, 3, 4, 70000, 6, 7, 8}},
+        {"decimal points", "X;101.25;d;t;c;2.5;3;4;5;6;7;8", true, {101.25, 2.5, 3, 4, 5, 6, 7, 8}},
+        {"negative last price", "X;-98,5;d;t;c;2;3;4;5;6;7;8", false, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"zero last price", "X;0;d;t;c;2;3;4;5;6;7;8", false, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"grouped last price", "X;1.000,50;d;t;c;2;3;4;5;6;7;8", false, {0, 0, 0, 0, 0, 0, 0, 0}},
         {"volume beyond 32 bits",
          "X;1;d;t;c;2;3;4;2147483648;6;7;8",
          false,
@@ -140,20 +149,51 @@ TEST_F(YahooQuotesTest, AddressDefaultsToTheServiceAndMayCarryAPath) {
               u"http://127.0.0.1:8080/prova/d/quotes.csv?s=A&f=sl1d1t1c1ohgvbap&e=.csv");
 }
 
-TEST_F(YahooQuotesTest, AnErrorPageIsAFailedLookup) {
-    server.answer = [](const QByteArray&) {
-        return QuoteServer::http(404, "<html><body>Non trovato</body></html>", "text/html");
+TEST_F(YahooQuotesTest, OnlyAWholeAnswerWithAUsablePriceAndA2xxStatusCounts) {
+    QuoteServer elsewhere(QHostAddress(u"127.0.0.2"_qs));
+    const QByteArray here = server.address().toUtf8();
+    const QByteArray target = "/d/quotes.csv?s=X&f=sl1d1t1c1ohgvbap&e=.csv";
+    struct Case {
+        const char* name;
+        QByteArray response;
+        bool result;
+        double lastPrice;
     };
-    YahooQuotes q;
-    EXPECT_FALSE(q.getQuotes(u"X"_qs));
-    EXPECT_EQ(q.LastPrice(), 0);
-}
-
-TEST_F(YahooQuotesTest, AnHttpErrorStatusWithAQuoteLineIsStillRead) {
-    server.answer = [](const QByteArray&) { return QuoteServer::http(500, FullAnswer); };
-    YahooQuotes q;
-    EXPECT_TRUE(q.getQuotes(u"X"_qs));
-    EXPECT_EQ(q.ClosePrice(), 101.1);
+    const Case cases[] = {
+        {"a decimal point", QuoteServer::http(200, "X;101.25;d;t;c;1;2;3;4;5;6;7"), true, 101.25},
+        {"201", QuoteServer::http(201, FullAnswer), true, 101.25},
+        {"a negative price", QuoteServer::http(200, "X;-98,5;d;t;c;1;2;3;4;5;6;7"), false, 0},
+        {"a zero price", QuoteServer::http(200, "X;0;d;t;c;1;2;3;4;5;6;7"), false, 0},
+        {"N/A", QuoteServer::http(200, "X;N/A;d;t;c;1;2;3;4;5;6;7"), false, 0},
+        {"404 with a quote line", QuoteServer::http(404, FullAnswer), false, 0},
+        {"500 with a quote line", QuoteServer::http(500, FullAnswer), false, 0},
+        {"an error page", QuoteServer::http(404, "<html>Non trovato</html>", "text/html"), false,
+         0},
+        {"a redirect to another host", QuoteServer::redirect(elsewhere.address().toUtf8() + target),
+         false, 0},
+        {"a redirect to another scheme", QuoteServer::redirect("https" + here.mid(4) + target),
+         false, 0},
+        {"a redirect on the same host", QuoteServer::redirect("/altrove" + target), true, 99.75},
+        {"a redirect without end", QuoteServer::redirect(target), false, 0},
+    };
+    elsewhere.answer = [](const QByteArray&) { return QuoteServer::http(200, FullAnswer); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.requests.clear();
+        server.answer = [&c](const QByteArray& requested) {
+            if (requested.startsWith("/altrove"))
+                return QuoteServer::http(200, "X;99,75;d;t;c;1;2;3;4;5;6;7");
+            return c.response;
+        };
+        YahooQuotes q;
+        EXPECT_EQ(q.getQuotes(u"X"_qs), c.result);
+        EXPECT_EQ(q.LastPrice(), c.lastPrice);
+        EXPECT_FALSE(q.timedOut());
+    }
+    EXPECT_TRUE(elsewhere.requests.isEmpty());
+    // The redirect without end was followed three times, then given up.
+    EXPECT_EQ(server.requests.size(), 1 + YahooQuotes::MaxRedirects)
+        << server.requests.join("\n").toStdString();
 }
 
 TEST_F(YahooQuotesTest, ServersThatDoNotAnswerWholeGiveUpInTime) {
@@ -168,6 +208,37 @@ TEST_F(YahooQuotesTest, ServersThatDoNotAnswerWholeGiveUpInTime) {
         EXPECT_FALSE(q.getQuotes(u"X"_qs)) << int(behaviour);
         EXPECT_LT(clock.elapsed(), 3000) << int(behaviour);
         EXPECT_EQ(q.LastPrice(), 0) << int(behaviour);
+        EXPECT_EQ(q.timedOut(), behaviour == QuoteServer::Behaviour::Silent) << int(behaviour);
+    }
+}
+
+TEST_F(YahooQuotesTest, EachTimeLimitEndsALookupOnItsOwn) {
+    // Each limit set short with the other far beyond the margin, so that a
+    // limit that is not applied fails its row.
+    const int shortMs = 300;
+    const int longMs = 20000;
+    const qint64 margin = 2500;
+    struct Case {
+        const char* name;
+        QuoteServer::Behaviour behaviour;
+        YahooQuotes::Limits limits;
+    };
+    const Case cases[] = {
+        {"no byte: the idle limit", QuoteServer::Behaviour::Silent, {longMs, shortMs, 64 * 1024}},
+        {"a byte now and then: the total limit",
+         QuoteServer::Behaviour::Trickle,
+         {shortMs, longMs, 64 * 1024}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YahooQuotes::setLimits(c.limits);
+        server.behaviour = c.behaviour;
+        QElapsedTimer clock;
+        clock.start();
+        YahooQuotes q;
+        EXPECT_FALSE(q.getQuotes(u"X"_qs));
+        EXPECT_LT(clock.elapsed(), shortMs + margin);
+        EXPECT_TRUE(q.timedOut());
     }
 }
 
@@ -185,11 +256,19 @@ TEST_F(YahooQuotesTest, NothingListeningIsAFailedLookup) {
 }
 
 TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
-    // A known code is quoted; another gets a line the reader cannot use.
+    // Each code gets its own answer; the date follows the price: today's with
+    // a price from the service, the file's with the file's price.
     server.answer = [](const QByteArray& target) {
         const QUrlQuery query(QUrl(QString::fromLatin1(target)));
-        if (query.queryItemValue(u"s"_qs) == u"IT0001")
+        const QString code = query.queryItemValue(u"s"_qs);
+        if (code == u"IT0001")
             return QuoteServer::http(200, "IT0001;95,5;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;95,4\r\n");
+        if (code == u"PUNTO")
+            return QuoteServer::http(200, "PUNTO;101.25;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;N/A");
+        if (code == u"ZERO")
+            return QuoteServer::http(200, "ZERO;0;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;N/A");
+        if (code == u"MEZZA")
+            return QuoteServer::http(200, "MEZZA;96,5\r\n");
         return QuoteServer::http(200, "ERR;N/A\r\n");
     };
     folder.write("bonds.txt",
@@ -197,34 +276,104 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
                  "Sconosciuto;IT0009;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Senza codice;;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Con errori;IT0001;01/03/2020;97;;2;24/07/2021;98.5;10000;01/03/2090;100\n"
-                 "Futuro;IT0001;01/03/2020;97;4;2;24/07/2095;98.5;10000;01/03/2090;100\n");
+                 "Futuro;IT0001;01/03/2020;97;4;2;24/07/2095;98.5;10000;01/03/2090;100\n"
+                 "Punto;PUNTO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
+                 "Zero;ZERO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
+                 "Mezza;MEZZA;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
+                 "Aliquota;IT0009;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100;26\n");
     ASSERT_EQ(principale::runBatch({u"bonds.txt"_qs, u"XML"_qs, u"update"_qs}), 0);
 
     const QString xml = QString::fromUtf8(folder.read("data/bonds.txt.xml"));
     const QStringList bonds = xml.split(u"<bond>"_qs).mid(1);
-    ASSERT_EQ(bonds.size(), 3);
-    const QString today =
-        u"<DataOperazione>"_qs + formatDate(renditor::today()) + u"</DataOperazione>"_qs;
-    for (const QString& bond : bonds)
-        EXPECT_TRUE(bond.contains(today)) << bond.toStdString();
-    EXPECT_TRUE(bonds[0].contains(u"<PrezzoOperazione>95,5</PrezzoOperazione>"));
-    EXPECT_FALSE(bonds[0].contains(u"ErroreRicercaDati"));
-    EXPECT_TRUE(bonds[1].contains(u"<PrezzoOperazione>98,5</PrezzoOperazione>"));
-    EXPECT_TRUE(bonds[1].contains(u"<ErroreRicercaDati>Ricerca prezzo fallita; controllare codice "
-                                  u"titolo</ErroreRicercaDati>"));
-    EXPECT_FALSE(bonds[2].contains(u"ErroreRicercaDati"));
+    const QString today = dateText(renditor::today());
+    struct Expected {
+        const char* description;
+        QString date;
+        const char* price;
+        bool flagged;
+    };
+    const Expected expected[] = {
+        {"Quotato", today, "95,5", false},
+        {"Sconosciuto", u"24/07/2021"_qs, "98,5", true},
+        {"Senza codice", today, "98,5", false},
+        {"Punto", today, "101,25", false},
+        {"Zero", u"24/07/2021"_qs, "98,5", true},
+        // A last price, then too few fields: the price is used, the lookup flagged.
+        {"Mezza", today, "96,5", true},
+        {"Aliquota", u"24/07/2021"_qs, "98,5", true},
+    };
+    ASSERT_EQ(bonds.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Expected& e = expected[i];
+        const QString& bond = bonds[qsizetype(i)];
+        SCOPED_TRACE(e.description);
+        EXPECT_TRUE(
+            bond.contains(u"<DescrizioneTitolo>"_qs + QString::fromUtf8(e.description) + u'<'));
+        EXPECT_TRUE(bond.contains(u"<DataOperazione>"_qs + e.date + u"</DataOperazione>"_qs));
+        EXPECT_TRUE(bond.contains(u"<PrezzoOperazione>"_qs + QString::fromUtf8(e.price) +
+                                  u"</PrezzoOperazione>"_qs));
+        EXPECT_EQ(bond.contains(u"<ErroreRicercaDati>Ricerca prezzo fallita; controllare codice "
+                                u"titolo</ErroreRicercaDati>"),
+                  e.flagged);
+    }
 
+    // The rate comes after every other element, the lookup's flag included.
+    EXPECT_TRUE(bonds.last().endsWith(u"</ModifiedDuration>\r\n<ErroreRicercaDati>Ricerca prezzo "
+                                      u"fallita; controllare codice titolo</ErroreRicercaDati>\r\n"
+                                      u"<AliquotaFiscale>26</AliquotaFiscale>\r\n</bond>\r\n\r\n"
+                                      u"</bonds>\r\n"_qs));
     // The quoted price is the one calculated: the current yield is 4 / 95.5.
     EXPECT_TRUE(bonds[0].contains(u"<CurrentYield>"_qs +
                                   numberText(RoundHalfEven(0.04 / 95.5 * 100, 7)) +
                                   u"</CurrentYield>"_qs));
-    // Only the two good lines with a code asked the service.
-    EXPECT_EQ(server.requests.size(), 2);
+    // Only the good lines with a code asked the service.
+    EXPECT_EQ(server.requests.size(), 6);
     const QString log = QString::fromUtf8(folder.read("data/bonds.txt.xml.log"));
     EXPECT_TRUE(log.contains(u" - Funzione di ricerca prezzi on-line attivata\r\n"));
     // The last line's file date lies after its redemption, today does not: the
     // check is made on the file's date.
     EXPECT_TRUE(log.contains(u" - ERRORE:Data operazione maggior data scadenza\r\n"));
+}
+
+TEST_F(YahooQuotesTest, AServiceThatStopsAnsweringIsGivenUpAfterThreeSilentLookups) {
+    YahooQuotes::setLimits({/*TotalMs=*/2000, /*IdleMs=*/200, /*MaxBody=*/64 * 1024});
+    using B = QuoteServer::Behaviour;
+    // Two silent lookups, an answer that starts the count again, three silent.
+    server.script = {B::Silent, B::Silent, B::Answer, B::Silent, B::Silent, B::Silent};
+    QString lines;
+    for (int i = 1; i <= 8; ++i)
+        lines +=
+            u"Titolo %1;IT%1;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"_qs.arg(i);
+    folder.write("bonds.txt", lines.toUtf8());
+    ASSERT_EQ(principale::runBatch({u"bonds.txt"_qs, u"XML"_qs, u"UPDATE"_qs}), 0);
+
+    EXPECT_EQ(server.requests.size(), 6);
+    const QStringList bonds =
+        QString::fromUtf8(folder.read("data/bonds.txt.xml")).split(u"<bond>"_qs).mid(1);
+    ASSERT_EQ(bonds.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(bonds[i].contains(u"<ErroreRicercaDati>"), i != 2) << i;
+    const QString log = QString::fromUtf8(folder.read("data/bonds.txt.xml.log"));
+    const QString notice = u" - ATTENZIONE: il servizio di quotazioni non ha risposto a 3 ricerche "
+                           u"consecutive; le righe seguenti non cercano il prezzo on-line\r\n"_qs;
+    EXPECT_EQ(log.count(notice), 1);
+    // Said once, right after the line on which it was given up.
+    EXPECT_TRUE(log.contains(u" - Elaborato riga ->6\r\n"_qs));
+    EXPECT_EQ(log.indexOf(notice), log.indexOf(u" - Elaborato riga ->6\r\n"_qs) +
+                                       QStringLiteral(" - Elaborato riga ->6\r\n").size() + 14);
+}
+
+TEST_F(YahooQuotesTest, TheLookupsOfOneRunShareOneClient) {
+    // A client of the run keeps its connection open from one line to the next.
+    server.keepAlive = true;
+    MessageProcessor processor;
+    for (const char* code : {"A", "B", "C"})
+        processor.createXMLMessage(
+            u"T;%1;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100"_qs.arg(
+                QLatin1String(code)),
+            true);
+    EXPECT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(server.connections, 1);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "common/Rounding.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using renditor::RoundHalfEven;
+using renditor::toInt32;
+using renditor::toWhole;
 
 namespace {
 
@@ -30,6 +33,18 @@ TEST(RoundingTest, ExactHalvesGoToTheEvenNeighbour) {
     for (const Case& c : cases)
         EXPECT_EQ(RoundHalfEven(c.value, c.decimals), c.expected)
             << c.value << " to " << c.decimals;
+}
+
+TEST(RoundingTest, WholeNumbersRoundHalfToEvenAndRefuseWhatDoesNotFit) {
+    EXPECT_EQ(toInt32(1000.5), 1000);
+    EXPECT_EQ(toInt32(1001.5), 1002);
+    EXPECT_EQ(toInt32(-2.5), -2);
+    EXPECT_EQ(toInt32(2147483647.0), 2147483647);
+    EXPECT_EQ(toInt32(2147483648.0), std::nullopt);
+    EXPECT_EQ(toWhole<std::int16_t>(32767.4), 32767);
+    EXPECT_EQ(toWhole<std::int16_t>(32767.5), std::nullopt);
+    EXPECT_EQ(toWhole<std::int16_t>(std::nan("")), std::nullopt);
+    EXPECT_EQ(toWhole<std::int16_t>(-INFINITY), std::nullopt);
 }
 
 } // namespace

@@ -146,16 +146,43 @@ TEST(YieldSolverTest, ZeroCouponPurchasesGetTheirYieldWhereNewtonFromTheClassicS
 
 TEST(YieldSolverTest, NoYieldWhenNothingComesBack) {
     const std::vector<double> times = {0, 0.5, 1};
-    EXPECT_EQ(SolveYield(times, std::vector<double>{-100, 0, 0}), 0);
-    EXPECT_EQ(SolveYield(times, std::vector<double>{0, 0, 0}), 0);
+    EXPECT_EQ(SolveYield(times, std::vector<double>{-100, 0, 0}), std::nullopt);
+    EXPECT_EQ(SolveYield(times, std::vector<double>{0, 0, 0}), std::nullopt);
     // Money paid and more money paid: no discount factor makes it balance.
-    EXPECT_EQ(SolveYield(times, std::vector<double>{-100, -5, -105}), 0);
-    EXPECT_EQ(SolveYield(std::vector<double>{0}, std::vector<double>{-100}), 0);
+    EXPECT_EQ(SolveYield(times, std::vector<double>{-100, -5, -105}), std::nullopt);
+    EXPECT_EQ(SolveYield(std::vector<double>{0}, std::vector<double>{-100}), std::nullopt);
 }
 
 TEST(YieldSolverTest, ParBondYieldsItsCoupon) {
     const std::vector<double> times = {0, 1, 2, 3};
-    EXPECT_NEAR(SolveYield(times, std::vector<double>{-100, 5, 5, 105}), 0.05, 1e-14);
+    EXPECT_NEAR(SolveYield(times, std::vector<double>{-100, 5, 5, 105}).value(), 0.05, 1e-14);
+    // A yield of 0 is a yield, not its absence.
+    EXPECT_NEAR(SolveYield(times, std::vector<double>{-100, 0, 0, 100}).value(), 0, 1e-14);
+}
+
+// Present value of the later flows at the yield, less the price, as a share of the price.
+double residual(const std::vector<double>& t, const std::vector<double>& f, double y) {
+    double value = f[0];
+    for (std::size_t j = 1; j < f.size(); ++j)
+        value += f[j] * std::pow(1 + y, -t[j]);
+    return value / f[0];
+}
+
+// Legs on which no Newton start works: 100 received now and repaid with 5 %
+// compound interest much later. The estimate needs a price paid, and from the
+// classic start x^t underflows to 0 (a zero derivative) or the first step
+// overflows; only the bracket on ln x finds the root, and at 1000 years a
+// Newton polish from either end of the bracket does not reach it either.
+TEST(YieldSolverTest, BracketedLegsNewtonCannotSolveGetTheirRoot) {
+    for (const double years : {30.0, 200.0, 1000.0}) {
+        const std::vector<double> t = {0, years};
+        const std::vector<double> f = {100, -100 * std::pow(1.05, years)};
+        EXPECT_FALSE(newtonDiscountFactor(t, f, YieldSolverSettings::ClassicStart)) << years;
+        const auto y = SolveYield(t, f);
+        ASSERT_TRUE(y) << years;
+        EXPECT_NEAR(*y, 0.05, 1e-12) << years;
+        EXPECT_NEAR(residual(t, f, *y), 0, 1e-10) << years;
+    }
 }
 
 } // namespace

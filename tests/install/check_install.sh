@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# An installed Renditor works on its own: run from its folder it finds its
+# A portable Renditor works on its own: run from its folder it finds its
 # stylesheets and writes its data beside itself.
 #   check_install.sh BUILD_DIR
 set -euo pipefail
@@ -7,7 +7,7 @@ build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --component portable >/dev/null
 
 for f in bin/renditor bin/xslt/HTML.xslt bin/xslt/CSV.xslt bin/examples/bonds.txt \
          share/applications/renditor.desktop share/icons/hicolor/scalable/apps/renditor.svg; do

@@ -167,21 +167,9 @@ TEST(LocaleTextTest, DatesAreWrittenWithAFourDigitYear) {
     EXPECT_EQ(formatTimestamp(QDateTime(QDate(2006, 7, 24), QTime(15, 30, 12))), u"20060724153012");
 }
 
-TEST(LocaleTextTest, WholeNumbersRoundHalfToEvenAndRefuseWhatDoesNotFit) {
-    EXPECT_EQ(toInt32(1000.5), 1000);
-    EXPECT_EQ(toInt32(1001.5), 1002);
-    EXPECT_EQ(toInt32(-2.5), -2);
-    EXPECT_EQ(toInt32(2147483647.0), 2147483647);
-    EXPECT_EQ(toInt32(2147483648.0), std::nullopt);
-    EXPECT_EQ(toInt16(32767.4), 32767);
-    EXPECT_EQ(toInt16(32767.5), std::nullopt);
-    EXPECT_EQ(toInt16(std::nan("")), std::nullopt);
-}
-
 TEST(LocaleTextTest, QtDatesMapOntoTheSerialScale) {
     EXPECT_EQ(fromQDate(QDate(2006, 7, 24)), ymd(2006, 7, 24));
-    EXPECT_EQ(toQDate(ymd(2006, 7, 24)), QDate(2006, 7, 24));
-    EXPECT_EQ(toQDate(Date()), QDate(1899, 12, 30));
+    EXPECT_EQ(fromQDate(QDate(1899, 12, 30)), Date());
     EXPECT_EQ(today(), fromQDate(QDate::currentDate()));
 }
 

@@ -15,6 +15,13 @@ QStringList linesOf(const Bond& bond) {
     return QString::fromStdString(createHTMLReport(bond)).split(QStringLiteral("\r\n"));
 }
 
+// The cell that follows the row's label, found by the label and not by its
+// place, so that a line added elsewhere does not move it.
+QString cellOf(const QStringList& lines, const char* label) {
+    const auto at = lines.indexOf(u"<TD>"_qs + QString::fromUtf8(label) + u"</TD>"_qs);
+    return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : u"(manca)"_qs;
+}
+
 TEST(HtmlReportTest, WithoutEventsTheCashFlowTableHasItsTwoHeadRowsOnly) {
     LocaleScope locale("it_IT");
     const QStringList lines = linesOf(Bond());
@@ -32,8 +39,8 @@ TEST(HtmlReportTest, WithoutEventsTheCashFlowTableHasItsTwoHeadRowsOnly) {
     EXPECT_EQ(lines.first(), u"<HTML>");
     EXPECT_EQ(lines.last(), u"</HTML>"); // and no line break after it
     // An unset issue date and price, as a purchase without issue data has them.
-    EXPECT_EQ(lines[13], u"<TD align=\"center\">00:00:00</TD>");
-    EXPECT_EQ(lines[17], u"<TD align=\"center\">,000</TD>");
+    EXPECT_EQ(cellOf(lines, "Data emissione titolo"), u"<TD align=\"center\">00:00:00</TD>");
+    EXPECT_EQ(cellOf(lines, "Prezzo emissione titolo"), u"<TD align=\"center\">,000</TD>");
 }
 
 TEST(HtmlReportTest, FrequencyTextsAndPatterns) {
@@ -45,10 +52,11 @@ TEST(HtmlReportTest, FrequencyTextsAndPatterns) {
         b.setPeriodicita(static_cast<std::int16_t>(periodicita));
         b.setTassoCedolare(0.04125);
         const QStringList lines = linesOf(b);
-        EXPECT_EQ(lines[40], u"<TD>Periodicità cedola</TD>");
-        EXPECT_EQ(lines[41], u"<TD align=\"center\">"_qs + QLatin1String(text) + u"</TD>"_qs)
+        EXPECT_EQ(cellOf(lines, "Periodicità cedola"),
+                  u"<TD align=\"center\">"_qs + QLatin1String(text) + u"</TD>"_qs)
             << periodicita;
-        EXPECT_EQ(lines[37], u"<TD align=\"center\">4,125</TD>"); // the rate in percent
+        // The rate in percent.
+        EXPECT_EQ(cellOf(lines, "Tasso cedolare annuo"), u"<TD align=\"center\">4,125</TD>");
     }
 }
 

@@ -1,13 +1,13 @@
 #include "settings/FileINI.h"
 
+#include "FileSizeLimit.h"
 #include "QtPrinters.h"
-#include "RecordingToolkit.h"
+#include "Succeeded.h"
+#include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace renditor;
 
@@ -19,35 +19,36 @@ protected:
         return FileINI::ReadFromFile(section, key, fallback);
     }
     QByteArray file() const { return folder.read("renditor.ini"); }
+    // The reason of a refusal or failure, after checking that it names the file.
+    QString reason(const std::optional<FileINI::Error>& error) const {
+        if (!error)
+            return u"(riuscito)"_qs;
+        EXPECT_EQ(error->path, folder.path("renditor.ini"));
+        return error->reason;
+    }
 
     TempProgramFolder folder;
-    RecordingToolkit desktop;
 };
 
 TEST_F(FileINITest, MissingFileGivesDefaultsAndTheFirstWriteCreatesIt) {
     EXPECT_EQ(read("GLOBALI", "AliquotaTassazione", "12,5"), u"12,5");
     EXPECT_EQ(read("COMMISSIONI", "Scenari", "0"), u"0");
     EXPECT_FALSE(folder.exists("renditor.ini"));
-    EXPECT_NE(FileINI::WriteToFile("COMMISSIONI", "Scenari", "2"), 0);
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "2")));
     EXPECT_EQ(file(), "[COMMISSIONI]\nScenari=2\n");
     EXPECT_EQ(read("commissioni", "SCENARI"), u"2");
 }
 
 TEST_F(FileINITest, LengthLimitsOfWritesAndReads) {
     const QString limit(255, u'x');
-    EXPECT_EQ(FileINI::WriteToFile("S", "k", limit), 1);
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit)));
     EXPECT_EQ(read("S", "k"), limit.left(254));
-    EXPECT_TRUE(desktop.boxes.isEmpty());
 
     const QByteArray before = file();
-    EXPECT_EQ(FileINI::WriteToFile("S", "k", limit + u'y'), -1);
-    EXPECT_EQ(FileINI::WriteToFile("S", QString(256, u'k'), "v"), -1);
+    const QString tooLong = u"Can't write more than 255 characters for key or value."_qs;
+    EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", limit + u'y')), tooLong);
+    EXPECT_EQ(reason(FileINI::WriteToFile("S", QString(256, u'k'), "v")), tooLong);
     EXPECT_EQ(file(), before);
-    ASSERT_EQ(desktop.boxes.size(), 2);
-    EXPECT_EQ(desktop.boxes[0].text, u"Can't write more than 255 characters for key or value.");
-    EXPECT_EQ(desktop.boxes[0].title, u"Renditor");
-    EXPECT_EQ(desktop.boxes[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(desktop.boxes[0].icon, MessageIcon::None);
 }
 
 TEST_F(FileINITest, EmptyValueReadsAsTheDefault) {
@@ -78,24 +79,30 @@ TEST_F(FileINITest, ValuesReadBackAsWritten) {
         u"<<<EOF"_qs,
     };
     for (int i = 0; i < values.size(); ++i)
-        ASSERT_EQ(
-            FileINI::WriteToFile("COMMISSIONI", u"Scenario%1Descrizione"_qs.arg(i + 1), values[i]),
-            1);
+        ASSERT_TRUE(succeeded(FileINI::WriteToFile(
+            "COMMISSIONI", u"Scenario%1Descrizione"_qs.arg(i + 1), values[i])));
     for (int i = 0; i < values.size(); ++i)
         EXPECT_EQ(read("COMMISSIONI", u"Scenario%1Descrizione"_qs.arg(i + 1)), values[i]) << i;
 }
 
 TEST_F(FileINITest, LineBreaksAndNulCannotBeHeldAndBecomeBlanks) {
-    ASSERT_EQ(FileINI::WriteToFile("S", "k", QStringLiteral("a\nb\rc") + QChar(0) + u'd'), 1);
+    ASSERT_TRUE(
+        succeeded(FileINI::WriteToFile("S", "k", QStringLiteral("a\nb\rc") + QChar(0) + u'd')));
     EXPECT_EQ(read("S", "k"), u"a b c d");
     EXPECT_EQ(file(), "[S]\nk=a b c d\n");
 }
 
+// Bytes of a literal that holds NULs, without its terminator.
+template <std::size_t N> QByteArray bytes(const char (&literal)[N]) {
+    return QByteArray(literal, N - 1);
+}
+
 TEST_F(FileINITest, ANulByteInTheFileLosesNothingAfterIt) {
-    folder.write("renditor.ini", QByteArray("[A]\nx=1\0zz\n[B]\ny=2\n", 20));
+    folder.write("renditor.ini", bytes("[A]\nx=1\0zz\n[B]\ny=2\n\0"));
     EXPECT_EQ(read("B", "y"), u"2");
-    EXPECT_EQ(FileINI::WriteToFile("C", "k", "v"), 1);
-    EXPECT_EQ(file(), "[A]\nx=1 zz\n[B]\ny=2\n[C]\nk=v\n");
+    EXPECT_EQ(read("A", "x"), u"1 zz");
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("C", "k", "v")));
+    EXPECT_EQ(file(), bytes("[A]\nx=1\0zz\n[B]\ny=2\n\0\n[C]\nk=v\n"));
 }
 
 TEST_F(FileINITest, HandWrittenContentSurvivesWrites) {
@@ -109,10 +116,10 @@ TEST_F(FileINITest, HandWrittenContentSurvivesWrites) {
                                 "[ALTRO]\n"
                                 "Chiave=valore\n";
     folder.write("renditor.ini", original);
-    EXPECT_EQ(FileINI::WriteToFile("COMMISSIONI", "Scenari", "1"), 1);
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "1")));
     EXPECT_EQ(file(), original + "[COMMISSIONI]\nScenari=1\n");
-    EXPECT_EQ(FileINI::WriteToFile("GLOBALI", "AliquotaTassazione", "12,5"), 1);
-    EXPECT_EQ(FileINI::DeleteFromFile("COMMISSIONI", "Scenari"), 1);
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("GLOBALI", "AliquotaTassazione", "12,5")));
+    EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("COMMISSIONI", "Scenari")));
     QByteArray expected = original;
     expected.replace("=26", "=12,5");
     EXPECT_EQ(file(), expected + "[COMMISSIONI]\n");
@@ -120,61 +127,137 @@ TEST_F(FileINITest, HandWrittenContentSurvivesWrites) {
 
 TEST_F(FileINITest, DeletingRemovesOneKeyAndAMissingKeyChangesNothing) {
     folder.write("renditor.ini", "[S]\na=1\nb=2\n");
-    EXPECT_EQ(FileINI::DeleteFromFile("s", "A"), 1);
+    EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("s", "A")));
     EXPECT_EQ(file(), "[S]\nb=2\n");
     const QByteArray before = file();
-    EXPECT_NE(FileINI::DeleteFromFile("S", "assente"), 0);
-    EXPECT_NE(FileINI::DeleteFromFile("ASSENTE", "b"), 0);
+    EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente")));
+    EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("ASSENTE", "b")));
     EXPECT_EQ(file(), before);
 
-    EXPECT_EQ(FileINI::DeleteFromFile("", "b"), -1);
-    EXPECT_EQ(FileINI::DeleteFromFile("S", ""), -1);
-    EXPECT_EQ(desktop.texts(),
-              (QStringList{u"Null string parameter not allowed for DeleteFromFile."_qs,
-                           u"Null string parameter not allowed for DeleteFromFile."_qs}));
+    const QString empty = u"Null string parameter not allowed for DeleteFromFile."_qs;
+    EXPECT_EQ(reason(FileINI::DeleteFromFile("", "b")), empty);
+    EXPECT_EQ(reason(FileINI::DeleteFromFile("S", "")), empty);
     EXPECT_EQ(file(), before);
 }
 
-TEST_F(FileINITest, OlderPlatformFilesInWindows1252AreRead) {
-    folder.write("renditor.ini", "[COMMISSIONI]\nScenario1Descrizione=Societ\xe0 \x80\n");
+TEST_F(FileINITest, OlderPlatformFilesInWindows1252AreReadAndKept) {
+    const QByteArray original = "[COMMISSIONI]\nScenario1Descrizione=Societ\xe0 \x80\n";
+    folder.write("renditor.ini", original);
     EXPECT_EQ(read("COMMISSIONI", "Scenario1Descrizione"), u"Società €");
-    EXPECT_EQ(FileINI::WriteToFile("COMMISSIONI", "Scenari", "1"), 1);
-    EXPECT_EQ(file(),
-              "[COMMISSIONI]\nScenario1Descrizione=Societ\xc3\xa0 \xe2\x82\xac\nScenari=1\n");
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "1")));
+    EXPECT_EQ(file(), original + "Scenari=1\n");
+    // A line the program writes is UTF-8.
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenario1Descrizione", "Più")));
+    EXPECT_EQ(file(), "[COMMISSIONI]\nScenario1Descrizione=Pi\xc3\xb9\nScenari=1\n");
+}
+
+// Each line is decoded on its own, and a save writes back every line it does
+// not change exactly as it was.
+TEST_F(FileINITest, MixedEncodingsAreDecodedLineByLineAndKeptByteForByte) {
+    struct Case {
+        const char* what;
+        QByteArray original;
+        const char *section, *key, *stored, *value;
+        int line;           // of the key, from 0
+        QByteArray changed; // what that line becomes
+    };
+    const Case cases[] = {
+        // A Windows-1252 comment does not turn the UTF-8 of the next line into "CaffÃ¨".
+        {"codifiche miste",
+         "[COMMISSIONI]\r\n; tariffe del 2003 \x96 non pi\xf9 in uso\r\n"
+         "Scenario1Descrizione=Caff\xc3\xa8\r\nScenari=1\r\n",
+         "COMMISSIONI", "Scenario1Descrizione", "Caffè", "Tè", 2,
+         "Scenario1Descrizione=T\xc3\xa8\r"},
+        // The mark is no part of the first section's name, whatever the
+        // encoding of the rest of its line, and stays in the file.
+        {"marca di ordine dei byte",
+         "\xEF\xBB\xBF[GLOBALI] ; aliquota in percentuale \x96 26 \xe8 il 2014\n"
+         "AliquotaTassazione=26\n; nota \xe0 mano\n",
+         "GLOBALI", "AliquotaTassazione", "26", "20", 1, "AliquotaTassazione=20"},
+        // A changed entry keeps its spacing; a key in Windows-1252 becomes UTF-8.
+        {"spazi e chiave", "[S]\n  Chiave\xe8 =\tvecchio \xe0\n\xe8=1\n", "S", "Chiave\xc3\xa8",
+         "vecchio à", "nuovo", 1, "  Chiave\xc3\xa8 =\tnuovo"},
+    };
+    for (const Case& c : cases) {
+        folder.write("renditor.ini", c.original);
+        const QString key = QString::fromUtf8(c.key);
+        EXPECT_EQ(read(c.section, key), QString::fromUtf8(c.stored)) << c.what;
+        EXPECT_TRUE(succeeded(FileINI::WriteToFile(c.section, key, QString::fromUtf8(c.value))));
+        QList<QByteArray> expected = c.original.split('\n');
+        expected[c.line] = c.changed;
+        EXPECT_EQ(file(), expected.join('\n')) << c.what;
+    }
+}
+
+TEST_F(FileINITest, SeveralChangesAreOneReplacementOrNone) {
+    const QByteArray original = "[S]\na=1\nb=2\n";
+    folder.write("renditor.ini", original);
+    FileINI::Changes changes;
+    changes.remove("S", "a");
+    changes.write("S", "c", "3");
+    changes.write("T", "d", "4");
+    changes.write("S", "a", "5"); // after its removal: added again at the end
+    EXPECT_TRUE(succeeded(FileINI::apply(changes)));
+    EXPECT_EQ(file(), "[S]\nb=2\nc=3\na=5\n[T]\nd=4\n");
+
+    // One refused change refuses them all.
+    folder.write("renditor.ini", original);
+    FileINI::Changes refused;
+    refused.write("S", "a", "nuovo");
+    refused.write("S", "b", QString(256, u'x'));
+    EXPECT_EQ(reason(FileINI::apply(refused)),
+              u"Can't write more than 255 characters for key or value.");
+    EXPECT_EQ(file(), original);
+
+    // A replacement that cannot be written leaves the file as it was.
+    FileINI::Changes many;
+    for (int n = 1; n <= 20; ++n)
+        many.write("S", u"Chiave%1"_qs.arg(n), u"valore"_qs);
+    {
+        FileSizeLimit full(64);
+        EXPECT_FALSE(reason(FileINI::apply(many)).isEmpty());
+    }
+    EXPECT_EQ(file(), original);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
 }
 
 TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
     const QByteArray original = "[S]\nk=vecchio\n";
     folder.write("renditor.ini", original);
-    // A disk that fills up half-way: the file size limit stands in for it,
-    // since the tests run as root and permissions would not stop them.
     {
-        struct rlimit previous {};
-        getrlimit(RLIMIT_FSIZE, &previous);
-        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = previous;
-        small.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const int result = FileINI::WriteToFile("S", "k", QString(200, u'n'));
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, handler);
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(file(), original);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
+        FileSizeLimit full(64);
+        EXPECT_NE(reason(FileINI::WriteToFile("S", "k", QString(200, u'n'))), u"(riuscito)");
     }
+    EXPECT_EQ(file(), original);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
 
     // The settings file's name taken by a folder: nothing can be read or written.
     QFile::remove(folder.path("renditor.ini"));
     QDir().mkpath(folder.path("renditor.ini"));
-    EXPECT_EQ(FileINI::WriteToFile("S", "k", "nuovo"), 0);
+    EXPECT_EQ(reason(FileINI::unreadable()), u"Is a directory");
+    EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", "nuovo")), u"Is a directory");
     EXPECT_EQ(read("S", "k"), u"def");
-    EXPECT_EQ(FileINI::DeleteFromFile("S", "k"), 0);
+    EXPECT_EQ(reason(FileINI::DeleteFromFile("S", "k")), u"Is a directory");
     EXPECT_TRUE(QFileInfo(folder.path("renditor.ini")).isDir());
 
     // A program folder that does not exist.
     setProgramFolder(folder.path("assente/sotto"));
-    EXPECT_EQ(FileINI::WriteToFile("S", "k", "nuovo"), 0);
+    const auto failure = FileINI::WriteToFile("S", "k", "nuovo");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path, folder.path("assente/sotto/renditor.ini"));
+    EXPECT_FALSE(failure->reason.isEmpty());
     EXPECT_FALSE(folder.exists("assente"));
+    EXPECT_FALSE(FileINI::unreadable()); // missing is not unreadable
+}
+
+TEST_F(FileINITest, InstalledKeepsTheFileInTheUsersConfigurationFolder) {
+    TempInstalledTree tree;
+    EXPECT_EQ(FileINI::path(), tree.path("home/config/renditor/renditor.ini"));
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "2")));
+    EXPECT_EQ(tree.read("home/config/renditor/renditor.ini"), "[COMMISSIONI]\nScenari=2\n");
+    EXPECT_EQ(read("COMMISSIONI", "Scenari"), u"2");
+    EXPECT_TRUE(QDir(tree.path("usr/bin")).isEmpty());
+    EXPECT_FALSE(folder.exists("renditor.ini"));
 }
 
 } // namespace

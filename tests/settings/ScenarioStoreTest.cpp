@@ -1,9 +1,10 @@
 #include "settings/ScenarioStore.h"
 #include "settings/FileINI.h"
 
+#include "FileSizeLimit.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
-#include "RecordingToolkit.h"
+#include "Succeeded.h"
 #include "TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@ protected:
     QByteArray file() const { return folder.read("renditor.ini"); }
 
     TempProgramFolder folder;
-    RecordingToolkit desktop;
     ScenarioStore store;
 
 private:
@@ -130,12 +130,37 @@ TEST_F(ScenarioStoreTest, HandEditedCounts) {
     }
 }
 
-TEST_F(ScenarioStoreTest, ATooLongNameLosesOnlyItsName) {
-    store.AggiungiScenario({QString(256, u'n'), 1, 2, 3});
-    ASSERT_EQ(store.ElencoScenari.size(), 1);
-    EXPECT_EQ(store.ElencoScenari[0], (ScenarioCommissione{QString(), 1, 2, 3}));
-    EXPECT_EQ(desktop.texts(),
-              QStringList{u"Can't write more than 255 characters for key or value."_qs});
+// Refused whole: a scenario is never stored without its name.
+TEST_F(ScenarioStoreTest, ATooLongNameSavesNothing) {
+    store.AggiungiScenario({u"Base"_qs, 1, 2, 3});
+    const QByteArray before = file();
+    const auto failure = store.AggiungiScenario({QString(256, u'n'), 1, 2, 3});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason, u"Can't write more than 255 characters for key or value.");
+    EXPECT_EQ(failure->path, folder.path("renditor.ini"));
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(names(), QStringList{u"Base"_qs});
+}
+
+// A file that cannot take the new content: the scenarios stay as they were,
+// never half-written or half-renumbered, and the list shows what is stored.
+TEST_F(ScenarioStoreTest, AFailedSaveOrRemovalChangesNothing) {
+    for (const char* name : {"A", "B"})
+        ASSERT_TRUE(succeeded(store.AggiungiScenario({QString::fromLatin1(name), 1, 2, 3})));
+    const QByteArray before = file();
+    {
+        // The count fits in the file as it is; the new scenario's keys do not.
+        FileSizeLimit full(static_cast<rlim_t>(before.size()));
+        EXPECT_TRUE(store.AggiungiScenario({u"C"_qs, 1, 2, 3}));
+    }
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(names(), (QStringList{u"A"_qs, u"B"_qs}));
+    {
+        FileSizeLimit full(16);
+        EXPECT_TRUE(store.EliminaScenario(u"A"_qs));
+    }
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(names(), (QStringList{u"A"_qs, u"B"_qs}));
 }
 
 } // namespace

@@ -1,25 +1,32 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 
-// A small HTTP server on 127.0.0.1 for the quote lookups of a test. It runs in
-// the test's thread: the lookup's own event loop serves it while it waits.
+// A small HTTP server on a loopback address for the quote lookups of a test.
+// It runs in the test's thread: the lookup's own event loop serves it while it
+// waits.
 class QuoteServer : public QObject {
 public:
-    enum class Behaviour { Answer, Silent, CloseMidway, Huge };
+    // Answer: `answer` of the request's target. Silent: accepts and never
+    // answers. Trickle: sends a byte every 100 ms and never ends.
+    enum class Behaviour { Answer, Silent, CloseMidway, Huge, Trickle };
 
-    QuoteServer() {
-        m_server.listen(QHostAddress::LocalHost);
+    explicit QuoteServer(const QHostAddress& host = QHostAddress::LocalHost) {
+        m_server.listen(host);
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
     }
 
     QString address() const {
-        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+        return QStringLiteral("http://%1:%2")
+            .arg(m_server.serverAddress().toString())
+            .arg(m_server.serverPort());
     }
 
     static QByteArray http(int status, const QByteArray& body, const char* type = "text/csv") {
@@ -29,16 +36,27 @@ public:
                "\r\nConnection: close\r\n\r\n" + body;
     }
 
+    static QByteArray redirect(const QByteArray& location) {
+        return "HTTP/1.1 302 Found\r\nLocation: " + location +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    }
+
     // The answer to each request, from its target (path and query).
     std::function<QByteArray(const QByteArray& target)> answer = [](const QByteArray&) {
         return http(200, "X;100;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;N/A");
     };
     Behaviour behaviour = Behaviour::Answer;
+    // When not empty, the behaviour of the n-th request, the last one repeating.
+    QList<Behaviour> script;
+    // Answers keep the connection open for the next request.
+    bool keepAlive = false;
     QList<QByteArray> requests; // request lines as received
+    int connections = 0;
 
 private:
     void accept() {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            ++connections;
             socket->setParent(this);
             auto* received = new QByteArray;
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, received] {
@@ -59,10 +77,17 @@ private:
     }
 
     void respond(QTcpSocket* socket, const QByteArray& target) {
-        switch (behaviour) {
+        const Behaviour now =
+            script.isEmpty() ? behaviour : script.value(requests.size() - 1, script.last());
+        switch (now) {
         case Behaviour::Answer:
-            socket->write(answer(target));
-            socket->disconnectFromHost();
+            if (keepAlive) {
+                socket->write(
+                    answer(target).replace("Connection: close", "Connection: keep-alive"));
+            } else {
+                socket->write(answer(target));
+                socket->disconnectFromHost();
+            }
             break;
         case Behaviour::Silent:
             break;
@@ -76,6 +101,13 @@ private:
             socket->write(QByteArray(10 * 1024 * 1024, 'x'));
             socket->disconnectFromHost();
             break;
+        case Behaviour::Trickle: {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            timer->start(100);
+            break;
+        }
         }
     }
 

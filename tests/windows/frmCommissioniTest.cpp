@@ -2,6 +2,7 @@
 
 #include "platform/Toolkit.h"
 
+#include "FileSizeLimit.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
@@ -169,6 +170,74 @@ TEST_F(frmCommissioniTest, SavingAskesForANewNameUntilItIsUnique) {
     EXPECT_EQ(window.cbxScenario->currentText(), u"base");
     EXPECT_EQ(window.txtComMax->text(), u"30");
     EXPECT_TRUE(folder.read("renditor.ini").contains("Scenari=2\n"));
+}
+
+// The input box gives the empty text when cancelled, so an empty or blank name
+// is no name: nothing is asked again, said or saved, even with an unnamed
+// scenario already stored.
+TEST_F(frmCommissioniTest, CancellingTheNameOrABlankNameSavesNothing) {
+    const QByteArray named = "[COMMISSIONI]\nScenari=1\nScenario1Descrizione=Base\n"
+                             "Scenario1Percentuale=1\nScenario1Massima=9\nScenario1Minima=1\n";
+    const QByteArray unnamed = "[COMMISSIONI]\nScenari=1\nScenario1Descrizione=\n"
+                               "Scenario1Percentuale=1\nScenario1Massima=9\nScenario1Minima=1\n";
+    for (const QByteArray& stored : {QByteArray(), named, unnamed}) {
+        if (stored.isEmpty())
+            QFile::remove(folder.path("renditor.ini"));
+        else
+            folder.write("renditor.ini", stored);
+        window.hide();
+        open(10000, 98.5);
+        for (const QString& answer : {QString(), u"   "_qs, u"\t"_qs}) {
+            terms("0,19", "5", "25");
+            desktop.prompts.clear();
+            desktop.typed = {answer, u"Dopo"_qs}; // taken only if the box came back
+            click(window.Command2);
+            EXPECT_EQ(desktop.prompts.size(), 1) << stored.size();
+            EXPECT_TRUE(desktop.boxes.isEmpty()) << stored.size();
+            EXPECT_EQ(folder.read("renditor.ini"), stored);
+            EXPECT_EQ(folder.exists("renditor.ini"), !stored.isEmpty());
+            EXPECT_EQ(window.txtComPerc->text(), u"0,19");
+        }
+    }
+}
+
+// A file that takes no change: the user is told, the stored scenarios and the
+// list stay as they were, and the typed terms stay for another try.
+TEST_F(frmCommissioniTest, ASaveOrDeletionTheFileRefusesIsSaidAndChangesNothing) {
+    const QByteArray stored =
+        "[COMMISSIONI]\nScenari=2\nScenario1Descrizione=Base\nScenario1Percentuale=0,19\n"
+        "Scenario1Massima=25\nScenario1Minima=5\nScenario2Descrizione=Altro\n"
+        "Scenario2Percentuale=1\nScenario2Massima=9\nScenario2Minima=1\n";
+    folder.write("renditor.ini", stored);
+    open(10000, 98.5);
+    const QString said =
+        u"Impossibile salvare gli scenari nel file "_qs + folder.path("renditor.ini") + u": "_qs;
+
+    terms("0,5", "1", "30");
+    desktop.typed = {u"Nuovo"_qs};
+    {
+        FileSizeLimit full(static_cast<rlim_t>(stored.size()));
+        click(window.Command2);
+    }
+    ASSERT_EQ(desktop.boxes.size(), 1);
+    EXPECT_TRUE(desktop.boxes[0].text.startsWith(said)) << desktop.boxes[0].text.toStdString();
+    EXPECT_GT(desktop.boxes[0].text.size(), said.size()); // and the reason
+    EXPECT_EQ(desktop.boxes[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(folder.read("renditor.ini"), stored);
+    EXPECT_EQ(listed(), (QStringList{u"Base"_qs, u"Altro"_qs}));
+    EXPECT_EQ(window.txtComMax->text(), u"30");
+
+    desktop.boxes.clear();
+    window.cbxScenario->setCurrentIndex(0);
+    desktop.answers = {MessageAnswer::Yes};
+    {
+        FileSizeLimit full(16);
+        click(window.Command1);
+    }
+    ASSERT_EQ(desktop.boxes.size(), 2); // the question, then the failure
+    EXPECT_TRUE(desktop.boxes[1].text.startsWith(said)) << desktop.boxes[1].text.toStdString();
+    EXPECT_EQ(folder.read("renditor.ini"), stored);
+    EXPECT_EQ(listed(), (QStringList{u"Base"_qs, u"Altro"_qs}));
 }
 
 TEST_F(frmCommissioniTest, DeletingAsksFirstAndIgnoresUnknownNames) {

@@ -9,10 +9,12 @@
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace renditor;
@@ -111,6 +113,50 @@ TEST_F(frmMainInputAidsTest, CommissionComesBackFromTheWindow) {
     clickLabel();
     EXPECT_TRUE(desktop.boxes.isEmpty());
     EXPECT_EQ(window.txtCommissioni->text(), u"5"); // the first scenario at once: the minimum
+}
+
+// One commission window serves the whole run: what it computed outlives each
+// showing, and every showing loads the stored scenarios once.
+TEST_F(frmMainInputAidsTest, EveryClickShowsTheSameCommissionWindow) {
+    window.txtValoreNominale->setText(u"10000"_qs);
+    window.txtPrezzoOperazione->setText(u"98,5"_qs);
+    const char* seen = "giaMostrata";
+    QList<bool> again;
+    QList<int> listed;
+    auto showing = [&](const std::function<void(frmCommissioni*)>& use) {
+        onNextModal([&, use](QWidget* modal) {
+            auto* commissions = qobject_cast<frmCommissioni*>(modal);
+            ASSERT_NE(commissions, nullptr);
+            again << modal->property(seen).toBool();
+            modal->setProperty(seen, true);
+            listed << commissions->cbxScenario->count();
+            use(commissions);
+            modal->close();
+        });
+        clickLabel();
+    };
+
+    showing([](frmCommissioni* commissions) {
+        for (auto [field, text] :
+             {std::pair{commissions->txtComPerc, "0,19"}, std::pair{commissions->txtComMin, "5"},
+              std::pair{commissions->txtComMax, "25"}})
+            field->setText(QString::fromLatin1(text));
+        QTest::mouseClick(commissions->btnCalcola, Qt::LeftButton);
+    });
+    EXPECT_EQ(window.txtCommissioni->text(), u"18,715");
+    // Closed at once, with nothing stored: the commission of the last showing.
+    showing([](frmCommissioni*) {});
+    EXPECT_EQ(window.txtCommissioni->text(), u"18,715");
+
+    folder.write("renditor.ini",
+                 "[COMMISSIONI]\nScenari=2\nScenario1Descrizione=Base\nScenario1Percentuale=1\n"
+                 "Scenario2Descrizione=Altro\nScenario2Percentuale=2\n");
+    showing([](frmCommissioni*) {});
+    showing([](frmCommissioni*) {});
+    EXPECT_EQ(again, (QList<bool>{false, true, true, true}));
+    EXPECT_EQ(listed, (QList<int>{0, 0, 2, 2}));
+    EXPECT_NE(window.commissionWindow(), nullptr);
+    EXPECT_TRUE(desktop.boxes.isEmpty());
 }
 
 TEST_F(frmMainInputAidsTest, EscDoesNotCloseTheMainWindow) {

@@ -7,6 +7,7 @@
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
+#include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 
 #include <QApplication>
@@ -192,6 +193,7 @@ TEST_F(frmMainTest, SingleFieldErrors) {
         {{{u"txtPrezzoOperazione"_qs, u"abc"_qs}}, {u"Prezzo operazione non corretto"_qs}},
         {{{u"txtValoreNominale"_qs, u"abc"_qs}}, {u"Valore nominale non corretto"_qs}},
         {{{u"txtValoreNominale"_qs, u"3000000000"_qs}}, {u"Valore nominale non corretto"_qs}},
+        {{{u"txtValoreNominale"_qs, u"-1000"_qs}}, {u"Valore nominale non corretto"_qs}},
         {{{u"txtDataRimborso"_qs, u"1/3/09x"_qs}}, {u"Data rimborso non corretta"_qs}},
         {{{u"txtPrezzoRimborso"_qs, u"abc"_qs}}, {u"Prezzo rimborso non corretto"_qs}},
         {{{u"txtDataRimborso"_qs, u"23/07/2006"_qs}},
@@ -288,12 +290,25 @@ TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
     }
     EXPECT_TRUE(desktop.boxes.isEmpty());
 
-    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=dodici\n");
-    window.txtYTMN->clear();
-    calculate();
-    EXPECT_EQ(desktop.texts(),
-              QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs});
-    EXPECT_EQ(text("txtYTMN"), u"");
+    // No rate, or no percentage: a negative net yield or the wrong taxes otherwise.
+    for (const char* rate : {"dodici", "150", "-5", "100,5"}) {
+        folder.write("renditor.ini", QByteArray("[GLOBALI]\nAliquotaTassazione=") + rate + '\n');
+        desktop.boxes.clear();
+        window.txtYTMN->clear();
+        calculate();
+        EXPECT_EQ(desktop.texts(),
+                  QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs})
+            << rate;
+        EXPECT_EQ(text("txtYTMN"), u"") << rate;
+    }
+    // The ends of the range are rates.
+    for (const char* rate : {"0", "100"}) {
+        folder.write("renditor.ini", QByteArray("[GLOBALI]\nAliquotaTassazione=") + rate + '\n');
+        desktop.boxes.clear();
+        calculate();
+        EXPECT_TRUE(desktop.boxes.isEmpty()) << rate;
+        EXPECT_NE(text("txtYTMN"), u"") << rate;
+    }
 }
 
 TEST_F(frmMainTest, AnUnreadableSettingsFileStopsTheCalculation) {
@@ -301,7 +316,7 @@ TEST_F(frmMainTest, AnUnreadableSettingsFileStopsTheCalculation) {
     type(typicalRequest());
     calculate();
     EXPECT_EQ(desktop.texts(), QStringList{u"Impossibile leggere il file delle impostazioni "_qs +
-                                           folder.path("renditor.ini")});
+                                           folder.path("renditor.ini") + u": Is a directory"_qs});
     EXPECT_EQ(text("txtYTMN"), u"");
 }
 
@@ -339,6 +354,25 @@ TEST_F(frmMainTest, AReportThatCannotBeWrittenIsSaidAndNotOpened) {
                                            folder.path("FlussiDiCassa.html")});
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_EQ(text("txtYTMN"), u"3,9539");
+}
+
+// Installed, the settings come from the user's configuration folder and the
+// report goes to the user's cache folder, created on the way; nothing is
+// written beside the program.
+TEST_F(frmMainTest, InstalledReadsAndWritesTheUsersFolders) {
+    TempInstalledTree tree;
+    tree.write("home/config/renditor/renditor.ini", "[GLOBALI]\nAliquotaTassazione=20\n");
+    const Bond taxedAt20 = typicalBond(10000, 15, 0.2);
+    type(typicalRequest());
+    window.Check1->setChecked(true);
+    calculate();
+    EXPECT_EQ(text("txtYTMN"),
+              numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4)));
+    const QString report = tree.path("home/cache/renditor/FlussiDiCassa.html");
+    EXPECT_EQ(desktop.opened, QStringList{report});
+    EXPECT_TRUE(tree.read("home/cache/renditor/FlussiDiCassa.html").startsWith("<"));
+    EXPECT_TRUE(QDir(tree.path("usr/bin")).isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 } // namespace

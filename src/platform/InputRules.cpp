@@ -1,0 +1,39 @@
+#include "InputRules.h"
+
+#include "common/Rounding.h"
+
+#include <cmath>
+
+namespace renditor::InputRules {
+
+bool tradePriceAccepted(double price) {
+    return std::isfinite(price) && price > 0;
+}
+
+bool commissionPriceAccepted(double price) {
+    return std::isfinite(price) && price >= 0;
+}
+
+std::optional<std::int32_t> nominalAccepted(double nominal) {
+    if (!(nominal >= 0))
+        return std::nullopt;
+    return toInt32(nominal);
+}
+
+bool taxRateAccepted(double percent) {
+    return percent >= 0 && percent <= 100;
+}
+
+bool tradeAfterRedemption(Date trade, Date redemption) {
+    return trade > redemption;
+}
+
+bool tradeOnOrAfterRedemption(Date trade, Date redemption) {
+    return trade >= redemption;
+}
+
+bool issueAfter(Date issue, Date other) {
+    return issue > other;
+}
+
+} // namespace renditor::InputRules

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/Date.h"
+
+#include <cstdint>
+#include <optional>
+
+// The checks on a purchase's values that more than one input place makes: the
+// main window's calculation, its commission label and the batch line. Where
+// two places must agree, they call the same function; where they are meant to
+// differ, each has its own, named after the place it serves.
+namespace renditor::InputRules {
+
+// The price of the purchase, for a calculation (window and batch): a price of
+// zero or below buys nothing, and every yield would divide by it.
+bool tradePriceAccepted(double price);
+
+// The price handed to the commission window (window only): zero is accepted,
+// the commission of a purchase still being typed is worked out all the same.
+bool commissionPriceAccepted(double price);
+
+// The nominal bought, for a calculation (window and batch): the bond holds it
+// as a 32-bit whole number, halves rounded to the even neighbour; a negative
+// nominal would turn every amount's sign. Nothing when refused.
+std::optional<std::int32_t> nominalAccepted(double nominal);
+
+// A withholding-tax rate in percent (settings file, batch run, batch line).
+bool taxRateAccepted(double percent);
+
+// The window refuses a trade after the redemption only: on the redemption day
+// itself it leaves the refusal to the calculation ("data operazione uguale
+// alla data rimborso").
+bool tradeAfterRedemption(Date trade, Date redemption);
+
+// The batch refuses a trade on the redemption day as well as after it.
+bool tradeOnOrAfterRedemption(Date trade, Date redemption);
+
+// A bond bought before it was issued, or issued after its redemption (batch).
+bool issueAfter(Date issue, Date other);
+
+} // namespace renditor::InputRules

@@ -1,0 +1,140 @@
+#include "platform/ProgramFolder.h"
+
+#include "QtPrinters.h"
+#include "TempInstalledTree.h"
+#include "TempProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace renditor;
+
+namespace {
+
+TEST(ProgramFolderTest, PortableKeepsEverythingBesideTheProgram) {
+    TempProgramFolder folder;
+    EXPECT_TRUE(isPortable());
+    EXPECT_EQ(settingsFilePath(), folder.path("renditor.ini"));
+    EXPECT_EQ(dataFolder(), folder.path("data"));
+    EXPECT_EQ(reportFilePath(), folder.path("FlussiDiCassa.html"));
+    EXPECT_EQ(stylesheetFolders(), QStringList{folder.path("xslt")});
+    // Asking creates nothing.
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST(ProgramFolderTest, InstalledUsesTheXdgFoldersAndCreatesThoseItWritesInto) {
+    TempInstalledTree tree;
+    EXPECT_FALSE(isPortable());
+    EXPECT_EQ(settingsFilePath(), tree.path("home/config/renditor/renditor.ini"));
+    EXPECT_EQ(dataFolder(), tree.path("home/data/renditor/data"));
+    EXPECT_EQ(reportFilePath(), tree.path("home/cache/renditor/FlussiDiCassa.html"));
+    EXPECT_TRUE(QFileInfo(tree.path("home/config/renditor")).isDir());
+    EXPECT_TRUE(QFileInfo(tree.path("home/cache/renditor")).isDir());
+    EXPECT_EQ(stylesheetFolders(), (QStringList{tree.path("home/data/renditor/xslt"),
+                                                tree.path("usr/share/renditor/xslt"),
+                                                tree.path("system/one/renditor/xslt"),
+                                                tree.path("system/two/renditor/xslt")}));
+    EXPECT_FALSE(tree.exists("usr/share")); // nothing under the installation tree
+
+    // A shared folder that is also the one beside the program is searched once.
+    tree.setVariable("XDG_DATA_DIRS", tree.path("usr/share") + u':' + tree.path("system/one"));
+    EXPECT_EQ(stylesheetFolders(), (QStringList{tree.path("home/data/renditor/xslt"),
+                                                tree.path("usr/share/renditor/xslt"),
+                                                tree.path("system/one/renditor/xslt")}));
+}
+
+TEST(ProgramFolderTest, InstalledWithoutXdgVariablesUsesTheHomeDefaults) {
+    TempInstalledTree tree;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS"})
+        tree.setVariable(name, QString());
+    tree.setVariable("HOME", tree.path("home"));
+    EXPECT_EQ(settingsFilePath(), tree.path("home/.config/renditor/renditor.ini"));
+    EXPECT_EQ(dataFolder(), tree.path("home/.local/share/renditor/data"));
+    EXPECT_EQ(reportFilePath(), tree.path("home/.cache/renditor/FlussiDiCassa.html"));
+    EXPECT_EQ(stylesheetFolders(),
+              (QStringList{tree.path("home/.local/share/renditor/xslt"),
+                           tree.path("usr/share/renditor/xslt"),
+                           u"/usr/local/share/renditor/xslt"_qs, u"/usr/share/renditor/xslt"_qs}));
+}
+
+TEST(ProgramFolderTest, StylesheetIsTheFirstFoundInSearchOrder) {
+    struct Case {
+        QStringList present;
+        const char* expected; // empty: none found
+    };
+    const Case cases[] = {
+        {{"home/data/renditor/xslt", "usr/share/renditor/xslt", "system/one/renditor/xslt"},
+         "home/data/renditor/xslt"},
+        {{"usr/share/renditor/xslt", "system/one/renditor/xslt"}, "usr/share/renditor/xslt"},
+        {{"system/two/renditor/xslt"}, "system/two/renditor/xslt"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        TempInstalledTree tree;
+        for (const QString& folder : c.present)
+            tree.write(folder + u"/HTML.xslt"_qs, "<x/>");
+        // A folder of the stylesheet's name is no stylesheet.
+        QDir().mkpath(tree.path("home/data/renditor/xslt/CSV.xslt"));
+        const QString expected =
+            *c.expected ? tree.path(QString::fromLatin1(c.expected) + u"/HTML.xslt"_qs) : QString();
+        EXPECT_EQ(stylesheetPath(u"HTML"_qs), expected) << c.expected;
+        EXPECT_EQ(stylesheetPath(u"CSV"_qs), QString());
+    }
+}
+
+TEST(ProgramFolderTest, BareInputNameIsInTheProgramFolderOnlyWhenPortable) {
+    const QString current = QDir::currentPath();
+    struct Case {
+        PathMode mode;
+        const char* argument;
+        QString expected; // "@" stands for the program's folder
+    };
+    const Case cases[] = {
+        {PathMode::Portable, "bonds.txt", u"@/bonds.txt"_qs},
+        {PathMode::Portable, "sub/bonds.txt", u"sub/bonds.txt"_qs},
+        {PathMode::Portable, "/srv/bonds.txt", u"/srv/bonds.txt"_qs},
+        {PathMode::Installed, "bonds.txt", current + u"/bonds.txt"_qs},
+        {PathMode::Installed, "sub/bonds.txt", current + u"/sub/bonds.txt"_qs},
+        {PathMode::Installed, "/srv/bonds.txt", u"/srv/bonds.txt"_qs},
+    };
+    TempProgramFolder folder;
+    for (const Case& c : cases) {
+        setPathMode(c.mode);
+        QString expected = c.expected;
+        expected.replace(u'@', folder.path());
+        EXPECT_EQ(inputPath(QString::fromLatin1(c.argument)), expected) << c.argument;
+    }
+}
+
+TEST(ProgramFolderTest, ModeFollowsAnXsltFolderBesideTheProgram) {
+    TempProgramFolder folder;
+    setPathMode(std::nullopt);
+    EXPECT_EQ(pathMode(), PathMode::Installed);
+    folder.write("xslt", "un file, non una cartella");
+    EXPECT_EQ(pathMode(), PathMode::Installed);
+    QFile::remove(folder.path("xslt"));
+    QDir().mkpath(folder.path("xslt"));
+    EXPECT_EQ(pathMode(), PathMode::Portable);
+}
+
+TEST(ProgramFolderTest, DescriptionNamesTheModeAndEveryFolder) {
+    {
+        TempProgramFolder folder;
+        const QString text = pathsDescription();
+        EXPECT_TRUE(text.startsWith(u"Modalità: portatile")) << text.toStdString();
+        for (const char* name : {"renditor.ini", "data", "FlussiDiCassa.html", "xslt"})
+            EXPECT_TRUE(text.contains(folder.path(QString::fromLatin1(name)) + u'\n')) << name;
+    }
+    TempInstalledTree tree;
+    const QString text = pathsDescription();
+    EXPECT_TRUE(text.startsWith(u"Modalità: installata")) << text.toStdString();
+    QStringList paths = stylesheetFolders();
+    paths << dataFolder() << reportFilePath() << settingsFilePath();
+    for (const QString& path : paths)
+        EXPECT_TRUE(text.contains(path + u'\n')) << path.toStdString();
+    EXPECT_TRUE(text.contains(u"cartella corrente"));
+    EXPECT_TRUE(text.endsWith(u'\n'));
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// Draws the three windows on a real display and saves what the screen shows,
+// for the pictures in docs/:  window_screenshots FOLDER
+// (tools/screenshots.sh runs it under Xvfb with the Tahoma of fonts-wine;
+// RENDITOR_TEST_FONT=system draws in the desktop's own font instead).
+#include "windows/WindowLook.h"
+#include "windows/frmAbout.h"
+#include "windows/frmCommissioni.h"
+#include "windows/frmMain.h"
+
+#include "platform/Toolkit.h"
+
+#include "LocaleScope.h"
+#include "RecordingToolkit.h"
+#include "TempProgramFolder.h"
+#include "TypicalRequest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+using namespace renditor;
+
+namespace {
+
+bool save(QWidget* window, const QString& file) {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    QTest::qWait(300);
+    const QPixmap shot = window->screen()->grabWindow(window->winId());
+    return shot.save(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fputs("Uso: window_screenshots CARTELLA\n", stderr);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (qgetenv("RENDITOR_TEST_FONT") != "system")
+        look::registerTahoma();
+    QApplication::setWindowIcon(look::programIcon());
+    LocaleScope italian("it_IT");
+    TempProgramFolder program;
+    program.write("renditor.ini", "[COMMISSIONI]\nScenari=1\nScenario1Descrizione=Banca online\n"
+                                  "Scenario1Percentuale=0,19\nScenario1Massima=25\n"
+                                  "Scenario1Minima=5\n");
+    RecordingToolkit desktop;
+    bool saved = true;
+
+    frmMain main;
+    main.show();
+    calculateTypicalRequest(main);
+    saved = save(&main, folder.filePath(QStringLiteral("frmMain.png"))) && saved;
+
+    frmCommissioni commissions;
+    commissions.setNominale(10000);
+    commissions.setPrezzo(98.5);
+    saved = save(&commissions, folder.filePath(QStringLiteral("frmCommissioni.png"))) && saved;
+    commissions.close();
+
+    frmAbout about(&main);
+    saved = save(&about, folder.filePath(QStringLiteral("frmAbout.png"))) && saved;
+
+    for (const QString& text : desktop.texts())
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::printf("%s: %s\n", qPrintable(QFontInfo(main.font()).family()),
+                saved ? "salvate" : "non salvate");
+    return saved && desktop.boxes.isEmpty() ? 0 : 1;
+}
