@@ -289,6 +289,21 @@ TEST_F(BatchRunTest, StylesheetThatStripsBlanksReadsTheSameDocument) {
     EXPECT_EQ(folder.read("data/spazi.txt.strip"), "39/2\r\n");
 }
 
+// The batch XML file of a stylesheet run is no file of its own: an XML run's
+// result stays byte for byte, and nothing else is left in data/.
+TEST_F(BatchRunTest, StylesheetRunLeavesTheXmlResultAlone) {
+    EXPECT_EQ(run({"bonds.txt", "XML"}), 0);
+    const QByteArray xml = folder.read("data/bonds.txt.xml");
+    ASSERT_FALSE(xml.isEmpty());
+    folder.write("bonds.txt", GoodLine);
+    EXPECT_EQ(run({"bonds.txt", "HTML"}), 0);
+    EXPECT_EQ(folder.read("data/bonds.txt.html"), "<p>1 titoli</p>\n\r\n");
+    EXPECT_EQ(folder.read("data/bonds.txt.xml"), xml);
+    EXPECT_EQ(QDir(folder.path("data")).entryList(QDir::Files),
+              (QStringList{u"bonds.txt.html"_qs, u"bonds.txt.html.log"_qs, u"bonds.txt.xml"_qs,
+                           u"bonds.txt.xml.log"_qs}));
+}
+
 TEST_F(BatchRunTest, SecondRunOverwritesTheFirst) {
     EXPECT_EQ(run({"bonds.txt", "XML"}), 0);
     folder.write("bonds.txt", GoodLine);
