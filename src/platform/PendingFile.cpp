@@ -60,8 +60,11 @@ mode_t modeFor(const QByteArray& finalPath) {
 
 } // namespace
 
-PendingFile::PendingFile(const QString& finalPath)
-    : m_finalPath(QFileInfo(finalPath).absoluteFilePath()) {}
+// A link is followed: the file it names is the one replaced.
+PendingFile::PendingFile(const QString& finalPath) {
+    const QFileInfo file(finalPath);
+    m_finalPath = file.isSymLink() ? file.symLinkTarget() : file.absoluteFilePath();
+}
 
 PendingFile::~PendingFile() {
     discard();
@@ -80,6 +83,14 @@ bool PendingFile::failed(const QString& what) {
 bool PendingFile::open() {
     discard();
     const QByteArray finalName = QFile::encodeName(m_finalPath);
+    // A device or a pipe must not be replaced by a file (a folder refuses the
+    // rename by itself).
+    struct stat existing {};
+    if (::lstat(finalName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+        m_error = QStringLiteral("non è un file ordinario");
+        return false;
+    }
     QByteArray name = finalName + ".XXXXXX";
     const TerminationSignals::Held held;
     m_fd = ::mkostemp(name.data(), O_CLOEXEC);

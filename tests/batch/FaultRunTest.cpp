@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace renditor;
@@ -97,6 +98,22 @@ TEST_F(FaultRunTest, ResultThatCannotBeCreated) {
                               missing + ".html"))
         << text.toStdString();
     EXPECT_FALSE(text.contains(u"Elaboro riga"));
+
+    // A pipe (or a device) is no result to replace: it stays what it is.
+    const QString pipe = folder.path("tubo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(run({"-o", pipe, "bonds.txt", "XML"}, &said), 1);
+    EXPECT_TRUE(said.contains(u"non è un file ordinario ("_qs + pipe + u')')) << said.toStdString();
+    struct stat status {};
+    EXPECT_TRUE(::stat(QFile::encodeName(pipe).constData(), &status) == 0 &&
+                S_ISFIFO(status.st_mode));
+
+    // A link names the file it replaces, and stays a link.
+    folder.write("vero.xml", "prima");
+    QFile::link(folder.path("vero.xml"), folder.path("collegamento.xml"));
+    EXPECT_EQ(run({"-o", folder.path("collegamento.xml"), "bonds.txt", "XML"}), 0);
+    EXPECT_TRUE(QFileInfo(folder.path("collegamento.xml")).isSymLink());
+    EXPECT_TRUE(folder.read("vero.xml").startsWith("<?xml"));
 
     // A folder under the result's name: the rename fails at the end, the folder stays.
     QDir().mkpath(folder.path("data/bonds.txt.xml"));
