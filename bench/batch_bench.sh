@@ -1,47 +1,89 @@
 #!/usr/bin/env bash
-# Throughput and peak memory of a batch run to XML.
-#   bench/batch_bench.sh [LINES]   (default 100000)
-# Generates LINES made-up valid bonds in a temporary program folder, runs the
-# batch on them and prints lines per second and the peak resident set size.
+# Throughput and peak memory of batch runs, and the stylesheet step next to xsltproc.
+#   bench/batch_bench.sh [LINES ...]   (default 20000 100000 200000)
+#   RUNS=N (default 3): runs of each command; the median time and the median peak are shown.
+# For each size it generates LINES made-up valid bonds in a temporary program
+# folder and prints: lines per second of the run to XML; the conversion time of
+# the HTML and the CSV run (the run's time less the XML run's) next to xsltproc
+# on the XML run's result with the same stylesheet, and their ratio; the peak
+# resident set size of each run next to xsltproc's, and their ratio; whether
+# each result is byte for byte xsltproc's (the run's final CR LF aside). Then,
+# at 20,000 and 200,000 random purchases: lines per second with -j 1 and with
+# every core, against the engine alone on the same bonds.
 set -euo pipefail
 
-LINES="${1:-100000}"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="${RENDITOR_BIN:-$ROOT/build/bin/renditor}"
+RUNS="${RUNS:-3}"
+[ $# -gt 0 ] || set -- 20000 100000 200000
 [ -x "$BIN" ] || { echo "Manca $BIN: eseguire prima ./test.sh o ./run.sh" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "Manca /usr/bin/time (pacchetto time)" >&2; exit 1; }
+command -v xsltproc >/dev/null || { echo "Manca xsltproc (pacchetto xsltproc)" >&2; exit 1; }
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cp "$BIN" "$WORK/renditor"
-mkdir -p "$WORK/xslt" # beside the program: the portable layout, data/ in $WORK
+cp -r "$ROOT/xslt" "$WORK/xslt"
 
-# Coupon rates, frequencies, maturities and prices vary from line to line.
-awk -v n="$LINES" 'BEGIN {
-    srand(7);
-    for (i = 1; i <= n; i++) {
-        freq = (i % 3 == 0) ? 1 : ((i % 3 == 1) ? 2 : 4);
-        rate = sprintf("%.2f", (i % 17) * 0.35);
-        ty = 2000 + i % 20; ry = ty + 1 + i % 29;
-        printf "Titolo %d;IT%010d;01/%02d/%d;%.2f;%s;%d;%02d/%02d/%d;%.3f;%d;01/%02d/%d;100\n",
-            i, i, 1 + i % 12, ty - 1, 95 + (i % 50) / 10, rate, freq,
-            1 + i % 28, 1 + i % 12, ty, 80 + (i % 400) / 10, 1000 * (1 + i % 50),
-            1 + i % 12, ry;
-    }
-}' > "$WORK/bonds.txt"
+generate() {
+    # Coupon rates, frequencies, maturities and prices vary from line to line.
+    awk -v n="$1" 'BEGIN {
+        for (i = 1; i <= n; i++) {
+            freq = (i % 3 == 0) ? 1 : ((i % 3 == 1) ? 2 : 4);
+            rate = sprintf("%.2f", (i % 17) * 0.35);
+            ty = 2000 + i % 20; ry = ty + 1 + i % 29;
+            printf "Titolo %d;IT%010d;01/%02d/%d;%.2f;%s;%d;%02d/%02d/%d;%.3f;%d;01/%02d/%d;100\n",
+                i, i, 1 + i % 12, ty - 1, 95 + (i % 50) / 10, rate, freq,
+                1 + i % 28, 1 + i % 12, ty, 80 + (i % 400) / 10, 1000 * (1 + i % 50),
+                1 + i % 12, ry;
+        }
+    }' > "$WORK/bonds.txt"
+}
 
-start=$(date +%s.%N)
-LANG=it_IT.UTF-8 /usr/bin/time -v -o "$WORK/time.txt" "$WORK/renditor" "$WORK/bonds.txt" XML 2>/dev/null
-end=$(date +%s.%N)
+# measure NAME COMMAND...: RUNS runs; appends "seconds kib" per run to $WORK/NAME.runs.
+measure() {
+    local name="$1"
+    shift
+    : > "$WORK/$name.runs"
+    for ((r = 0; r < RUNS; r++)); do
+        LANG=it_IT.UTF-8 /usr/bin/time -f '%e %M' -o "$WORK/time.txt" "$@" >/dev/null 2>&1
+        cat "$WORK/time.txt" >> "$WORK/$name.runs"
+    done
+}
 
-good=$(grep -c ' elaborata correttamente' "$WORK/data/bonds.txt.xml.log" || true)
-rss=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$WORK/time.txt")
-awk -v n="$LINES" -v good="$good" -v s="$start" -v e="$end" -v rss="$rss" 'BEGIN {
-    t = e - s;
-    printf "righe: %d (corrette: %d)\ntempo: %.2f s\nrighe al secondo: %.0f\npicco di memoria: %.1f MiB\n",
-        n, good, t, n / t, rss / 1024;
-}'
+# median NAME COLUMN
+median() {
+    sort -n -k"$2" "$WORK/$1.runs" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'
+}
 
+same() { # our result less its final CR LF, against xsltproc's
+    if cmp -s <(head -c -2 "$1") "$2"; then echo "identico"; else echo "DIVERSO"; fi
+}
+
+for LINES in "$@"; do
+    generate "$LINES"
+    rm -rf "$WORK/data"
+    measure xml "$WORK/renditor" "$WORK/bonds.txt" XML
+    good=$(grep -c ' elaborata correttamente' "$WORK/data/bonds.txt.xml.log" || true)
+    cp "$WORK/data/bonds.txt.xml" "$WORK/bonds.xml"
+    printf '== %d righe (corrette: %d), mediana di %d esecuzioni\n' "$LINES" "$good" "$RUNS"
+    awk -v n="$LINES" -v t="$(median xml 1)" -v m="$(median xml 2)" 'BEGIN {
+        printf "XML:  %.2f s, %.0f righe al secondo, picco %.0f MiB\n", t, n / t, m / 1024 }'
+    for FORMAT in HTML CSV; do
+        lower=$(echo "$FORMAT" | tr 'A-Z' 'a-z')
+        measure "$lower" "$WORK/renditor" "$WORK/bonds.txt" "$FORMAT"
+        # The separator the batch passes, so that both read the same parameters.
+        measure "x$lower" xsltproc --stringparam separatore-decimale , -o "$WORK/xsltproc.$lower" \
+            "$WORK/xslt/$FORMAT.xslt" "$WORK/bonds.xml"
+        verdict=$(same "$WORK/data/bonds.txt.$lower" "$WORK/xsltproc.$lower")
+        awk -v f="$FORMAT" -v run="$(median "$lower" 1)" -v xml="$(median xml 1)" \
+            -v xp="$(median "x$lower" 1)" -v m="$(median "$lower" 2)" -v xm="$(median "x$lower" 2)" \
+            -v v="$verdict" 'BEGIN {
+            c = run - xml;
+            printf "%-4s  conversione %.2f s (esecuzione %.2f s), xsltproc %.2f s: %.2fx; ", f, c, run, xp, c / xp;
+            printf "picco %.0f MiB, xsltproc %.0f MiB: %.2fx; risultato %s\n", m / 1024, xm / 1024, m / xm, v }'
+    done
+done
 # ---------------------------------------------------------------------------
 # Throughput on one thread and on every core, at 20,000 and 200,000 random
 # purchases (1-45-year maturities, every frequency), against the engine alone

@@ -15,7 +15,7 @@ PACKAGES=(
     fonts-dejavu-core
     # The free Tahoma the windows are laid out for, and the reader of the SVG icon.
     fonts-wine libqt6svg6
-    time
+    time xsltproc
     # Debian's build flags, and the package's dependencies worked out by CPack.
     dpkg-dev file
 )

@@ -1,24 +1,76 @@
 #include "BatchLog.h"
 
-#include "platform/FileWriting.h"
 #include "platform/LocaleText.h"
+#include "platform/TerminationSignals.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace renditor {
 
 namespace {
-constexpr qsizetype FlushThreshold = 64 * 1024;
+constexpr std::size_t Capacity = 64 * 1024;
+
+// "yyyymmddhhmmss" of a local time given in seconds, by arithmetic alone.
+void formatStamp(std::int64_t localSeconds, char* out) {
+    using namespace std::chrono;
+    const sys_seconds moment{seconds{localSeconds}};
+    const auto day = floor<days>(moment);
+    const year_month_day date{day};
+    const hh_mm_ss time{moment - day};
+    const long fields[] = {
+        int(date.year()),           long(unsigned(date.month())), long(unsigned(date.day())),
+        long(time.hours().count()), long(time.minutes().count()), long(time.seconds().count())};
+    const int widths[] = {4, 2, 2, 2, 2, 2};
+    for (int f = 0; f < 6; ++f) {
+        long value = fields[f];
+        for (int i = widths[f] - 1; i >= 0; --i) {
+            out[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        out += widths[f];
+    }
 }
+// 0, or the reason the bytes did not all go.
+int writeAll(int fd, const char* data, std::size_t size) noexcept {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written == 0 ? ENOSPC : errno;
+        data += written;
+        size -= std::size_t(written);
+    }
+    return 0;
+}
+} // namespace
+
+BatchLog::BatchLog() : m_buffer(new char[Capacity]) {}
 
 BatchLog::~BatchLog() {
-    close();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool BatchLog::open(const QString& path) {
-    m_file.setFileName(path);
-    m_failed = false;
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    m_path = path;
+    m_error.clear();
+    m_used = 0;
+    m_fd = ::open(QFile::encodeName(path).constData(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    m_utcOffset = QDateTime::currentDateTime().offsetFromUtc();
+    return true;
 }
 
 // A run writes several lines per input line; the local time is formatted
@@ -39,31 +91,84 @@ void BatchLog::WriteLog(const QString& message) {
     WriteLogBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
+// The line is put together in the buffer itself, and counted only once whole.
 void BatchLog::WriteLogBytes(std::string_view message) {
-    if (!m_file.isOpen())
+    if (m_fd < 0)
         return;
-    m_buffer += timestamp();
-    m_buffer += " - ";
-    m_buffer += QByteArrayView(message.data(), static_cast<qsizetype>(message.size()));
-    m_buffer += "\r\n";
-    if (m_buffer.size() >= FlushThreshold)
+    const QByteArray& stamp = timestamp();
+    const std::size_t size = std::size_t(stamp.size()) + 3 + message.size() + 2;
+    if (size > Capacity) {
+        append(stamp + " - " +
+               QByteArray(message.data(), static_cast<qsizetype>(message.size())) + "\r\n");
+        return;
+    }
+    if (m_used + size > Capacity)
         flush();
+    char* out = m_buffer.get() + m_used;
+    for (std::string_view part :
+         {std::string_view(stamp.constData(), std::size_t(stamp.size())), std::string_view(" - "),
+          message, std::string_view("\r\n")}) {
+        std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    }
+    m_used += size;
+}
+
+void BatchLog::append(const QByteArray& line) {
+    if (m_used + std::size_t(line.size()) > Capacity)
+        flush();
+    if (std::size_t(line.size()) > Capacity) {
+        const TerminationSignals::Held held;
+        if (!writeBlock(line.constData(), std::size_t(line.size())))
+            throw WriteFailure(m_error.toStdString());
+        return;
+    }
+    std::memcpy(m_buffer.get() + m_used, line.constData(), std::size_t(line.size()));
+    m_used += std::size_t(line.size());
+}
+
+bool BatchLog::writeBlock(const char* data, std::size_t size) {
+    const int error = writeAll(m_fd, data, size);
+    if (error != 0)
+        m_error = QString::fromLocal8Bit(std::strerror(error));
+    return error == 0;
 }
 
 void BatchLog::flush() {
-    if (m_buffer.isEmpty())
+    if (m_fd < 0 || m_used == 0)
         return;
-    if (!writeFully(m_file, m_buffer))
-        m_failed = true;
-    m_buffer.resize(0); // keeps the capacity for the next block
+    const TerminationSignals::Held held;
+    const bool written = writeBlock(m_buffer.get(), m_used);
+    m_used = 0;
+    if (!written)
+        throw WriteFailure(m_error.toStdString());
 }
 
 bool BatchLog::close() {
-    if (!m_file.isOpen())
-        return !m_failed;
-    flush();
-    m_file.close();
-    return !m_failed;
+    if (m_fd < 0)
+        return m_error.isEmpty();
+    try {
+        flush();
+    } catch (const WriteFailure&) {
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    return m_error.isEmpty();
+}
+
+void BatchLog::writeFromSignal(const char* message) noexcept {
+    if (m_fd < 0)
+        return;
+    writeAll(m_fd, m_buffer.get(), m_used);
+    char line[512];
+    formatStamp(std::int64_t(std::time(nullptr)) + m_utcOffset, line);
+    std::size_t size = 14;
+    for (const char* text : {" - ", message, "\r\n"}) {
+        const std::size_t length = std::min(std::strlen(text), sizeof line - size);
+        std::memcpy(line + size, text, length);
+        size += length;
+    }
+    writeAll(m_fd, line, size);
 }
 
 } // namespace renditor

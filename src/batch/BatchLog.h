@@ -1,41 +1,63 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string_view>
 
 namespace renditor {
 
 // The time-stamped log of a batch run: "yyyymmddhhmmss - message" and CR LF per
-// line, in the locale's encoding.
+// line, in the locale's encoding. Lines go out in blocks of whole lines through
+// one append-only descriptor, so two runs writing one log never cut each other's
+// lines; a block that cannot be written ends the run (WriteFailure), as a log
+// with a silent gap would pass for the record of what happened.
 class BatchLog {
 public:
-    BatchLog() = default;
+    struct WriteFailure : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    BatchLog();
     BatchLog(const BatchLog&) = delete;
     BatchLog& operator=(const BatchLog&) = delete;
     ~BatchLog();
 
     // Creates or empties the file; false with errorString() when it cannot.
     bool open(const QString& path);
+    // Throws WriteFailure when a block cannot be written.
     void WriteLog(const QString& message);
     // A message already in the log's encoding, such as ASCII text or what
     // QString::toLocal8Bit gave: the batch's per-line messages, written as bytes.
     void WriteLogBytes(std::string_view message);
-    // Writes out what is buffered and closes; false if any write failed.
+    // Writes out what is buffered; throws WriteFailure when it cannot.
+    void flush();
+    // Flushes and closes; false with errorString() if the last block failed.
     bool close();
-    QString errorString() const { return m_file.errorString(); }
+    const QString& path() const { return m_path; }
+    const QString& errorString() const { return m_error; }
+
+    // For a signal handler about to end the process: writes what is buffered
+    // and one more line, `message` (ASCII), using only async-signal-safe calls.
+    void writeFromSignal(const char* message) noexcept;
 
 private:
-    void flush();
     const QByteArray& timestamp();
+    void append(const QByteArray& bytes);
+    bool writeBlock(const char* data, std::size_t size);
 
-    QFile m_file;
-    QByteArray m_buffer;
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+    std::unique_ptr<char[]> m_buffer;
+    // Bytes of whole lines in m_buffer; a handler reads no further.
+    std::atomic<std::size_t> m_used{0};
     QByteArray m_stamp;
     std::int64_t m_stampSecond = -1;
-    bool m_failed = false;
+    std::int64_t m_utcOffset = 0; // seconds, for stamps written by a handler
 };
 
 } // namespace renditor

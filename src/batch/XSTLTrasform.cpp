@@ -1,6 +1,6 @@
 #include "XSTLTrasform.h"
 
-#include "platform/FileWriting.h"
+#include "platform/PendingFile.h"
 
 #include <QFile>
 #include <cstdarg>
@@ -8,7 +8,9 @@
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xpath.h>
 #include <libxslt/documents.h>
+#include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/variables.h>
@@ -151,11 +153,13 @@ using StylePtr = std::unique_ptr<xsltStylesheet, StyleFree>;
 using ContextPtr = std::unique_ptr<xsltTransformContext, ContextFree>;
 
 // The stylesheet and all it imports or includes, read and compiled under the
-// safe loader and preferences. Nothing when any of them fails.
-StylePtr loadStylesheet(const QString& xslPath, QString* failure) {
+// safe loader and preferences. Nothing when any of them fails. With `dict`, the
+// dictionary of the document it will read, its names are that document's
+// strings, and an XPath step finds its elements by comparing pointers.
+StylePtr loadStylesheet(const QString& xslPath, QString* failure, xmlDict* dict = nullptr) {
     const QByteArray file = QFile::encodeName(xslPath);
-    DocPtr doc(localOnlyLoader(BAD_CAST file.constData(), nullptr, ParseOptions, nullptr,
-                               XSLT_LOAD_START));
+    DocPtr doc(
+        localOnlyLoader(BAD_CAST file.constData(), dict, ParseOptions, nullptr, XSLT_LOAD_START));
     if (!doc) {
         *failure = reason(QStringLiteral("foglio di stile non leggibile"));
         return nullptr;
@@ -210,45 +214,127 @@ QString transformFailure() {
     return reason(QStringLiteral("trasformazione non riuscita"));
 }
 
-} // namespace
+// The serialiser's small pieces gathered into large writes, each checked, so
+// that a full disk is told by its own reason.
+struct ResultWriter {
+    static constexpr qsizetype BlockSize = 1 << 20;
+    PendingFile& file;
+    QByteArray block;
+    bool failed = false;
 
-std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
-                                    const QString& outputPath,
-                                    const QList<StylesheetParameter>& parameters) {
+    static int write(void* context, const char* bytes, int size) {
+        auto* self = static_cast<ResultWriter*>(context);
+        self->block.append(bytes, size);
+        if (self->block.size() >= BlockSize && !self->flush())
+            return -1;
+        return size;
+    }
+    bool flush() {
+        failed = failed || !file.write(block);
+        block.clear();
+        return !failed;
+    }
+};
+
+// Straight into the file, in the encoding the stylesheet declares: no copy of
+// the whole result in memory.
+std::optional<QString> saveResult(xmlDoc* result, xsltStylesheet* style, PendingFile& file) {
+    ResultWriter writer{file, {}, false};
+    writer.block.reserve(ResultWriter::BlockSize + 64 * 1024);
+    // Declared here or in an imported stylesheet.
+    const xmlChar* encoding = nullptr;
+    XSLT_GET_IMPORT_PTR(encoding, style, encoding)
+    xmlCharEncodingHandler* encoder = nullptr;
+    if (encoding) {
+        encoder = xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding));
+        if (!encoder)
+            return reason(QStringLiteral("codifica del risultato sconosciuta"));
+        if (xmlStrEqual(BAD_CAST encoder->name, BAD_CAST "UTF-8"))
+            encoder = nullptr;
+    }
+    xmlOutputBuffer* buffer =
+        xmlOutputBufferCreateIO(&ResultWriter::write, nullptr, &writer, encoder);
+    if (!buffer)
+        return reason(QStringLiteral("memoria insufficiente"));
+    const bool serialised = xsltSaveResultTo(buffer, result, style) >= 0;
+    const bool closed = xmlOutputBufferClose(buffer) >= 0;
+    if (!writer.failed)
+        writer.flush();
+    if (writer.failed)
+        return QStringLiteral("scrittura del risultato non riuscita: ") + file.errorString();
+    if (!serialised || !closed)
+        return reason(QStringLiteral("risultato non serializzabile"));
+    if (!file.write("\r\n"))
+        return QStringLiteral("scrittura del risultato non riuscita: ") + file.errorString();
+    return std::nullopt;
+}
+
+void startCollecting() {
     static Processors processors;
     collected().clear();
     xmlSetGenericErrorFunc(nullptr, collect);
     xmlSetStructuredErrorFunc(nullptr, collectStructured);
     xsltSetGenericErrorFunc(nullptr, collect);
+}
 
+std::optional<QString> applyAndSave(xsltStylesheet* style, xmlDoc* document, PendingFile& output,
+                                    const QList<StylesheetParameter>& parameters,
+                                    bool processEnds) {
+    const ContextPtr context = prepareTransform(style, document, parameters);
+    if (!context)
+        return reason(QStringLiteral("parametri del foglio di stile non validi"));
+    // Document order by index, not by walking siblings, when node sets are sorted.
+    xmlXPathOrderDocElems(document);
+    DocPtr result(
+        xsltApplyStylesheetUser(style, document, nullptr, nullptr, nullptr, context.get()));
+    if (!result || context->state != XSLT_STATE_OK)
+        return transformFailure();
+    if (const auto error = saveResult(result.get(), style, output))
+        return error;
+    if (processEnds) {
+        // Freeing the result's millions of nodes costs more than the rest of
+        // the exit; the stylesheet and the context are small.
+        result.release();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPath,
+                                         PendingFile& output,
+                                         const QList<StylesheetParameter>& parameters,
+                                         bool processEnds) {
+    startCollecting();
+    QString failure;
+    const StylePtr style = loadStylesheet(xslPath, &failure, document->dict);
+    if (!style)
+        return failure;
+    return applyAndSave(style.get(), document, output, parameters, processEnds);
+}
+
+std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
+                                    const QString& outputPath,
+                                    const QList<StylesheetParameter>& parameters) {
+    startCollecting();
     QString failure;
     const StylePtr style = loadStylesheet(xslPath, &failure);
     if (!style)
         return failure;
 
     const QByteArray xmlFile = QFile::encodeName(xmlPath);
-    const DocPtr input(xmlReadFile(xmlFile.constData(), nullptr, ParseOptions));
+    const DocPtr input(xmlReadFile(xmlFile.constData(), nullptr,
+                                   ParseOptions | XML_PARSE_HUGE | XML_PARSE_COMPACT));
     if (!input)
         return reason(QStringLiteral("file XML non leggibile"));
 
-    const ContextPtr context = prepareTransform(style.get(), input.get(), parameters);
-    if (!context)
-        return reason(QStringLiteral("parametri del foglio di stile non validi"));
-
-    const DocPtr result(xsltApplyStylesheetUser(style.get(), input.get(), nullptr, nullptr, nullptr,
-                                                context.get()));
-    if (!result || context->state != XSLT_STATE_OK)
-        return transformFailure();
-
-    xmlChar* bytes = nullptr;
-    int length = 0;
-    if (xsltSaveResultToString(&bytes, &length, result.get(), style.get()) != 0)
-        return reason(QStringLiteral("risultato non serializzabile"));
-    const QByteArray text(reinterpret_cast<const char*>(bytes ? bytes : BAD_CAST ""), length);
-    xmlFree(bytes);
-
-    if (const auto error = replaceFile(outputPath, text + "\r\n"))
-        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, *error);
+    PendingFile output(outputPath);
+    if (!output.open())
+        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
+    if (const auto error = applyAndSave(style.get(), input.get(), output, parameters, false))
+        return error;
+    if (!output.commit())
+        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
     return std::nullopt;
 }
 

@@ -4,7 +4,11 @@
 #include <QString>
 #include <optional>
 
+struct _xmlDoc;
+
 namespace renditor {
+
+class PendingFile;
 
 // A top-level parameter handed to a stylesheet. The value reaches it as a
 // string, whatever it holds: it is never read as an XPath expression.
@@ -28,5 +32,14 @@ struct StylesheetParameter {
 std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
                                     const QString& outputPath,
                                     const QList<StylesheetParameter>& parameters = {});
+
+// The same for a document already in memory, the result and its CR LF written
+// to the open `output` as they are serialised; the caller commits or discards
+// it. `processEnds`: the process exits right after, and the result tree is
+// left to the operating system.
+std::optional<QString> transformDocument(_xmlDoc* document, const QString& xslPath,
+                                         PendingFile& output,
+                                         const QList<StylesheetParameter>& parameters = {},
+                                         bool processEnds = false);
 
 } // namespace renditor

@@ -1,25 +1,31 @@
 #include "principale.h"
 
 #include "batch/BatchLog.h"
+#include "batch/BondDocument.h"
+#include "batch/CommandLine.h"
+#include "batch/LineReader.h"
 #include "batch/LinePipeline.h"
 #include "batch/MessageProcessor.h"
 #include "batch/XSTLTrasform.h"
+#include "batch/XmlFileSink.h"
 #include "common/Version.h"
-#include "platform/FileWriting.h"
 #include "platform/LocaleText.h"
+#include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextEncoding.h"
 #include "settings/FileINI.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -27,27 +33,41 @@ namespace renditor::principale {
 
 namespace {
 
-const char* const Usage =
-    "Uso: renditor [-j N] FILE_DI_INPUT FORMATO [UPDATE]\n"
-    "\n"
-    "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\"\n"
-    "  FORMATO        XML, oppure il nome di un foglio di stile FORMATO.xslt\n"
-    "                 (per esempio HTML o CSV)\n"
-    "  UPDATE         aggiorna i prezzi di acquisto dal servizio di quotazioni\n"
-    "  -j, --jobs N   calcola le righe su N thread (predefinito: i core disponibili;\n"
-    "                 1: un solo thread; con UPDATE al più 4 ricerche alla volta)\n"
-    "\n"
-    "Risultato e registro vanno nella cartella dei dati.\n"
-    "Senza argomenti si apre la finestra principale.\n"
-    "\n";
-
-void printUsage(std::FILE* stream) {
-    std::fputs(Usage, stream);
-    std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
-}
-
 void complain(const QString& message) {
     std::fprintf(stderr, "renditor: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// --- Where the run's files are -------------------------------------------------
+
+// Every path comes from src/platform; these are the few the run asks for.
+QString inputPathOf(const QString& argument) {
+    return renditor::inputPath(argument);
+}
+
+QString dataFolderPath() {
+    return renditor::dataFolder();
+}
+
+// Where stylesheets are looked for, in order: the user's own, then the shipped.
+QStringList stylesheetSearchFolders() {
+    return stylesheetFolders();
+}
+
+// FORMAT.xslt in the first folder that has it, letter case ignored: "html"
+// finds HTML.xslt; when names differ only in case the exact one wins. Empty
+// when there is none.
+QString findStylesheet(const QString& format) {
+    const QString wanted = format + QStringLiteral(".xslt");
+    for (const QString& folder : stylesheetSearchFolders()) {
+        const QDir dir(folder);
+        if (QFileInfo(dir.filePath(wanted)).isFile())
+            return dir.filePath(wanted);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return dir.filePath(name);
+    }
+    return {};
 }
 
 // The format names a stylesheet beside the program; it must not lead anywhere else.
@@ -61,76 +81,346 @@ bool isFormatName(const QString& format) {
     return true;
 }
 
+// --- The terminal ----------------------------------------------------------------
+
+// Whether the cursor stands at the end of a progress line, for a message that
+// must begin on a line of its own.
+std::atomic<bool> progressOnScreen{false};
+
 // One self-updating line on a terminal; nothing when stderr is a file or a pipe.
 class Progress {
 public:
-    explicit Progress(qint64 total) : m_total(total), m_enabled(isatty(STDERR_FILENO)) {
+    Progress(qint64 total, bool quiet)
+        : m_total(total), m_enabled(!quiet && isatty(STDERR_FILENO)) {
         m_clock.start();
     }
     void update(qint64 lines, qint64 position, bool force = false) {
         if (!m_enabled || (!force && m_clock.elapsed() < 200))
             return;
         m_clock.restart();
-        const int percent = m_total > 0 ? int(position * 100 / m_total) : 100;
-        std::fprintf(stderr, "\rRighe elaborate: %lld (%d%%)", static_cast<long long>(lines),
-                     percent);
-        m_shown = true;
+        if (m_total > 0)
+            std::fprintf(stderr, "\rRighe elaborate: %lld (%d%%)", static_cast<long long>(lines),
+                         int(position * 100 / m_total));
+        else
+            std::fprintf(stderr, "\rRighe elaborate: %lld", static_cast<long long>(lines));
+        std::fflush(stderr);
+        progressOnScreen = true;
     }
     void finish(qint64 lines, qint64 position) {
         update(lines, position, true);
-        if (m_shown)
+        if (progressOnScreen.exchange(false))
             std::fputc('\n', stderr);
     }
 
 private:
     qint64 m_total;
     bool m_enabled;
-    bool m_shown = false;
     QElapsedTimer m_clock;
 };
+
+// --- Interruption ------------------------------------------------------------------
+
+std::atomic<BatchLog*> interruptedLog{nullptr};
+
+// Only async-signal-safe calls: the half-written files go, the log and the
+// terminal say why, and the process ends with status 1.
+void onTermination(int signal) {
+    PendingFile::removeAllForSignal();
+    char message[96] = "ERRORE: procedura interrotta dal segnale ";
+    std::strncat(message, TerminationSignals::name(signal), 16);
+    if (BatchLog* log = interruptedLog.load())
+        log->writeFromSignal(message);
+    char line[128] = "\nrenditor: ";
+    std::strncat(line, message, sizeof line - 16);
+    const char* text = progressOnScreen.load() ? line : line + 1;
+    std::strncat(line, "\n", 2);
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, std::strlen(text));
+    ::_exit(1);
+}
+
+// A leak checker would take memory left to the exit for a leak.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool LeakChecked = true;
+#else
+constexpr bool LeakChecked = false;
+#endif
+#else
+constexpr bool LeakChecked = false;
+#endif
+
+// --- The run -----------------------------------------------------------------------
 
 // Quote lookups in flight at most, so that the quote service is not flooded.
 constexpr int MaxLookupThreads = 4;
 
-// One line once worked out: what the ordered writer logs and writes. Reused
+// One line once processed: what the ordered sink logs and passes on. Reused
 // from run to run of the pipeline, so that its buffers keep their capacity.
 struct ProcessedLine {
     qint64 number = 0;
-    QStringList errors;  // empty: a good line
-    std::string element; // a good line's <bond> element, UTF-8
-    std::optional<QString> notice;
+    QStringList errors;            // empty: a good line
+    std::string element;           // a good line's <bond> element, UTF-8
+    std::optional<QString> notice; // once a run: why the quote service was given up
 };
+
+void processLine(MessageProcessor& processor, qint64 number, std::string_view bytes, bool update,
+                 ProcessedLine& line) {
+    processor.createXMLMessage(
+        decodeText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))), update);
+    line.number = number;
+    line.errors = processor.errCol;
+    if (line.errors.isEmpty())
+        line.element.assign(processor.XMLbytes());
+    line.notice = processor.takeQuoteNotice();
+}
 
 class BatchRun {
 public:
-    BatchRun(const QStringList& arguments, int jobs) : m_arguments(arguments), m_jobs(jobs) {}
+    BatchRun(const CommandLine& command, bool processEnds)
+        : m_command(command), m_leaveMemory(processEnds && !LeakChecked) {}
+    ~BatchRun() { interruptedLog.store(nullptr); }
     int run();
 
 private:
-    int fail(const QString& message) {
-        m_log.WriteLog(message);
-        m_log.close();
-        return 1;
+    int steps();
+    void nameFiles();
+    bool openLog();
+    bool checkFormat();
+    bool checkInput();
+    bool openInput();
+    bool openIntermediate();
+    bool processLines();
+    void deliver(const ProcessedLine& line);
+    bool finishIntermediate();
+    bool produceOutput();
+    bool convert();
+    int finish(bool produced);
+
+    // Logs `message`, says it on the terminal with `detail` (a path, a name),
+    // closes the log: the run ends with status 1.
+    int fail(const QString& message, const QString& detail = {});
+    bool stop(const QString& message, const QString& detail = {}) {
+        m_failure = fail(message, detail);
+        return false;
     }
 
-    void logLine(const ProcessedLine& line);
+    const CommandLine& m_command;
+    // The documents' memory is left to the operating system at the exit.
+    const bool m_leaveMemory;
+    int m_failure = 1;
 
-    QStringList m_arguments;
-    int m_jobs; // 0: the available cores
+    QString m_inputPath;
+    QString m_dataFolder;
+    QString m_outputPath;
+    QString m_logPath;
+    QString m_stylesheet; // empty for an XML run
+    QString m_documentUrl;
+
     BatchLog m_log;
+    LineReader m_input;
+    std::unique_ptr<PendingFile> m_output;
+    std::unique_ptr<XmlFileSink> m_xml;
+    std::unique_ptr<BondDocument> m_document;
+    BondSink* m_sink = nullptr;
+    MessageProcessor m_processor;
+    qint64 m_lines = 0;
+    qint64 m_rejected = 0;
+    bool m_sinkFailed = false;
     std::string m_message; // the per-line log messages, built as bytes
 };
 
-void BatchRun::logLine(const ProcessedLine& line) {
+int BatchRun::run() {
+    try {
+        return steps();
+    } catch (const BatchLog::WriteFailure& failure) {
+        complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
+                     .arg(m_logPath, QString::fromLocal8Bit(failure.what())));
+        return 1;
+    }
+}
+
+// The run, in the order of its log.
+int BatchRun::steps() {
+    nameFiles();
+    if (!openLog() || !checkFormat() || !checkInput() || !openInput() || !openIntermediate() ||
+        !processLines() || !finishIntermediate())
+        return m_failure;
+    return finish(produceOutput());
+}
+
+void BatchRun::nameFiles() {
+    const QString& argument = m_command.input;
+    const QString base = argument.mid(argument.lastIndexOf(u'/') + 1);
+    m_inputPath = inputPathOf(argument);
+    m_dataFolder = dataFolderPath() + u'/';
+    const QString format = m_command.format;
+    const QString named = m_dataFolder + base + u'.' + format.toLower();
+    m_outputPath =
+        m_command.output.isEmpty() ? named : QFileInfo(m_command.output).absoluteFilePath();
+    m_logPath = isFormatName(format) ? named + QStringLiteral(".log")
+                                     : m_dataFolder + base + QStringLiteral(".log");
+    m_documentUrl = m_dataFolder + base + QStringLiteral(".xml");
+}
+
+bool BatchRun::openLog() {
+    if (!QDir().mkpath(m_dataFolder)) {
+        complain(QStringLiteral("impossibile creare la cartella dei dati %1").arg(m_dataFolder));
+        return false;
+    }
+    if (!m_log.open(m_logPath)) {
+        complain(QStringLiteral("impossibile creare il file di log %1: %2")
+                     .arg(m_logPath, m_log.errorString()));
+        return false;
+    }
+    interruptedLog.store(&m_log);
+    m_log.WriteLog(QStringLiteral("Avviata procedura batch"));
+    m_log.WriteLog(QStringLiteral("File di input -> ") + m_inputPath);
+    m_log.WriteLog(QStringLiteral("Formato di output -> ") + m_command.format);
+    return true;
+}
+
+// Before any line is read: a run that cannot produce its format does no work.
+bool BatchRun::checkFormat() {
+    const QString& format = m_command.format;
+    if (!isFormatName(format))
+        return stop(QStringLiteral("ERRORE: formato di output non valido"), u'"' + format + u'"');
+    if (format == u"XML")
+        return true;
+    m_stylesheet = findStylesheet(format);
+    if (m_stylesheet.isEmpty())
+        return stop(
+            QStringLiteral(
+                "ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto"),
+            QStringLiteral("%1.xslt in %2")
+                .arg(format, stylesheetSearchFolders().join(QStringLiteral(", "))));
+    return true;
+}
+
+bool BatchRun::checkInput() {
+    if (!QFileInfo::exists(m_inputPath))
+        return stop(QStringLiteral("Errore: File di input non esistente"), m_inputPath);
+    m_log.WriteLog(QStringLiteral("File di input esistente"));
+    if (m_command.update) {
+        m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
+        if (const auto failure = FileINI::unreadable())
+            m_log.WriteLog(
+                QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
+                QStringLiteral(" (") + failure->reason +
+                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni"));
+    }
+    return true;
+}
+
+bool BatchRun::openInput() {
+    if (QFileInfo(m_inputPath).isDir())
+        return stop(QStringLiteral("ERRORE: impossibile aprire il file di input: è una cartella"),
+                    m_inputPath);
+    if (!m_input.open(m_inputPath))
+        return stop(QStringLiteral("ERRORE: impossibile aprire il file di input: ") +
+                        m_input.errorString(),
+                    m_inputPath);
+    m_log.WriteLog(QStringLiteral("File di input aperto"));
+    return true;
+}
+
+// The batch XML file of an XML run is its result under a temporary name; a
+// stylesheet run keeps the document in memory and opens its result's
+// temporary file now, so that a result that cannot be written is known
+// before the work.
+bool BatchRun::openIntermediate() {
+    m_output = std::make_unique<PendingFile>(m_outputPath);
+    if (!m_output->open()) {
+        if (m_stylesheet.isEmpty())
+            return stop(QStringLiteral("ERRORE: impossibile creare il file XML di appoggio: ") +
+                            m_output->errorString(),
+                        m_outputPath);
+        return stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: "
+                                   "impossibile scrivere %2: %3")
+                        .arg(m_command.format, m_outputPath, m_output->errorString()));
+    }
+    if (m_stylesheet.isEmpty()) {
+        m_xml = std::make_unique<XmlFileSink>(*m_output, m_processor.XMLHeader().toUtf8());
+        m_sink = m_xml.get();
+    } else {
+        m_document = std::make_unique<BondDocument>(m_documentUrl);
+        m_sink = m_document.get();
+    }
+    m_log.WriteLog(QStringLiteral("File XML di appoggio aperto"));
+    m_log.WriteLog(QStringLiteral("Scritta intestazione XML"));
+    return true;
+}
+
+// Read line -> process -> deliver in line order: the lines are worked out on
+// the workers, each with a processor of its own that follows the run's, and
+// delivered here. A wide counter: the numbering stays right beyond 32,767 lines.
+bool BatchRun::processLines() {
+    Progress progress(m_input.size(), m_command.quiet);
+    int threads = m_command.jobs > 0 ? m_command.jobs : availableCores();
+    if (m_command.update)
+        threads = std::min(threads, MaxLookupThreads);
+    const bool update = m_command.update;
+    LinePipeline<ProcessedLine> pipeline(threads, [this, update] {
+        auto worker = std::make_shared<MessageProcessor>();
+        worker->followRun(m_processor);
+        return [worker, update](std::string_view bytes, std::int64_t number, ProcessedLine& line) {
+            processLine(*worker, number, bytes, update, line);
+        };
+    });
+    pipeline.run(
+        [this](std::string& line) {
+            const auto bytes = m_input.next();
+            if (!bytes)
+                return false;
+            line.assign(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+            return true;
+        },
+        [&](const ProcessedLine& line) {
+            m_lines = line.number;
+            deliver(line);
+            if (m_sinkFailed)
+                return false;
+            progress.update(m_lines, m_input.position());
+            return true;
+        },
+        // A lookup on a worker may need this thread's events: a quote server
+        // of the same process, in the tests.
+        update && threads > 1 ? std::function<void()>([] { QCoreApplication::processEvents(); })
+                              : std::function<void()>());
+    if (m_sinkFailed)
+        return false;
+    progress.finish(m_lines, m_input.position());
+    if (!m_input.errorString().isEmpty())
+        return stop(QStringLiteral("ERRORE: impossibile leggere il file di input: ") +
+                        m_input.errorString(),
+                    m_inputPath);
+    return true;
+}
+
+void BatchRun::deliver(const ProcessedLine& line) {
     char digits[24];
-    const std::string_view n(digits,
-                             std::to_chars(digits, digits + sizeof digits, line.number).ptr);
+    const std::string_view n(digits, std::to_chars(digits, digits + sizeof digits, line.number).ptr);
     m_message.assign("Elaboro riga -> ").append(n);
     m_log.WriteLogBytes(m_message);
     if (line.errors.isEmpty()) {
+        if (!m_sink->add(QByteArrayView(line.element.data(),
+                                        static_cast<qsizetype>(line.element.size())))) {
+            m_sinkFailed = true;
+            if (m_xml)
+                stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                         m_output->errorString(),
+                     m_outputPath);
+            else
+                stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: "
+                                    "elemento XML della riga %2 non valido")
+                         .arg(m_command.format, QString::number(line.number)));
+            return;
+        }
         m_message.assign("Riga -> ").append(n).append(" elaborata correttamente");
         m_log.WriteLogBytes(m_message);
     } else {
+        ++m_rejected;
         for (const QString& message : line.errors)
             m_log.WriteLog(QStringLiteral("ERRORE:") + message);
     }
@@ -140,170 +430,102 @@ void BatchRun::logLine(const ProcessedLine& line) {
         m_log.WriteLog(*line.notice);
 }
 
-int BatchRun::run() {
-    const QString& inputArgument = m_arguments[0];
-    const QString& format = m_arguments[1];
-    const QString inputPath = renditor::inputPath(inputArgument);
-    const QString base = inputArgument.mid(inputArgument.lastIndexOf(u'/') + 1);
-    const QString dataFolder = renditor::dataFolder() + u'/';
-    const bool formatAccepted = isFormatName(format);
-    const QString outputPath = dataFolder + base + u'.' + format.toLower();
-    const QString xmlPath = dataFolder + base + QStringLiteral(".xml");
-    const QString logPath = formatAccepted ? outputPath + QStringLiteral(".log")
-                                           : dataFolder + base + QStringLiteral(".log");
-
-    if (!QDir().mkpath(dataFolder)) {
-        complain(QStringLiteral("impossibile creare la cartella dei dati %1").arg(dataFolder));
-        return 1;
-    }
-    if (!m_log.open(logPath)) {
-        complain(QStringLiteral("impossibile creare il file di log %1: %2")
-                     .arg(logPath, m_log.errorString()));
-        return 1;
-    }
-    m_log.WriteLog(QStringLiteral("Avviata procedura batch"));
-    m_log.WriteLog(QStringLiteral("File di input -> ") + inputPath);
-    m_log.WriteLog(QStringLiteral("Formato di output -> ") + format);
-    if (!formatAccepted)
-        return fail(QStringLiteral("ERRORE: formato di output non valido"));
-    if (!QFileInfo::exists(inputPath))
-        return fail(QStringLiteral("Errore: File di input non esistente"));
-    m_log.WriteLog(QStringLiteral("File di input esistente"));
-
-    const bool updatedata =
-        m_arguments.size() >= 3 && m_arguments[2].toUpper().trimmed() == u"UPDATE";
-    if (updatedata) {
-        m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
-        if (const auto failure = FileINI::unreadable())
-            m_log.WriteLog(
-                QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
-                QStringLiteral(" (") + failure->reason +
-                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni"));
-    }
-
-    QFile input(inputPath);
-    if (QFileInfo(inputPath).isDir())
-        return fail(QStringLiteral("ERRORE: impossibile aprire il file di input: è una cartella"));
-    if (!input.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("ERRORE: impossibile aprire il file di input: ") +
-                    input.errorString());
-    m_log.WriteLog(QStringLiteral("File di input aperto"));
-
-    QFile xml(xmlPath);
-    if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail(QStringLiteral("ERRORE: impossibile creare il file XML di appoggio: ") +
-                    xml.errorString());
-    m_log.WriteLog(QStringLiteral("File XML di appoggio aperto"));
-
-    // Written in large blocks, each checked: a full disk must not pass unseen.
-    QByteArray pending;
-    bool written = true;
-    auto writeXml = [&](QByteArrayView bytes, bool last = false) {
-        pending += bytes;
-        pending += "\r\n";
-        if (pending.size() >= 256 * 1024 || last) {
-            written = written && writeFully(xml, pending);
-            pending.resize(0); // keeps the capacity for the next block
-        }
-    };
-
-    MessageProcessor processor;
-    writeXml(processor.XMLHeader().toUtf8());
-    m_log.WriteLog(QStringLiteral("Scritta intestazione XML"));
-
-    // Lines are worked out on the workers, each with a processor of its own
-    // that follows the run's, and logged and written here in line order. A
-    // wide counter: the numbering stays right beyond 32,767 lines.
-    int threads = m_jobs > 0 ? m_jobs : availableCores();
-    if (updatedata)
-        threads = std::min(threads, MaxLookupThreads);
-    LinePipeline<ProcessedLine> pipeline(threads, [&] {
-        auto worker = std::make_shared<MessageProcessor>();
-        worker->followRun(processor);
-        return
-            [worker, updatedata](std::string_view bytes, std::int64_t number, ProcessedLine& line) {
-                worker->createXMLMessage(
-                    decodeText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))),
-                    updatedata);
-                line.number = number;
-                line.errors = worker->errCol;
-                if (line.errors.isEmpty())
-                    line.element.assign(worker->XMLbytes());
-                line.notice = worker->takeQuoteNotice();
-            };
-    });
-    qint64 lines = 0;
-    Progress progress(input.size());
-    QByteArray bytes;
-    pipeline.run(
-        [&](std::string& line) {
-            if (input.atEnd())
-                return false;
-            bytes = input.readLine();
-            if (bytes.endsWith('\n'))
-                bytes.chop(1);
-            if (bytes.endsWith('\r'))
-                bytes.chop(1);
-            line.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-            return true;
-        },
-        [&](const ProcessedLine& line) {
-            lines = line.number;
-            if (line.errors.isEmpty())
-                writeXml(QByteArrayView(line.element.data(),
-                                        static_cast<qsizetype>(line.element.size())));
-            logLine(line);
-            progress.update(lines, input.pos());
-            return true;
-        },
-        // A lookup on a worker may need this thread's events: a quote server
-        // of the same process, in the tests.
-        updatedata && threads > 1 ? std::function<void()>([] { QCoreApplication::processEvents(); })
-                                  : std::function<void()>());
-    progress.finish(lines, input.pos());
-
-    writeXml(processor.XMLTail().toUtf8(), /*last=*/true);
+bool BatchRun::finishIntermediate() {
+    const bool written = !m_xml || m_xml->finish(m_processor.XMLTail().toUtf8());
     m_log.WriteLog(QStringLiteral("File XML di appoggio generato"));
-    const QString xmlError = xml.errorString();
-    xml.close();
-    if (!written) {
-        QFile::remove(xmlPath);
-        return fail(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
-                    xmlError);
-    }
+    if (!written)
+        return stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                        m_output->errorString(),
+                    m_outputPath);
+    return true;
+}
 
-    int status = 0;
-    const QString stylesheet = stylesheetPath(format);
-    if (format == u"XML") {
-        m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
-        m_log.WriteLog(QStringLiteral("Nome file generato -> ") + outputPath);
-    } else if (!stylesheet.isEmpty()) {
-        // One decimal separator for the whole page, the one the numbers were written with.
-        const QList<StylesheetParameter> parameters = {
-            {QStringLiteral("separatore-decimale"), DecimalSeparator()}};
-        if (const auto error = transformXML(xmlPath, stylesheet, outputPath, parameters)) {
-            m_log.WriteLog(QStringLiteral("ERRORE: conversione nel formato ") + format +
-                           QStringLiteral(" non riuscita: ") + *error);
-            status = 1;
-        } else {
-            m_log.WriteLog(QStringLiteral("File nel formato ") + format +
-                           QStringLiteral(" generato correttamente"));
-            m_log.WriteLog(QStringLiteral("Nome file generato -> ") + outputPath);
+// The result takes its final name only when complete; the log is written out
+// first, so that a log that cannot be written leaves the earlier result.
+bool BatchRun::produceOutput() {
+    const QString& format = m_command.format;
+    if (m_xml) {
+        m_log.flush();
+        if (!m_output->commit()) {
+            const QString message =
+                QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                m_output->errorString();
+            m_log.WriteLog(message);
+            complain(message + QStringLiteral(" (%1)").arg(m_outputPath));
+            return false;
         }
+        m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
     } else {
-        m_log.WriteLog(QStringLiteral(
-            "ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto"));
-        status = 1;
+        if (!convert())
+            return false;
+        m_log.WriteLog(QStringLiteral("File nel formato ") + format +
+                       QStringLiteral(" generato correttamente"));
     }
+    m_log.WriteLog(QStringLiteral("Nome file generato -> ") + m_outputPath);
+    return true;
+}
+
+bool BatchRun::convert() {
+    // One decimal separator for the whole page, the one the numbers were written with.
+    const QList<StylesheetParameter> parameters = {
+        {QStringLiteral("separatore-decimale"), DecimalSeparator()}};
+    std::optional<QString> error = transformDocument(m_document->document(), m_stylesheet,
+                                                     *m_output, parameters, m_leaveMemory);
+    if (!error) {
+        m_log.flush();
+        if (!m_output->commit())
+            error = QStringLiteral("impossibile scrivere %1: %2")
+                        .arg(m_outputPath, m_output->errorString());
+    }
+    if (!error)
+        return true;
+    m_output->discard();
+    const QString message = QStringLiteral("ERRORE: conversione nel formato ") + m_command.format +
+                            QStringLiteral(" non riuscita: ") + *error;
+    m_log.WriteLog(message);
+    complain(message + QStringLiteral(" (%1)").arg(m_stylesheet));
+    return false;
+}
+
+int BatchRun::finish(bool produced) {
     m_log.WriteLog(QStringLiteral("Procedura terminata"));
-    if (xmlPath != outputPath)
-        QFile::remove(xmlPath);
-    input.close();
+    if (m_leaveMemory && m_document)
+        m_document->leaveToProcessExit();
+    interruptedLog.store(nullptr);
     if (!m_log.close()) {
-        complain(QStringLiteral("scrittura del file di log %1 non riuscita").arg(logPath));
+        complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
+                     .arg(m_logPath, m_log.errorString()));
         return 1;
     }
-    return status;
+    if (m_rejected > 0 && !m_command.quiet)
+        complain(QStringLiteral("%1 righe scartate su %2; dettagli in %3")
+                     .arg(m_rejected)
+                     .arg(m_lines)
+                     .arg(m_logPath));
+    if (!produced)
+        return 1;
+    std::printf("%s\n", QFile::encodeName(m_outputPath).constData());
+    std::fflush(stdout);
+    return m_command.strict && m_rejected > 0 ? 3 : 0;
+}
+
+int BatchRun::fail(const QString& message, const QString& detail) {
+    complain(detail.isEmpty() ? message : message + QStringLiteral(" (%1)").arg(detail));
+    interruptedLog.store(nullptr);
+    try {
+        m_log.WriteLog(message);
+    } catch (const BatchLog::WriteFailure&) {
+    }
+    if (!m_log.close())
+        complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
+                     .arg(m_logPath, m_log.errorString()));
+    return 1;
+}
+
+void printUsage(std::FILE* stream) {
+    std::fputs(CommandLine::usage().toLocal8Bit().constData(), stream);
+    std::fputs("\n", stream);
+    std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
 }
 
 bool isWindowMode(int argc, char** argv) {
@@ -316,74 +538,32 @@ bool isWindowMode(int argc, char** argv) {
 
 } // namespace
 
-namespace {
-
-// Takes "-j N", "-jN", "--jobs N" and "--jobs=N" out of the arguments: the
-// threads a run uses, 0 when not given; nothing, with `problem`, when wrong.
-std::optional<int> takeJobs(QStringList& arguments, QString& problem) {
-    int jobs = 0;
-    for (qsizetype i = 0; i < arguments.size();) {
-        const QString& argument = arguments[i];
-        QString value;
-        qsizetype taken = 1;
-        if (argument == u"-j" || argument == u"--jobs") {
-            if (i + 1 == arguments.size()) {
-                problem = QStringLiteral("manca il numero di thread dopo %1").arg(argument);
-                return std::nullopt;
-            }
-            value = arguments[i + 1];
-            taken = 2;
-        } else if (argument.startsWith(u"--jobs=")) {
-            value = argument.mid(7);
-        } else if (argument.startsWith(u"-j") && argument.size() > 2) {
-            value = argument.mid(2);
-        } else {
-            ++i;
-            continue;
-        }
-        bool number = false;
-        jobs = value.toInt(&number);
-        if (!number || jobs < 1 || jobs > 1024) {
-            problem = QStringLiteral("numero di thread non valido: %1 (da 1 a 1024)").arg(value);
-            return std::nullopt;
-        }
-        arguments.remove(i, taken);
-    }
-    return jobs;
-}
-
-} // namespace
-
-int runBatch(const QStringList& givenArguments) {
-    QStringList arguments = givenArguments;
-    QString problem;
-    const std::optional<int> jobs = takeJobs(arguments, problem);
-    if (!jobs) {
-        complain(problem);
-        printUsage(stderr);
-        return 2;
-    }
-    if (!arguments.isEmpty() && (arguments[0] == u"-h" || arguments[0] == u"--help")) {
+int runBatch(const QStringList& arguments, bool processEnds) {
+    const CommandLine command = CommandLine::parse(arguments);
+    switch (command.action) {
+    case CommandLine::Action::Help:
         printUsage(stdout);
         return 0;
-    }
-    if (!arguments.isEmpty() && arguments[0] == u"--version") {
+    case CommandLine::Action::Version:
         std::printf("renditor %d.%d.%d\n%s", VersionMajor, VersionMinor, VersionRevision,
                     pathsDescription().toLocal8Bit().constData());
         return 0;
-    }
-    if (arguments.size() < 2) {
+    case CommandLine::Action::Usage:
+        complain(command.problem);
         printUsage(stderr);
         return 2;
+    case CommandLine::Action::Run:
+        break;
     }
-    return BatchRun(arguments, *jobs).run();
+    const TerminationSignals termination(onTermination);
+    return BatchRun(command, processEnds).run();
 }
 
 int Main(int argc, char** argv, WindowEntry openWindow) {
     if (isWindowMode(argc, argv))
         return openWindow(argc, argv);
     QCoreApplication application(argc, argv);
-    return runBatch(QCoreApplication::arguments().mid(1));
+    return runBatch(QCoreApplication::arguments().mid(1), /*processEnds=*/true);
 }
 
 } // namespace renditor::principale

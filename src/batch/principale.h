@@ -14,9 +14,12 @@ using WindowEntry = int (*)(int& argc, char** argv);
 // Returns the process's exit status.
 int Main(int argc, char** argv, WindowEntry openWindow);
 
-// One batch run over an existing QCoreApplication. Exit status: 0 after a
-// complete run, 1 when the run could not be completed (the log says why), 2
-// for a command line without input file and format.
-int runBatch(const QStringList& arguments);
+// One batch run over an existing QCoreApplication. Exit status: 0 when the
+// result was written (rejected lines are reported, not fatal), 1 when the run
+// failed and wrote nothing, 2 for a command line that is not understood, 3
+// with --strict when the result was written but lines were rejected.
+// `processEnds`: the process exits right after, so the run may leave its
+// largest memory to the operating system instead of freeing it piece by piece.
+int runBatch(const QStringList& arguments, bool processEnds = false);
 
 } // namespace renditor::principale

@@ -4,10 +4,12 @@
 #include "QtPrinters.h"
 #include "TempProgramFolder.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
+#include <map>
 
 using namespace renditor;
 
@@ -37,7 +39,14 @@ protected:
                "</xsl:template>\n</xsl:stylesheet>\n";
     }
 
-    int run(QStringList arguments) { return principale::runBatch(arguments); }
+    int run(QStringList arguments) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int status = principale::runBatch(arguments);
+        printed = QString::fromStdString(::testing::internal::GetCapturedStdout());
+        said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        return status;
+    }
 
     // The log's lines without their time stamps.
     QStringList log(const QString& name) const {
@@ -50,6 +59,14 @@ protected:
             line.remove(stamp);
         }
         return lines;
+    }
+
+    // Every file of a folder of the program's, with its bytes.
+    std::map<QString, QByteArray> contents(const QString& relative) const {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(folder.path(relative)).entryList(QDir::Files))
+            files[name] = folder.read(relative + u'/' + name);
+        return files;
     }
 
     QStringList linesOfRun() const {
@@ -78,17 +95,47 @@ protected:
     }
 
     TempProgramFolder folder;
+    QString printed; // standard output of the last run
+    QString said;    // standard error of the last run
 
 private:
     LocaleScope m_locale;
 };
+
+// Every expected line appears, in this order; lines in between are allowed, so
+// that a harmless added line does not break a test while a wrong one does.
+::testing::AssertionResult inOrder(const QStringList& actual, const QStringList& expected) {
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        while (at < actual.size() && actual[at] != line)
+            ++at;
+        if (at == actual.size())
+            return ::testing::AssertionFailure()
+                   << "missing, or out of order: " << line.toStdString() << "\nin:\n"
+                   << actual.join(u'\n').toStdString();
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QStringList matching(const QStringList& lines, const QString& start) {
+    QStringList found;
+    for (const QString& line : lines)
+        if (line.startsWith(start))
+            found.append(line);
+    return found;
+}
 
 TEST_F(BatchRunTest, XmlFormatKeepsTheBatchFileAsOutput) {
     EXPECT_EQ(run({"bonds.txt", "XML"}), 0);
     const QStringList closing = {u"File nel formato XML generato correttamente"_qs,
                                  u"Nome file generato -> "_qs + folder.path("data/bonds.txt.xml"),
                                  u"Procedura terminata"_qs};
-    EXPECT_EQ(log("bonds.txt.xml.log"), opening("XML") + linesOfRun() + closing);
+    const QStringList lines = log("bonds.txt.xml.log");
+    EXPECT_TRUE(inOrder(lines, opening("XML") + linesOfRun() + closing));
+    EXPECT_EQ(matching(lines, u"ERRORE"_qs),
+              QStringList{u"ERRORE:Tasso cedolare non valorizzato"_qs});
+    EXPECT_EQ(matching(lines, u"Riga -> "_qs).size(), 2);
     const QByteArray xml = folder.read("data/bonds.txt.xml");
     EXPECT_TRUE(
         xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<bonds>\r\n<bond>\r\n"));
@@ -103,29 +150,30 @@ TEST_F(BatchRunTest, StylesheetFormatConvertsAndRemovesTheBatchFile) {
     const QStringList closing = {u"File nel formato HTML generato correttamente"_qs,
                                  u"Nome file generato -> "_qs + folder.path("data/bonds.txt.html"),
                                  u"Procedura terminata"_qs};
-    EXPECT_EQ(log("bonds.txt.html.log"), opening("HTML") + linesOfRun() + closing);
+    EXPECT_TRUE(inOrder(log("bonds.txt.html.log"), opening("HTML") + linesOfRun() + closing));
     // libxslt ends an html or xml result with a line break of its own.
     EXPECT_EQ(folder.read("data/bonds.txt.html"), "<p>2 titoli</p>\n\r\n");
     EXPECT_FALSE(folder.exists("data/bonds.txt.xml"));
 }
 
-TEST_F(BatchRunTest, FormatNamesTheStylesheetLetterForLetter) {
-    // html.xslt does not exist although HTML.xslt does; the output name is the same.
-    EXPECT_EQ(run({"bonds.txt", "html"}), 1);
-    EXPECT_EQ(
-        log("bonds.txt.html.log").mid(17),
-        (QStringList{
-            u"ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto"_qs,
-            u"Procedura terminata"_qs}));
-    EXPECT_FALSE(folder.exists("data/bonds.txt.html"));
-    EXPECT_FALSE(folder.exists("data/bonds.txt.xml"));
+TEST_F(BatchRunTest, FormatFindsItsStylesheetInAnyLetterCase) {
+    // html finds HTML.xslt; the output name is in small letters either way.
+    EXPECT_EQ(run({"bonds.txt", "html"}), 0);
+    EXPECT_EQ(folder.read("data/bonds.txt.html"), "<p>2 titoli</p>\n\r\n");
+    EXPECT_TRUE(
+        inOrder(log("bonds.txt.html.log"), {u"Formato di output -> html"_qs,
+                                            u"File nel formato html generato correttamente"_qs}));
 
-    // Lower-case xml is a stylesheet name too; its output is the batch file, kept.
+    // Names that differ only in case: the exact one wins.
+    folder.write("xslt/Html.xslt", stylesheet("text", "altro"));
+    EXPECT_EQ(run({"bonds.txt", "Html"}), 0);
+    EXPECT_EQ(folder.read("data/bonds.txt.html"), "altro\r\n");
+    EXPECT_EQ(run({"bonds.txt", "HTML"}), 0);
+    EXPECT_EQ(folder.read("data/bonds.txt.html"), "<p>2 titoli</p>\n\r\n");
+
+    // Lower-case xml is a stylesheet name, not the XML format.
     EXPECT_EQ(run({"bonds.txt", "xml"}), 1);
-    EXPECT_TRUE(folder.exists("data/bonds.txt.xml"));
-    EXPECT_EQ(log("bonds.txt.xml.log").at(17),
-              u"ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto");
-
+    EXPECT_FALSE(folder.exists("data/bonds.txt.xml"));
     folder.write(
         "xslt/xml.xslt",
         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
@@ -147,10 +195,12 @@ TEST_F(BatchRunTest, BrokenStylesheetIsReportedAndLeavesTheEarlierOutput) {
     folder.write("xslt/BAD.xslt", "<xsl:stylesheet version=\"1.0\"");
     EXPECT_EQ(run({"bonds.txt", "BAD"}), 1);
     const QStringList lines = log("bonds.txt.bad.log");
-    ASSERT_EQ(lines.size(), 19);
-    EXPECT_TRUE(lines[17].startsWith(u"ERRORE: conversione nel formato BAD non riuscita: "))
-        << lines[17].toStdString();
-    EXPECT_EQ(lines[18], u"Procedura terminata");
+    const QStringList failure =
+        matching(lines, u"ERRORE: conversione nel formato BAD non riuscita: "_qs);
+    ASSERT_EQ(failure.size(), 1);
+    EXPECT_TRUE(inOrder(lines, linesOfRun() + failure + QStringList{u"Procedura terminata"_qs}));
+    EXPECT_TRUE(matching(lines, u"File nel formato"_qs).isEmpty());
+    EXPECT_TRUE(said.contains(failure[0])) << said.toStdString();
     EXPECT_EQ(folder.read("data/bonds.txt.bad"), "earlier output");
 
     // Well-formed, but no stylesheet.
@@ -186,19 +236,22 @@ TEST_F(BatchRunTest, InputPathAndBaseName) {
     folder.write("altrove/titoli.txt", GoodLine);
     EXPECT_EQ(run({folder.path("altrove/titoli.txt"), "XML"}), 0);
     EXPECT_TRUE(folder.exists("data/titoli.txt.xml"));
-    EXPECT_EQ(log("titoli.txt.xml.log").at(1),
-              u"File di input -> "_qs + folder.path("altrove/titoli.txt"));
+    EXPECT_TRUE(inOrder(log("titoli.txt.xml.log"),
+                        {u"File di input -> "_qs + folder.path("altrove/titoli.txt")}));
 }
 
 TEST_F(BatchRunTest, UpdateSwitchInAnyLetterCase) {
     folder.write("senzacodice.txt", "A;;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100");
     for (const char* word : {"UPDATE", "update", "Update"}) {
         EXPECT_EQ(run({"senzacodice.txt", "XML", word}), 0);
-        EXPECT_EQ(log("senzacodice.txt.xml.log").at(4),
-                  u"Funzione di ricerca prezzi on-line attivata");
+        EXPECT_TRUE(inOrder(log("senzacodice.txt.xml.log"),
+                            {u"File di input esistente"_qs,
+                             u"Funzione di ricerca prezzi on-line attivata"_qs,
+                             u"File di input aperto"_qs}));
     }
     EXPECT_EQ(run({"senzacodice.txt", "XML", "aggiorna"}), 0);
-    EXPECT_EQ(log("senzacodice.txt.xml.log").at(4), u"File di input aperto");
+    EXPECT_FALSE(
+        log("senzacodice.txt.xml.log").contains(u"Funzione di ricerca prezzi on-line attivata"_qs));
 }
 
 TEST_F(BatchRunTest, AnyInputBytesGiveWellFormedXml) {
@@ -218,6 +271,37 @@ TEST_F(BatchRunTest, AnyInputBytesGiveWellFormedXml) {
     EXPECT_TRUE(xml.contains("<CodiceTitolo>C\xe2\x82\xac"
                              "D</CodiceTitolo>"));
     EXPECT_TRUE(xml.contains("Ok \xc3\xa8 \xf0\x9f\x92\xb6"));
+}
+
+// A stylesheet that strips blank text removes (and frees) nodes of the run's
+// document: a description of blanks alone.
+TEST_F(BatchRunTest, StylesheetThatStripsBlanksReadsTheSameDocument) {
+    folder.write("spazi.txt", "   ;IT1;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2009;100\n" +
+                                  GoodLine + "\n");
+    folder.write("xslt/STRIP.xslt",
+                 "<xsl:stylesheet version=\"1.0\" "
+                 "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:strip-space elements=\"*\"/><xsl:output method=\"text\"/>"
+                 "<xsl:template match=\"/\"><xsl:value-of select=\"count(//text())\"/>/"
+                 "<xsl:value-of select=\"count(//bond)\"/></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(run({"spazi.txt", "STRIP"}), 0);
+    // 20 values a bond, the blank description stripped.
+    EXPECT_EQ(folder.read("data/spazi.txt.strip"), "39/2\r\n");
+}
+
+// The batch XML file of a stylesheet run is no file of its own: an XML run's
+// result stays byte for byte, and nothing else is left in data/.
+TEST_F(BatchRunTest, StylesheetRunLeavesTheXmlResultAlone) {
+    EXPECT_EQ(run({"bonds.txt", "XML"}), 0);
+    const QByteArray xml = folder.read("data/bonds.txt.xml");
+    ASSERT_FALSE(xml.isEmpty());
+    folder.write("bonds.txt", GoodLine);
+    EXPECT_EQ(run({"bonds.txt", "HTML"}), 0);
+    EXPECT_EQ(folder.read("data/bonds.txt.html"), "<p>1 titoli</p>\n\r\n");
+    EXPECT_EQ(folder.read("data/bonds.txt.xml"), xml);
+    EXPECT_EQ(QDir(folder.path("data")).entryList(QDir::Files),
+              (QStringList{u"bonds.txt.html"_qs, u"bonds.txt.html.log"_qs, u"bonds.txt.xml"_qs,
+                           u"bonds.txt.xml.log"_qs}));
 }
 
 TEST_F(BatchRunTest, SecondRunOverwritesTheFirst) {
@@ -250,6 +334,110 @@ TEST_F(BatchRunTest, CommandLineWithoutFormatPrintsUsageAndWritesNothing) {
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_EQ(run({"-h"}), 0);
     EXPECT_FALSE(folder.exists("data"));
+}
+
+// What each command line prints on each stream, its status and what it leaves.
+TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
+    const QString html = folder.path("data/bonds.txt.html");
+    const QString htmlLog = folder.path("data/bonds.txt.html.log");
+    const QString elsewhere = folder.path("altrove.html");
+    folder.write("-trattino.txt", GoodLine);
+    folder.write("data/bonds.txt.pdf", "earlier");
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString out;         // exact; for --version its first line
+        QStringList err;     // each contained; empty list: nothing at all
+        QStringList present; // files in the program folder afterwards
+        QStringList absent;
+        bool writesNothing = false;
+    };
+    const QString summary = u"renditor: 1 righe scartate su 3; dettagli in "_qs + htmlLog;
+    const Case cases[] = {
+        {{"bonds.txt", "HTML"}, 0, html + u'\n', {summary}, {"data/bonds.txt.html"}, {}},
+        {{"-q", "bonds.txt", "HTML"}, 0, html + u'\n', {}, {}, {}},
+        {{"bonds.txt", "--quiet", "HTML"}, 0, html + u'\n', {}, {}, {}},
+        {{"--strict", "bonds.txt", "HTML"}, 3, html + u'\n', {summary}, {}, {}},
+        {{"-o", elsewhere, "bonds.txt", "html"},
+         0,
+         elsewhere + u'\n',
+         {summary},
+         {"altrove.html", "data/bonds.txt.html.log"},
+         {"data/bonds.txt.html"}},
+        {{"--output=" + elsewhere, "bonds.txt", "HTML"},
+         0,
+         elsewhere + u'\n',
+         {summary},
+         {"altrove.html"},
+         {"data/bonds.txt.html"}},
+        {{"--version"}, 0, u"renditor 1.5.1\n"_qs, {}, {}, {}, true},
+        {{"bonds.txt", "HTML", "--version"}, 0, u"renditor 1.5.1\n"_qs, {}, {}, {}, true},
+        {{"-x", "bonds.txt", "HTML"},
+         2,
+         {},
+         {u"renditor: opzione sconosciuta: -x"_qs, u"Uso: "_qs},
+         {},
+         {},
+         true},
+        {{"-o"}, 2, {}, {u"manca il valore dell'opzione -o"_qs}, {}, {}, true},
+        {{"-q=1", "bonds.txt", "XML"}, 2, {}, {u"Uso: "_qs}, {}, {}, true},
+        {{"bonds.txt", "HTML", "UPDATE", "altro"}, 2, {}, {u"Uso: "_qs}, {}, {}, true},
+        {{"--", "-trattino.txt", "XML"},
+         0,
+         folder.path("data/-trattino.txt.xml") + u'\n',
+         {},
+         {"data/-trattino.txt.xml"},
+         {}},
+        {{"assente.txt", "XML"},
+         1,
+         {},
+         {u"renditor: Errore: File di input non esistente ("_qs + folder.path("assente.txt") +
+          u')'},
+         {},
+         {"data/assente.txt.xml"}},
+        {{"bonds.txt", "a/b"},
+         1,
+         {},
+         {u"renditor: ERRORE: formato di output non valido"_qs},
+         {},
+         {}},
+        {{"bonds.txt", "PDF"},
+         1,
+         {},
+         {u"renditor: ERRORE: non esiste il foglio di stile per creare il file nel formato "
+          u"richiesto (PDF.xslt in "_qs +
+          folder.path("xslt") + u')'},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.arguments.join(u' ').toStdString();
+        QFile::remove(html);
+        QFile::remove(elsewhere);
+        const auto before = contents("data");
+        EXPECT_EQ(run(c.arguments), c.status) << name;
+        if (c.writesNothing) {
+            EXPECT_EQ(contents("data"), before) << name;
+        }
+        if (c.arguments.contains(u"--version"_qs)) {
+            EXPECT_EQ(printed.left(printed.indexOf(u'\n') + 1), c.out) << name;
+        } else {
+            EXPECT_EQ(printed, c.out) << name;
+        }
+        if (c.err.isEmpty()) {
+            EXPECT_EQ(said, QString()) << name;
+        }
+        for (const QString& text : c.err)
+            EXPECT_TRUE(said.contains(text)) << name << "\n" << said.toStdString();
+        for (const QString& file : c.present)
+            EXPECT_TRUE(folder.exists(file)) << name << ": " << file.toStdString();
+        for (const QString& file : c.absent)
+            EXPECT_FALSE(folder.exists(file)) << name << ": " << file.toStdString();
+    }
+    // A missing stylesheet is known before any line is read, and the earlier
+    // result of that format stays.
+    EXPECT_TRUE(matching(log("bonds.txt.pdf.log"), u"Elaboro riga"_qs).isEmpty());
+    EXPECT_EQ(folder.read("data/bonds.txt.pdf"), "earlier");
 }
 
 TEST_F(BatchRunTest, EmptyLinesCountAndATrailingLineBreakDoesNot) {

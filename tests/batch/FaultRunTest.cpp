@@ -10,9 +10,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace renditor;
 
@@ -40,8 +46,16 @@ protected:
         return status;
     }
 
-    QString log(const char* name) const {
-        return QString::fromUtf8(folder.read(QString::fromLatin1(name)));
+    QString log(const QString& name) const { return QString::fromUtf8(folder.read(name)); }
+
+    // No temporary file left beside the results: data/ holds NAME.FORMAT and
+    // NAME.FORMAT.log only.
+    ::testing::AssertionResult onlyResultsAndLogs() const {
+        static const QRegularExpression expected(u"^[^.]+\\.txt\\.[a-z]+(\\.log)?$"_qs);
+        for (const QString& name : QDir(folder.path("data")).entryList(QDir::Files))
+            if (!expected.match(name).hasMatch())
+                return ::testing::AssertionFailure() << "left in data/: " << name.toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     TempProgramFolder folder;
@@ -66,14 +80,50 @@ TEST_F(FaultRunTest, LogThatCannotBeCreated) {
     EXPECT_TRUE(said.contains(u"impossibile creare il file di log")) << said.toStdString();
 }
 
-TEST_F(FaultRunTest, BatchXmlFileThatCannotBeCreated) {
-    folder.write("data/bonds.txt.html", "uscita precedente");
+TEST_F(FaultRunTest, ResultThatCannotBeCreated) {
+    // Known before any line is read: the temporary file beside the result fails.
+    const QString missing = folder.path("manca/uscita");
+    QString said;
+    EXPECT_EQ(run({"-o", missing + ".xml", "bonds.txt", "XML"}, &said), 1);
+    QString text = log("data/bonds.txt.xml.log");
+    EXPECT_TRUE(text.contains(u" - ERRORE: impossibile creare il file XML di appoggio: "))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Elaboro riga"));
+    EXPECT_TRUE(said.contains(missing + ".xml")) << said.toStdString();
+
+    EXPECT_EQ(run({"-o", missing + ".html", "bonds.txt", "HTML"}, &said), 1);
+    text = log("data/bonds.txt.html.log");
+    EXPECT_TRUE(text.contains(u" - ERRORE: conversione nel formato HTML non riuscita: "
+                              u"impossibile scrivere "_qs +
+                              missing + ".html"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Elaboro riga"));
+
+    // A pipe (or a device) is no result to replace: it stays what it is.
+    const QString pipe = folder.path("tubo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(run({"-o", pipe, "bonds.txt", "XML"}, &said), 1);
+    EXPECT_TRUE(said.contains(u"non è un file ordinario ("_qs + pipe + u')')) << said.toStdString();
+    struct stat status {};
+    EXPECT_TRUE(::stat(QFile::encodeName(pipe).constData(), &status) == 0 &&
+                S_ISFIFO(status.st_mode));
+
+    // A link names the file it replaces, and stays a link.
+    folder.write("vero.xml", "prima");
+    QFile::link(folder.path("vero.xml"), folder.path("collegamento.xml"));
+    EXPECT_EQ(run({"-o", folder.path("collegamento.xml"), "bonds.txt", "XML"}), 0);
+    EXPECT_TRUE(QFileInfo(folder.path("collegamento.xml")).isSymLink());
+    EXPECT_TRUE(folder.read("vero.xml").startsWith("<?xml"));
+
+    // A folder under the result's name: the rename fails at the end, the folder stays.
     QDir().mkpath(folder.path("data/bonds.txt.xml"));
-    EXPECT_EQ(run({"bonds.txt", "HTML"}), 1);
-    EXPECT_TRUE(log("data/bonds.txt.html.log")
-                    .contains(u" - ERRORE: impossibile creare il file XML di appoggio: "));
-    EXPECT_EQ(folder.read("data/bonds.txt.html"), "uscita precedente");
+    EXPECT_EQ(run({"bonds.txt", "XML"}, &said), 1);
+    EXPECT_TRUE(log("data/bonds.txt.xml.log")
+                    .contains(u" - ERRORE: scrittura del file XML di appoggio non riuscita: "));
     EXPECT_TRUE(QFileInfo(folder.path("data/bonds.txt.xml")).isDir());
+    // A stylesheet run no longer writes a batch XML file at all.
+    EXPECT_EQ(run({"bonds.txt", "HTML"}), 0);
+    EXPECT_EQ(folder.read("data/bonds.txt.html"), "ok\r\n");
 }
 
 TEST_F(FaultRunTest, InputFileThatIsAFolder) {
@@ -99,29 +149,66 @@ TEST_F(FaultRunTest, OutputPathTakenByAFolder) {
 }
 
 // A full disk, as a file size limit: tests run as root, so a read-only or
-// full file system cannot be counted on.
-TEST_F(FaultRunTest, DiskFullWhileWritingTheBatchXmlFile) {
+// full file system cannot be counted on. The earlier result stays as it was,
+// the run says why and leaves no temporary file.
+TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
     QByteArray many;
     for (int i = 0; i < 100; ++i)
         many += Line;
     folder.write("bonds.txt", many);
-    folder.write("data/bonds.txt.html", "uscita precedente");
+    // The whole document again, as a large page.
+    folder.write(
+        "xslt/COPIA.xslt",
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\"><xsl:copy-of select=\".\"/></xsl:template>"
+        "</xsl:stylesheet>");
+    folder.write(
+        "xslt/STOP.xslt",
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\">inizio<xsl:message terminate=\"yes\">basta</xsl:message>"
+        "</xsl:template></xsl:stylesheet>");
+    struct Case {
+        const char* format;
+        rlim_t limit; // 0: none
+        const char* logLine;
+        const char* said;
+    };
+    const Case cases[] = {
+        // The log fits, the XML file (about 90 KiB) does not.
+        {"XML", 40 * 1024, " - ERRORE: scrittura del file XML di appoggio non riuscita: ",
+         "ERRORE: scrittura del file XML di appoggio non riuscita"},
+        {"COPIA", 40 * 1024, " - ERRORE: conversione nel formato COPIA non riuscita: ",
+         "ERRORE: conversione nel formato COPIA non riuscita"},
+        {"STOP", 0, " - ERRORE: conversione nel formato STOP non riuscita: ",
+         "ERRORE: conversione nel formato STOP non riuscita"},
+        // Not even the log fits: the terminal says so.
+        {"XML", 2 * 1024, nullptr, "scrittura del file di log"},
+    };
+    for (const Case& c : cases) {
+        const QString format = QString::fromLatin1(c.format);
+        const QString result = u"data/bonds.txt."_qs + format.toLower();
+        folder.write(result, "uscita precedente");
+        struct rlimit previous {};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = previous;
+        if (c.limit)
+            small.rlim_cur = c.limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString said;
+        const int status = run({"bonds.txt", format}, &said);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
 
-    struct rlimit previous {};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 40 * 1024; // the log fits, the XML file (about 90 KiB) does not
-    setrlimit(RLIMIT_FSIZE, &small);
-    const int status = run({"bonds.txt", "HTML"});
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, handler);
-
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(log("data/bonds.txt.html.log")
-                    .contains(u" - ERRORE: scrittura del file XML di appoggio non riuscita: "));
-    EXPECT_FALSE(folder.exists("data/bonds.txt.xml"));
-    EXPECT_EQ(folder.read("data/bonds.txt.html"), "uscita precedente");
+        EXPECT_EQ(status, 1) << c.format;
+        if (c.logLine) {
+            EXPECT_TRUE(log(result + u".log"_qs).contains(QString::fromUtf8(c.logLine)))
+                << c.format;
+        }
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << c.format << said.toStdString();
+        EXPECT_EQ(folder.read(result), "uscita precedente") << c.format;
+        EXPECT_TRUE(onlyResultsAndLogs()) << c.format;
+    }
 }
 
 TEST_F(FaultRunTest, SettingsFileThatIsAFolder) {
@@ -199,6 +286,155 @@ TEST_F(FaultRunTest, AMillionLinesAreNumberedRight) {
     QFile::remove(folder.path("grande.txt"));
     QFile::remove(folder.path("data/grande.txt.xml"));
     QFile::remove(folder.path("data/grande.txt.xml.log"));
+}
+
+// --- Whole processes ---------------------------------------------------------
+
+// The program copied into the test's folder, which becomes its own, with the
+// shipped stylesheets beside it.
+class ProcessRunTest : public FaultRunTest {
+protected:
+    ProcessRunTest() {
+        QFile::copy(QStringLiteral(RENDITOR_EXECUTABLE), folder.path("renditor"));
+        QFile::setPermissions(folder.path("renditor"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char* name : {"HTML.xslt", "CSV.xslt"}) {
+            QFile::remove(folder.path(u"xslt/"_qs + QLatin1String(name)));
+            QFile::copy(QStringLiteral(RENDITOR_XSLT_DIR "/") + QLatin1String(name),
+                        folder.path(u"xslt/"_qs + QLatin1String(name)));
+        }
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LANG"_qs, u"it_IT.UTF-8"_qs);
+        environment.remove(u"LC_ALL"_qs);
+        process->setProcessEnvironment(environment);
+        process->start(folder.path("renditor"), arguments);
+        process->waitForStarted();
+        return process;
+    }
+
+    static QByteArray goodLines(int count) {
+        QByteArray lines;
+        for (int i = 0; i < count; ++i)
+            lines += "Titolo " + QByteArray::number(i) +
+                     ";IT0001;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2009;100\n";
+        return lines;
+    }
+
+    // The temporary file beside `result` once it holds at least `bytes`.
+    bool waitForTemporary(const QString& result, qint64 bytes) const {
+        const QFileInfo final(folder.path(result));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60'000) {
+            for (const QFileInfo& file :
+                 QDir(final.absolutePath())
+                     .entryInfoList({final.fileName() + u".*"_qs}, QDir::Files))
+                if (!file.fileName().endsWith(u".log") && file.size() >= bytes)
+                    return true;
+            QThread::msleep(2);
+        }
+        return false;
+    }
+};
+
+TEST_F(ProcessRunTest, KilledRunLeavesTheEarlierResultWhole) {
+    folder.write("grande.txt", goodLines(40'000));
+    struct Case {
+        const char* format;
+        int signal;
+        bool earlier;
+    };
+    for (const Case c :
+         {Case{"XML", SIGKILL, true}, Case{"XML", SIGKILL, false}, Case{"XML", SIGTERM, true},
+          Case{"HTML", SIGTERM, true}, Case{"CSV", SIGINT, false}}) {
+        const QString format = QString::fromLatin1(c.format);
+        const QString result = u"data/grande.txt."_qs + format.toLower();
+        const std::string name = c.format + std::string(" ") + strsignal(c.signal);
+        QFile::remove(folder.path(result));
+        if (c.earlier)
+            folder.write(result, "risultato precedente");
+        auto process = start({"grande.txt", format});
+        // An XML run is killed part-way through its writes; a stylesheet run
+        // while its document grows.
+        ASSERT_TRUE(waitForTemporary(result, format == u"XML" ? 300 * 1024 : 0)) << name;
+        QThread::msleep(50);
+        ::kill(pid_t(process->processId()), c.signal);
+        ASSERT_TRUE(process->waitForFinished(60'000)) << name;
+
+        if (c.earlier)
+            EXPECT_EQ(folder.read(result), "risultato precedente") << name;
+        else
+            EXPECT_FALSE(folder.exists(result)) << name;
+        if (c.signal == SIGKILL) {
+            // Nothing tidies up after SIGKILL: the final name is what matters.
+            const QFileInfo final(folder.path(result));
+            QDir data(final.absolutePath());
+            for (const QString& left : data.entryList({final.fileName() + u".??????"_qs}))
+                data.remove(left);
+            continue;
+        }
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(process->exitCode(), 1) << name;
+        const QString message = u"ERRORE: procedura interrotta dal segnale "_qs +
+                                QString::fromLatin1(c.signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        EXPECT_TRUE(log(result + u".log"_qs).endsWith(message + u"\r\n"_qs)) << name;
+        EXPECT_TRUE(QString::fromLocal8Bit(process->readAllStandardError()).contains(message))
+            << name;
+        EXPECT_TRUE(onlyResultsAndLogs()) << name;
+    }
+}
+
+TEST_F(ProcessRunTest, RunsStartedTogetherEachWriteWhatTheyWriteAlone) {
+    folder.write("insieme.txt", goodLines(300) + "riga sbagliata\n" + goodLines(300));
+    const QStringList formats = {u"XML"_qs, u"HTML"_qs, u"CSV"_qs};
+    std::map<QString, QByteArray> alone;
+    for (const QString& format : formats) {
+        auto process = start({"insieme.txt", format});
+        ASSERT_TRUE(process->waitForFinished(60'000));
+        ASSERT_EQ(process->exitCode(), 0) << format.toStdString();
+        alone[format] = folder.read(u"data/insieme.txt."_qs + format.toLower());
+        ASSERT_FALSE(alone[format].isEmpty());
+    }
+    for (int round = 0; round < 3; ++round) {
+        // The three formats, and a second run of one of them: the last to end wins whole.
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (const QString& format : formats + QStringList{u"HTML"_qs})
+            running.push_back(start({"insieme.txt", format}));
+        for (auto& process : running) {
+            ASSERT_TRUE(process->waitForFinished(60'000));
+            EXPECT_EQ(process->exitCode(), 0)
+                << round << " " << process->readAllStandardError().toStdString();
+        }
+        for (const QString& format : formats)
+            EXPECT_EQ(folder.read(u"data/insieme.txt."_qs + format.toLower()), alone[format])
+                << round << " " << format.toStdString();
+        // Two runs wrote one log: whole lines only.
+        for (const QString& line :
+             log("data/insieme.txt.html.log").split(u"\r\n"_qs, Qt::SkipEmptyParts))
+            EXPECT_TRUE(QRegularExpression(u"^\\d{14} - [^\\r\\n]*$"_qs).match(line).hasMatch() &&
+                        !line.mid(17).contains(QRegularExpression(u"\\d{14} - "_qs)))
+                << line.toStdString();
+    }
+    EXPECT_TRUE(onlyResultsAndLogs());
+}
+
+TEST_F(ProcessRunTest, InputFromAPipeIsReadToItsEnd) {
+    auto process = start({"/dev/stdin", "XML"});
+    process->write(goodLines(50));
+    process->waitForBytesWritten();
+    // A pause with nothing waiting in the pipe: not its end.
+    QThread::msleep(300);
+    process->write(goodLines(70));
+    process->closeWriteChannel();
+    ASSERT_TRUE(process->waitForFinished(60'000));
+    EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(process->readAllStandardOutput()),
+              folder.path("data/stdin.xml") + u'\n');
+    EXPECT_EQ(folder.read("data/stdin.xml").count("<bond>"), 120);
 }
 
 } // namespace

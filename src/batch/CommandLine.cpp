@@ -1,0 +1,166 @@
+#include "CommandLine.h"
+
+namespace renditor {
+
+namespace {
+
+// One option; a new one is a new row. `apply` returns what is wrong with the
+// value, or nothing.
+struct Option {
+    char16_t shortName; // 0: long name only
+    const char16_t* longName;
+    const char* valueName; // nullptr: a switch without value
+    const char* help;
+    QString (*apply)(CommandLine& command, const QString& value);
+};
+
+const Option Options[] = {
+    {u'o', u"output", "FILE", "scrive il risultato in FILE invece che nella cartella dei dati",
+     [](CommandLine& c, const QString& value) {
+         c.output = value;
+         return value.isEmpty() ? QStringLiteral("il nome del file di --output è vuoto")
+                                : QString();
+     }},
+    {u'q', u"quiet", nullptr, "non mostra l'avanzamento né il riepilogo delle righe scartate",
+     [](CommandLine& c, const QString&) {
+         c.quiet = true;
+         return QString();
+     }},
+    {0, u"strict", nullptr, "stato di uscita 3 se qualche riga è stata scartata",
+     [](CommandLine& c, const QString&) {
+         c.strict = true;
+         return QString();
+     }},
+    {u'j', u"jobs", "N",
+     "calcola le righe su N thread (predefinito: tutti i core; 1: uno solo)",
+     [](CommandLine& c, const QString& value) {
+         bool number = false;
+         c.jobs = value.toInt(&number);
+         return number && c.jobs >= 1 && c.jobs <= 1024
+                    ? QString()
+                    : QStringLiteral("numero di thread non valido: %1 (da 1 a 1024)").arg(value);
+     }},
+    {u'h', u"help", nullptr, "mostra questo aiuto",
+     [](CommandLine& c, const QString&) {
+         c.action = CommandLine::Action::Help;
+         return QString();
+     }},
+    {0, u"version", nullptr, "mostra la versione",
+     [](CommandLine& c, const QString&) {
+         if (c.action != CommandLine::Action::Help)
+             c.action = CommandLine::Action::Version;
+         return QString();
+     }},
+};
+
+const Option* findOption(const QString& argument, QString& attached, bool& hasAttached) {
+    hasAttached = false;
+    if (argument.startsWith(u"--")) {
+        QString name = argument.mid(2);
+        const qsizetype equals = name.indexOf(u'=');
+        if (equals >= 0) {
+            attached = name.mid(equals + 1);
+            hasAttached = true;
+            name.truncate(equals);
+        }
+        for (const Option& option : Options)
+            if (name == QStringView(option.longName))
+                return &option;
+        return nullptr;
+    }
+    for (const Option& option : Options) {
+        if (option.shortName != 0 && argument[1] == QChar(option.shortName)) {
+            if (argument.size() > 2) {
+                attached = argument.mid(2);
+                hasAttached = true;
+            }
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+CommandLine wrong(const QString& problem) {
+    CommandLine command;
+    command.action = CommandLine::Action::Usage;
+    command.problem = problem;
+    return command;
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList& arguments) {
+    CommandLine command;
+    QStringList positional;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(u'-') || argument.size() == 1) {
+            positional.append(argument);
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        QString value;
+        bool hasAttached = false;
+        const Option* option = findOption(argument, value, hasAttached);
+        if (!option)
+            return wrong(QStringLiteral("opzione sconosciuta: %1").arg(argument));
+        if (option->valueName && !hasAttached) {
+            if (++i == arguments.size())
+                return wrong(QStringLiteral("manca il valore dell'opzione %1").arg(argument));
+            value = arguments[i];
+        } else if (!option->valueName && hasAttached) {
+            return wrong(QStringLiteral("l'opzione %1 non prende valori").arg(argument));
+        }
+        if (const QString problem = option->apply(command, value); !problem.isEmpty())
+            return wrong(problem);
+    }
+    if (command.action != Action::Run)
+        return command;
+    if (positional.size() < 2 || positional.size() > 3)
+        return wrong(QStringLiteral("servono FILE_DI_INPUT e FORMATO, e al più UPDATE"));
+    command.input = positional[0];
+    command.format = positional[1];
+    command.update = positional.size() == 3 && positional[2].toUpper().trimmed() == u"UPDATE";
+    return command;
+}
+
+QString CommandLine::usage() {
+    QString text = QStringLiteral(
+        "Uso: renditor [OPZIONI] FILE_DI_INPUT FORMATO [UPDATE]\n"
+        "\n"
+        "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\"\n"
+        "  FORMATO        XML, oppure il nome di un foglio di stile FORMATO.xslt\n"
+        "                 (per esempio HTML o CSV, in maiuscole o minuscole)\n"
+        "  UPDATE         aggiorna i prezzi di acquisto dal servizio di quotazioni\n"
+        "\n"
+        "Opzioni:\n");
+    for (const Option& option : Options) {
+        QString left = option.shortName ? QStringLiteral("  -%1, ").arg(QChar(option.shortName))
+                                        : QStringLiteral("      ");
+        left += QStringLiteral("--") + QString::fromUtf16(option.longName);
+        if (option.valueName)
+            left += u' ' + QString::fromLatin1(option.valueName);
+        text += left.leftJustified(22) + u' ' + QString::fromUtf8(option.help) + u'\n';
+    }
+    text += QStringLiteral(
+        "  --                   fine delle opzioni\n"
+        "\n"
+        "Il risultato va nella cartella dei dati, con il registro\n"
+        "FILE_DI_INPUT.formato.log di ogni passo e di ogni riga scartata. Sullo standard\n"
+        "output si scrive il percorso del risultato; sullo standard error gli errori,\n"
+        "il riepilogo delle righe scartate e, su un terminale, l'avanzamento.\n"
+        "Senza argomenti si apre la finestra principale.\n"
+        "\n"
+        "Stato di uscita:\n"
+        "  0  risultato scritto (le righe scartate sono nel registro, non sono un errore)\n"
+        "  1  esecuzione non riuscita, nessun risultato scritto\n"
+        "  2  riga di comando non valida\n"
+        "  3  con --strict: risultato scritto, ma qualche riga è stata scartata\n");
+    return text;
+}
+
+} // namespace renditor

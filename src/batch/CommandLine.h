@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace renditor {
+
+// What a batch command line asks for: options anywhere before "--", then the
+// input file, the format and optionally UPDATE.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Usage };
+
+    // Reads the arguments that follow the program's name.
+    static CommandLine parse(const QStringList& arguments);
+    // The usage text, options and exit statuses included; ends with "\n".
+    static QString usage();
+
+    Action action = Action::Run;
+    QString problem; // for Action::Usage: what was wrong, in a sentence
+
+    QString input;
+    QString format;
+    bool update = false; // the refresh of trade prices
+    QString output;      // -o: the result's file instead of the data folder's
+    bool quiet = false;  // -q: no progress, no summary of rejected lines
+    bool strict = false; // --strict: status 3 when lines were rejected
+    int jobs = 0;        // -j: threads for the lines; 0: every available core
+};
+
+} // namespace renditor

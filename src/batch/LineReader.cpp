@@ -1,0 +1,73 @@
+#include "LineReader.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace renditor {
+
+namespace {
+constexpr qsizetype BlockSize = 1 << 20;
+
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+} // namespace
+
+LineReader::~LineReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool LineReader::open(const QString& path) {
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = systemError();
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode))
+        m_size = status.st_size;
+    return true;
+}
+
+// Moves what is left of the block to its front and reads more after it.
+bool LineReader::fill() {
+    m_block.remove(0, m_start);
+    m_start = 0;
+    const qsizetype kept = m_block.size();
+    m_block.resize(kept + BlockSize);
+    ssize_t got;
+    do {
+        got = ::read(m_fd, m_block.data() + kept, size_t(BlockSize));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        m_error = systemError();
+    m_block.resize(kept + (got > 0 ? got : 0));
+    if (got <= 0)
+        m_end = true;
+    return got > 0;
+}
+
+std::optional<QByteArray> LineReader::next() {
+    for (;;) {
+        const qsizetype newline = m_block.indexOf('\n', m_start);
+        if (newline >= 0 || (m_end && m_start < m_block.size())) {
+            const qsizetype stop = newline >= 0 ? newline : m_block.size();
+            QByteArray line = m_block.mid(m_start, stop - m_start);
+            m_position += (newline >= 0 ? stop + 1 : stop) - m_start;
+            m_start = newline >= 0 ? stop + 1 : stop;
+            if (line.endsWith('\r'))
+                line.chop(1);
+            return line;
+        }
+        if (m_end || !fill())
+            if (m_start >= m_block.size())
+                return std::nullopt;
+    }
+}
+
+} // namespace renditor

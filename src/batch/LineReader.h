@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace renditor {
+
+// The lines of the input file, read in large blocks to the true end of the
+// stream: a pipe, a FIFO or /dev/stdin ends when its writer closes it, not when
+// no byte happens to be waiting.
+class LineReader {
+public:
+    LineReader() = default;
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    ~LineReader();
+
+    // False with errorString() when the file cannot be opened.
+    bool open(const QString& path);
+    // The next line without its LF or CR LF (an empty line is a line); nothing
+    // at the end, or when a read fails (then errorString() says why).
+    std::optional<QByteArray> next();
+
+    // 0 when unknown (a pipe).
+    qint64 size() const { return m_size; }
+    qint64 position() const { return m_position; }
+    const QString& errorString() const { return m_error; }
+
+private:
+    bool fill();
+
+    int m_fd = -1;
+    QByteArray m_block;
+    qsizetype m_start = 0;
+    bool m_end = false;
+    qint64 m_size = 0;
+    qint64 m_position = 0;
+    QString m_error;
+};
+
+} // namespace renditor

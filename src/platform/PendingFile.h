@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace renditor {
+
+// A file written under a temporary name beside its final one, so that the
+// final name only ever holds a complete file: commit() makes it durable and
+// renames it onto the final name in one step; a file never committed is
+// removed, by the destructor or, when a termination signal ends the process,
+// by removeAllForSignal(). The temporary name is unique, so any number of
+// writers of one final name never see each other's bytes: the last commit wins.
+// A final name that is a link stands for the file it names; a device or a
+// pipe is refused.
+class PendingFile {
+public:
+    explicit PendingFile(const QString& finalPath);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // Creates the temporary file; false with errorString() when it cannot.
+    bool open();
+    bool isOpen() const { return m_fd >= 0; }
+    // The descriptor, for writers that take one; -1 when not open.
+    int handle() const { return m_fd; }
+    // Every byte or false (a full disk, a file-size limit).
+    bool write(QByteArrayView bytes);
+    // Flushes to the disk, closes and renames onto the final name; false with
+    // errorString() when any step fails, and then the temporary file is gone.
+    bool commit();
+    // Removes the temporary file now.
+    void discard();
+
+    const QString& finalPath() const { return m_finalPath; }
+    QString temporaryPath() const;
+    const QString& errorString() const { return m_error; }
+
+    // Removes every temporary file not yet committed; only async-signal-safe
+    // calls, for a signal handler that then ends the process.
+    static void removeAllForSignal() noexcept;
+
+private:
+    bool failed(const QString& what);
+
+    QString m_finalPath;
+    QByteArray m_temporary; // encoded, as the registry of live files holds it
+    int m_fd = -1;
+    int m_slot = -1;
+    QString m_error;
+};
+
+} // namespace renditor

@@ -1,0 +1,59 @@
+#include "TerminationSignals.h"
+
+#include <pthread.h>
+
+namespace renditor {
+
+namespace {
+constexpr int Signals[3] = {SIGTERM, SIGINT, SIGHUP};
+
+sigset_t signalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : Signals)
+        sigaddset(&set, signal);
+    return set;
+}
+} // namespace
+
+TerminationSignals::TerminationSignals(Handler handler) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = signalSet();
+    for (int i = 0; i < 3; ++i)
+        sigaction(Signals[i], &action, &m_previous[i]);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &m_previousFileSize);
+}
+
+TerminationSignals::~TerminationSignals() {
+    for (int i = 0; i < 3; ++i)
+        sigaction(Signals[i], &m_previous[i], nullptr);
+    sigaction(SIGXFSZ, &m_previousFileSize, nullptr);
+}
+
+TerminationSignals::Held::Held() {
+    const sigset_t set = signalSet();
+    pthread_sigmask(SIG_BLOCK, &set, &m_previous);
+}
+
+TerminationSignals::Held::~Held() {
+    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
+const char* TerminationSignals::name(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "?";
+    }
+}
+
+} // namespace renditor
