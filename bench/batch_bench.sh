@@ -110,7 +110,7 @@ timed_run() {
     local file="$1"; shift
     local s e
     s=$(date +%s.%N)
-    LANG=it_IT.UTF-8 /usr/bin/time -f '%M' -o "$WORK/rss.txt" "$WORK/renditor" "$@" "$file" XML 2>/dev/null
+    LANG=it_IT.UTF-8 /usr/bin/time -f '%M' -o "$WORK/rss.txt" "$WORK/renditor" "$@" "$file" XML >/dev/null 2>&1
     e=$(date +%s.%N)
     echo "$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }') $(tail -n 1 "$WORK/rss.txt")"
 }
@@ -133,7 +133,8 @@ for n in 20000 200000; do
         [ "$jobs" = 1 ] && one=$best
     done
     if [ -x "$ENGINE" ]; then
-        engine=$("$ENGINE" "$WORK/acquisti-$n.txt" | awk '/^secondi:/ { print $2 }')
+        engine=$(for try in 1 2 3; do "$ENGINE" "$WORK/acquisti-$n.txt"; done |
+            awk '/^secondi:/ { if (best == "" || $2 < best) best = $2 } END { print best }')
         awk -v n="$n" -v t="$engine" -v one="$one" 'BEGIN {
             printf "  %6d righe, motore da solo %8.0f titoli/s  (%.3f s; -j 1 ne impiega %.2f volte tanto)\n",
                 n, n / t, t, one / t }'
