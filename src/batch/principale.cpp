@@ -172,7 +172,9 @@ ProcessedLine processLine(MessageProcessor& processor, qint64 number, const QByt
 class BatchRun {
 public:
     BatchRun(const CommandLine& command, bool processEnds)
-        : m_command(command), m_leaveMemory(processEnds && !LeakChecked) {}
+        : m_command(command), m_leaveMemory(processEnds && !LeakChecked) {
+        m_processor.setAliquotaFiscale(command.aliquota);
+    }
     ~BatchRun() { interruptedLog.store(nullptr); }
     int run();
 
