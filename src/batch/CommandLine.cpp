@@ -1,5 +1,9 @@
 #include "CommandLine.h"
 
+#include "batch/MessageProcessor.h"
+#include "platform/InputRules.h"
+#include "platform/LocaleText.h"
+
 namespace renditor {
 
 namespace {
@@ -39,6 +43,16 @@ const Option Options[] = {
          return number && c.jobs >= 1 && c.jobs <= 1024
                     ? QString()
                     : QStringLiteral("numero di thread non valido: %1 (da 1 a 1024)").arg(value);
+     }},
+    {0, u"aliquota", "N",
+     "aliquota fiscale in percento, da 0 a 100, per le righe\n"
+     "                       che non ne hanno una (senza l'opzione: 12,5)",
+     [](CommandLine& c, const QString& value) {
+         // "." and "," both separate the decimals, as in the input lines.
+         c.aliquota = readNumber(MessageProcessor::normalizeDecimal(value.trimmed()));
+         if (c.aliquota && InputRules::taxRateAccepted(*c.aliquota))
+             return QString();
+         return QStringLiteral("aliquota fiscale non valida: %1 (un numero da 0 a 100)").arg(value);
      }},
     {u'h', u"help", nullptr, "mostra questo aiuto",
      [](CommandLine& c, const QString&) {
@@ -133,6 +147,7 @@ QString CommandLine::usage() {
         "Uso: renditor [OPZIONI] FILE_DI_INPUT FORMATO [UPDATE]\n"
         "\n"
         "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\"\n"
+        "                 e, facoltativo, un dodicesimo: l'aliquota fiscale in percento\n"
         "  FORMATO        XML, oppure il nome di un foglio di stile FORMATO.xslt\n"
         "                 (per esempio HTML o CSV, in maiuscole o minuscole)\n"
         "  UPDATE         aggiorna i prezzi di acquisto dal servizio di quotazioni\n"

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace renditor {
 
@@ -25,6 +26,9 @@ struct CommandLine {
     bool quiet = false;  // -q: no progress, no summary of rejected lines
     bool strict = false; // --strict: status 3 when lines were rejected
     int jobs = 0;        // -j: threads for the lines; 0: every available core
+    // --aliquota: the withholding-tax rate in percent of every line without one
+    // of its own; none keeps the standard 12.5 % and writes no rate element.
+    std::optional<double> aliquota;
 };
 
 } // namespace renditor

@@ -179,7 +179,9 @@ void processLine(MessageProcessor& processor, qint64 number, std::string_view by
 class BatchRun {
 public:
     BatchRun(const CommandLine& command, bool processEnds)
-        : m_command(command), m_leaveMemory(processEnds && !LeakChecked) {}
+        : m_command(command), m_leaveMemory(processEnds && !LeakChecked) {
+        m_processor.setAliquotaFiscale(command.aliquota);
+    }
     ~BatchRun() { interruptedLog.store(nullptr); }
     int run();
 

@@ -440,6 +440,45 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
     EXPECT_EQ(folder.read("data/bonds.txt.pdf"), "earlier");
 }
 
+// The run's rate reaches every line without one of its own, and only then
+// does a bond carry its rate; a line's own rate wins over the run's.
+TEST_F(BatchRunTest, TaxRateOptionAndTheLinesOwnRate) {
+    folder.write("aliquote.txt", GoodLine + "\n" + GoodLine + ";12,5\n");
+    const auto elements = [&](const char* tag) {
+        static const QRegularExpression any(QStringLiteral("<(\\w+)>([^<]*)</\\1>"));
+        QStringList values;
+        const QString xml = QString::fromUtf8(folder.read("data/aliquote.txt.xml"));
+        for (const auto& match : any.globalMatch(xml))
+            if (match.captured(1) == QLatin1String(tag))
+                values.append(match.captured(2));
+        return values;
+    };
+    ASSERT_EQ(run({"aliquote.txt", "XML"}), 0);
+    const QStringList standardNet = elements("YieldToMaturityNetto");
+    ASSERT_EQ(standardNet.size(), 2);
+    EXPECT_EQ(elements("AliquotaFiscale"), QStringList{u"12,5"_qs});
+
+    for (const char* rate : {"26", "26,0", "26.0", " 26 "}) {
+        ASSERT_EQ(run({"--aliquota", rate, "aliquote.txt", "XML"}), 0) << rate;
+        EXPECT_EQ(elements("AliquotaFiscale"), (QStringList{u"26"_qs, u"12,5"_qs})) << rate;
+        const QStringList net = elements("YieldToMaturityNetto");
+        ASSERT_EQ(net.size(), 2);
+        EXPECT_NE(net[0], standardNet[0]) << rate;
+        EXPECT_EQ(net[1], standardNet[1]) << rate;
+        EXPECT_EQ(elements("YieldToMaturityLordo")[0], elements("YieldToMaturityLordo")[1]);
+    }
+    ASSERT_EQ(run({"--aliquota=0", "aliquote.txt", "XML"}), 0);
+    EXPECT_EQ(elements("YieldToMaturityNetto")[0], elements("YieldToMaturityLordo")[0]);
+
+    for (const char* rate : {"", "abc", "-5", "100,5", "150", "1e400"}) {
+        const auto before = contents("data");
+        EXPECT_EQ(run({"--aliquota", rate, "aliquote.txt", "XML"}), 2) << rate;
+        EXPECT_TRUE(said.contains(u"aliquota fiscale non valida"_qs)) << said.toStdString();
+        EXPECT_TRUE(said.contains(u"Uso: "_qs));
+        EXPECT_EQ(contents("data"), before) << rate;
+    }
+}
+
 TEST_F(BatchRunTest, EmptyLinesCountAndATrailingLineBreakDoesNot) {
     folder.write("vuote.txt", GoodLine + "\n\n" + GoodLine + "\n");
     EXPECT_EQ(run({"vuote.txt", "XML"}), 0);
