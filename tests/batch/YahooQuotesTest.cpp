@@ -196,6 +196,15 @@ TEST_F(YahooQuotesTest, OnlyAWholeAnswerWithAUsablePriceAndA2xxStatusCounts) {
         << server.requests.join("\n").toStdString();
 }
 
+// The limits the README and the manual page promise a user of UPDATE: a
+// slower service would hold a batch of a thousand lines for hours.
+TEST(YahooQuotesLimits, DefaultsAreThePromisedOnes) {
+    const YahooQuotes::Limits limits;
+    EXPECT_EQ(limits.TotalMs, 15000);
+    EXPECT_EQ(limits.IdleMs, 10000);
+    EXPECT_EQ(limits.MaxBody, 64 * 1024);
+}
+
 TEST_F(YahooQuotesTest, ServersThatDoNotAnswerWholeGiveUpInTime) {
     YahooQuotes::setLimits({/*TotalMs=*/800, /*IdleMs=*/500, /*MaxBody=*/64 * 1024});
     for (QuoteServer::Behaviour behaviour :
