@@ -60,7 +60,6 @@ BatchLog::~BatchLog() {
 }
 
 bool BatchLog::open(const QString& path) {
-    m_path = path;
     m_error.clear();
     m_used = 0;
     m_fd = ::open(QFile::encodeName(path).constData(),
@@ -98,33 +97,24 @@ void BatchLog::WriteLogBytes(std::string_view message) {
     const QByteArray& stamp = timestamp();
     const std::size_t size = std::size_t(stamp.size()) + 3 + message.size() + 2;
     if (size > Capacity) {
-        append(stamp + " - " +
-               QByteArray(message.data(), static_cast<qsizetype>(message.size())) + "\r\n");
-        return;
-    }
-    if (m_used + size > Capacity)
+        // Too long for the buffer: still one write, so that it is never cut.
         flush();
-    char* out = m_buffer.get() + m_used;
-    for (std::string_view part :
-         {std::string_view(stamp.constData(), std::size_t(stamp.size())), std::string_view(" - "),
-          message, std::string_view("\r\n")}) {
-        std::memcpy(out, part.data(), part.size());
-        out += part.size();
-    }
-    m_used += size;
-}
-
-void BatchLog::append(const QByteArray& line) {
-    if (m_used + std::size_t(line.size()) > Capacity)
-        flush();
-    if (std::size_t(line.size()) > Capacity) {
+        const QByteArray line =
+            stamp + " - " + QByteArray(message.data(), qsizetype(message.size())) + "\r\n";
         const TerminationSignals::Held held;
         if (!writeBlock(line.constData(), std::size_t(line.size())))
             throw WriteFailure(m_error.toStdString());
         return;
     }
-    std::memcpy(m_buffer.get() + m_used, line.constData(), std::size_t(line.size()));
-    m_used += std::size_t(line.size());
+    if (m_used + size > Capacity)
+        flush();
+    char* out = m_buffer.get() + m_used;
+    for (std::string_view part : {std::string_view(stamp.constData(), std::size_t(stamp.size())),
+                                  std::string_view(" - "), message, std::string_view("\r\n")}) {
+        std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    }
+    m_used += size;
 }
 
 bool BatchLog::writeBlock(const char* data, std::size_t size) {

@@ -37,7 +37,6 @@ public:
     void flush();
     // Flushes and closes; false with errorString() if the last block failed.
     bool close();
-    const QString& path() const { return m_path; }
     const QString& errorString() const { return m_error; }
 
     // For a signal handler about to end the process: writes what is buffered
@@ -46,10 +45,8 @@ public:
 
 private:
     const QByteArray& timestamp();
-    void append(const QByteArray& bytes);
     bool writeBlock(const char* data, std::size_t size);
 
-    QString m_path;
     QString m_error;
     int m_fd = -1;
     std::unique_ptr<char[]> m_buffer;

@@ -52,21 +52,21 @@ bool LineReader::fill() {
     return got > 0;
 }
 
-std::optional<QByteArray> LineReader::next() {
+bool LineReader::next(std::string& line) {
     for (;;) {
         const qsizetype newline = m_block.indexOf('\n', m_start);
         if (newline >= 0 || (m_end && m_start < m_block.size())) {
             const qsizetype stop = newline >= 0 ? newline : m_block.size();
-            QByteArray line = m_block.mid(m_start, stop - m_start);
+            line.assign(m_block.constData() + m_start, static_cast<std::size_t>(stop - m_start));
             m_position += (newline >= 0 ? stop + 1 : stop) - m_start;
             m_start = newline >= 0 ? stop + 1 : stop;
-            if (line.endsWith('\r'))
-                line.chop(1);
-            return line;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
         }
         if (m_end || !fill())
             if (m_start >= m_block.size())
-                return std::nullopt;
+                return false;
     }
 }
 

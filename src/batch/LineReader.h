@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
+#include <string>
 
 namespace renditor {
 
@@ -18,9 +18,10 @@ public:
 
     // False with errorString() when the file cannot be opened.
     bool open(const QString& path);
-    // The next line without its LF or CR LF (an empty line is a line); nothing
-    // at the end, or when a read fails (then errorString() says why).
-    std::optional<QByteArray> next();
+    // The next line into `line`, without its LF or CR LF (an empty line is a
+    // line), reusing its capacity; false at the end, or when a read fails (then
+    // errorString() says why).
+    bool next(std::string& line);
 
     // 0 when unknown (a pipe).
     qint64 size() const { return m_size; }

@@ -83,8 +83,9 @@ bool nominalInRange(double nominal) {
 
 // One input line once checked; a field that failed keeps its empty value.
 struct MessageProcessor::ParsedLine {
-    QString descrizione;
-    QString codice;
+    // Views into the line being processed, which outlives its ParsedLine.
+    QStringView descrizione;
+    QStringView codice;
     std::optional<Date> dataEmissione;
     double prezzoEmissione = 0;
     double tassoPercento = 0;
@@ -194,8 +195,8 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
 
 void MessageProcessor::readFields(const QList<QStringView>& fields, ParsedLine& line) {
     FieldChecker check(errCol);
-    line.descrizione = fields[0].toString();
-    line.codice = fields[1].toString();
+    line.descrizione = fields[0];
+    line.codice = fields[1];
     line.dataEmissione =
         check.date(fields[2], u"Data Emissione non valorizzata", u"Data Emissione non corretta");
     line.prezzoEmissione = check
@@ -257,7 +258,7 @@ void MessageProcessor::refreshLine(ParsedLine& line, bool& lookupFailed) {
     checkDateOrder(line);
     if (!errCol.isEmpty() || line.codice.isEmpty())
         return;
-    if (const auto price = lookUpTradePrice(line.codice, lookupFailed))
+    if (const auto price = lookUpTradePrice(line.codice.toString(), lookupFailed))
         line.prezzoOperazione = *price;
     else
         line.dataOperazione = fileDate;
@@ -317,12 +318,8 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
                    RoundHalfEven(bond.DurationM(), 7)};
 }
 
-const QString& MessageProcessor::XMLmessage() const {
-    if (m_xmlMessageStale) {
-        m_xmlMessage = QString::fromUtf8(m_xmlBytes);
-        m_xmlMessageStale = false;
-    }
-    return m_xmlMessage;
+QString MessageProcessor::XMLmessage() const {
+    return QString::fromUtf8(m_xmlBytes);
 }
 
 // The inputs as read, then either the nine results (with the lookup's flag
@@ -364,7 +361,7 @@ void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<
     number("PrezzoEmissione", line.prezzoEmissione);
     number("TassoCedolare", line.tassoPercento / 100);
     open("PeriodicitaCedola");
-    xml += std::to_string(line.periodicita);
+    xml += static_cast<char>('0' + line.periodicita); // 0 (unread), 1, 2 or 4
     close("PeriodicitaCedola");
     // Today's date of a refreshed line too is in the locale's order, as every other date.
     date("DataOperazione", line.dataOperazione);
@@ -398,7 +395,6 @@ void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<
         xml += "</Errori>\r\n";
     }
     xml += "</bond>\r\n";
-    m_xmlMessageStale = true;
 }
 
 } // namespace renditor

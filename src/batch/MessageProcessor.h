@@ -34,7 +34,7 @@ public:
 
     QString XMLHeader() const;
     QString XMLTail() const;
-    const QString& XMLmessage() const;
+    QString XMLmessage() const;
     // The same element in UTF-8, as the XML file holds it: what a run writes,
     // without a conversion from UTF-16.
     const std::string& XMLbytes() const { return m_xmlBytes; }
@@ -76,8 +76,6 @@ private:
 
     QList<QStringView> m_fields; // of the line being processed
     std::string m_xmlBytes;      // keeps its capacity from line to line
-    mutable QString m_xmlMessage;
-    mutable bool m_xmlMessageStale = false;
     std::optional<double> m_aliquotaRun;
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
     std::shared_ptr<QuoteBudget> m_budget;

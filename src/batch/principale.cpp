@@ -3,8 +3,8 @@
 #include "batch/BatchLog.h"
 #include "batch/BondDocument.h"
 #include "batch/CommandLine.h"
-#include "batch/LineReader.h"
 #include "batch/LinePipeline.h"
+#include "batch/LineReader.h"
 #include "batch/MessageProcessor.h"
 #include "batch/XSTLTrasform.h"
 #include "batch/XmlFileSink.h"
@@ -40,26 +40,12 @@ void complain(const QString& message) {
 
 // --- Where the run's files are -------------------------------------------------
 
-// Every path comes from src/platform; these are the few the run asks for.
-QString inputPathOf(const QString& argument) {
-    return renditor::inputPath(argument);
-}
-
-QString dataFolderPath() {
-    return renditor::dataFolder();
-}
-
-// Where stylesheets are looked for, in order: the user's own, then the shipped.
-QStringList stylesheetSearchFolders() {
-    return stylesheetFolders();
-}
-
 // FORMAT.xslt in the first folder that has it, letter case ignored: "html"
 // finds HTML.xslt; when names differ only in case the exact one wins. Empty
 // when there is none.
 QString findStylesheet(const QString& format) {
     const QString wanted = format + QStringLiteral(".xslt");
-    for (const QString& folder : stylesheetSearchFolders()) {
+    for (const QString& folder : stylesheetFolders()) {
         const QDir dir(folder);
         if (QFileInfo(dir.filePath(wanted)).isFile())
             return dir.filePath(wanted);
@@ -255,8 +241,8 @@ int BatchRun::steps() {
 void BatchRun::nameFiles() {
     const QString& argument = m_command.input;
     const QString base = argument.mid(argument.lastIndexOf(u'/') + 1);
-    m_inputPath = inputPathOf(argument);
-    m_dataFolder = dataFolderPath() + u'/';
+    m_inputPath = renditor::inputPath(argument);
+    m_dataFolder = renditor::dataFolder() + u'/';
     const QString format = m_command.format;
     const QString named = m_dataFolder + base + u'.' + format.toLower();
     m_outputPath =
@@ -296,7 +282,7 @@ bool BatchRun::checkFormat() {
             QStringLiteral(
                 "ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto"),
             QStringLiteral("%1.xslt in %2")
-                .arg(format, stylesheetSearchFolders().join(QStringLiteral(", "))));
+                .arg(format, stylesheetFolders().join(QStringLiteral(", "))));
     return true;
 }
 
@@ -370,26 +356,20 @@ bool BatchRun::processLines() {
             processLine(*worker, number, bytes, update, line);
         };
     });
-    pipeline.run(
-        [this](std::string& line) {
-            const auto bytes = m_input.next();
-            if (!bytes)
-                return false;
-            line.assign(bytes->constData(), static_cast<std::size_t>(bytes->size()));
-            return true;
-        },
-        [&](const ProcessedLine& line) {
-            m_lines = line.number;
-            deliver(line);
-            if (m_sinkFailed)
-                return false;
-            progress.update(m_lines, m_input.position());
-            return true;
-        },
-        // A lookup on a worker may need this thread's events: a quote server
-        // of the same process, in the tests.
-        update && threads > 1 ? std::function<void()>([] { QCoreApplication::processEvents(); })
-                              : std::function<void()>());
+    pipeline.run([this](std::string& line) { return m_input.next(line); },
+                 [&](const ProcessedLine& line) {
+                     m_lines = line.number;
+                     deliver(line);
+                     if (m_sinkFailed)
+                         return false;
+                     progress.update(m_lines, m_input.position());
+                     return true;
+                 },
+                 // A lookup on a worker may need this thread's events: a quote server
+                 // of the same process, in the tests.
+                 update && threads > 1
+                     ? std::function<void()>([] { QCoreApplication::processEvents(); })
+                     : std::function<void()>());
     if (m_sinkFailed)
         return false;
     progress.finish(m_lines, m_input.position());
@@ -402,12 +382,13 @@ bool BatchRun::processLines() {
 
 void BatchRun::deliver(const ProcessedLine& line) {
     char digits[24];
-    const std::string_view n(digits, std::to_chars(digits, digits + sizeof digits, line.number).ptr);
+    const std::string_view n(digits,
+                             std::to_chars(digits, digits + sizeof digits, line.number).ptr);
     m_message.assign("Elaboro riga -> ").append(n);
     m_log.WriteLogBytes(m_message);
     if (line.errors.isEmpty()) {
-        if (!m_sink->add(QByteArrayView(line.element.data(),
-                                        static_cast<qsizetype>(line.element.size())))) {
+        if (!m_sink->add(
+                QByteArrayView(line.element.data(), static_cast<qsizetype>(line.element.size())))) {
             m_sinkFailed = true;
             if (m_xml)
                 stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
