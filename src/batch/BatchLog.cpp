@@ -1,5 +1,6 @@
 #include "BatchLog.h"
 
+#include "platform/FileWriting.h"
 #include "platform/LocaleText.h"
 #include "platform/TerminationSignals.h"
 
@@ -36,19 +37,6 @@ void formatStamp(std::int64_t localSeconds, char* out) {
         }
         out += widths[f];
     }
-}
-// 0, or the reason the bytes did not all go.
-int writeAll(int fd, const char* data, std::size_t size) noexcept {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written == 0 ? ENOSPC : errno;
-        data += written;
-        size -= std::size_t(written);
-    }
-    return 0;
 }
 } // namespace
 

@@ -38,24 +38,6 @@ void complain(const QString& message) {
     std::fflush(stderr);
 }
 
-// --- Where the run's files are -------------------------------------------------
-
-// FORMAT.xslt in the first folder that has it, letter case ignored: "html"
-// finds HTML.xslt; when names differ only in case the exact one wins. Empty
-// when there is none.
-QString findStylesheet(const QString& format) {
-    const QString wanted = format + QStringLiteral(".xslt");
-    for (const QString& folder : stylesheetFolders()) {
-        const QDir dir(folder);
-        if (QFileInfo(dir.filePath(wanted)).isFile())
-            return dir.filePath(wanted);
-        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
-            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-                return dir.filePath(name);
-    }
-    return {};
-}
-
 // The format names a stylesheet beside the program; it must not lead anywhere else.
 bool isFormatName(const QString& format) {
     if (format.isEmpty() || format.contains(u'/') || format.contains(u'\\') ||
@@ -276,7 +258,7 @@ bool BatchRun::checkFormat() {
         return stop(QStringLiteral("ERRORE: formato di output non valido"), u'"' + format + u'"');
     if (format == u"XML")
         return true;
-    m_stylesheet = findStylesheet(format);
+    m_stylesheet = stylesheetPath(format);
     if (m_stylesheet.isEmpty())
         return stop(
             QStringLiteral(

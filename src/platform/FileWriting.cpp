@@ -1,27 +1,29 @@
 #include "FileWriting.h"
 
-#include <QSaveFile>
+#include "PendingFile.h"
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace renditor {
 
-bool writeFully(QFileDevice& file, QByteArrayView bytes) {
-    const char* data = bytes.data();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const qint64 written = file.write(data, left);
+int writeAll(int fd, const char* data, std::size_t size) noexcept {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
         if (written <= 0)
-            return false;
+            return written == 0 ? ENOSPC : errno;
         data += written;
-        left -= written;
+        size -= std::size_t(written);
     }
-    return true;
+    return 0;
 }
 
 std::optional<QString> replaceFile(const QString& path, QByteArrayView bytes) {
-    QSaveFile file(path);
+    PendingFile file(path);
     // Not committed, the temporary file is removed and the old one stays.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeFully(file, bytes) ||
-        !file.commit())
+    if (!file.open() || !file.write(bytes) || !file.commit())
         return file.errorString();
     return std::nullopt;
 }

@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QFileDevice>
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 namespace renditor {
 
-// Writes every byte or reports failure. Qt's buffered files take a short
-// write (a full disk, a file size limit) for success and lose the rest, so
-// files that must be complete are opened QIODevice::Unbuffered and written
-// through here, which writes the remainder again until it goes or fails.
-bool writeFully(QFileDevice& file, QByteArrayView bytes);
+// Writes every byte to the descriptor, again after an interruption and for the
+// remainder of a short write; 0 when all went, otherwise the reason as an errno
+// (a write of nothing, as a full disk gives, counts as ENOSPC). Only
+// async-signal-safe calls.
+int writeAll(int fd, const char* data, std::size_t size) noexcept;
 
 // Replaces the file at `path` with `bytes`, or leaves it as it was: the bytes go
 // to a temporary file that takes the file's name only once complete. Returns

@@ -422,7 +422,8 @@ void appendNumberText(std::string& out, double value) {
         out += '0';
         return;
     }
-    if (appendSevenPlaces(out, value, conventions().decimalUtf8))
+    const std::string& decimal = conventions().decimalUtf8;
+    if (appendSevenPlaces(out, value, decimal))
         return;
     // "%.15g": 15 significant digits without trailing zeros, the exponent form
     // when the decimal exponent is below -4 or above 14, at least two exponent
@@ -430,7 +431,6 @@ void appendNumberText(std::string& out, double value) {
     char buffer[32];
     const char* end =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
-    const std::string& decimal = conventions().decimalUtf8;
     for (const char* p = buffer; p != end; ++p) {
         if (*p == '.')
             out += decimal;

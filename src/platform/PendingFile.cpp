@@ -1,5 +1,6 @@
 #include "PendingFile.h"
 
+#include "FileWriting.h"
 #include "TerminationSignals.h"
 
 #include <QFile>
@@ -70,10 +71,6 @@ PendingFile::~PendingFile() {
     discard();
 }
 
-QString PendingFile::temporaryPath() const {
-    return QFile::decodeName(m_temporary);
-}
-
 bool PendingFile::failed(const QString& what) {
     m_error = what.isEmpty() ? systemError() : what;
     discard();
@@ -104,20 +101,10 @@ bool PendingFile::open() {
 }
 
 bool PendingFile::write(QByteArrayView bytes) {
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(m_fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            m_error = systemError();
-            return false;
-        }
-        data += written;
-        left -= written;
+    if (const int error = writeAll(m_fd, bytes.data(), std::size_t(bytes.size()))) {
+        errno = error;
+        m_error = systemError();
+        return false;
     }
     return true;
 }

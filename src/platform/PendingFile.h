@@ -23,9 +23,6 @@ public:
 
     // Creates the temporary file; false with errorString() when it cannot.
     bool open();
-    bool isOpen() const { return m_fd >= 0; }
-    // The descriptor, for writers that take one; -1 when not open.
-    int handle() const { return m_fd; }
     // Every byte or false (a full disk, a file-size limit).
     bool write(QByteArrayView bytes);
     // Flushes to the disk, closes and renames onto the final name; false with
@@ -34,8 +31,6 @@ public:
     // Removes the temporary file now.
     void discard();
 
-    const QString& finalPath() const { return m_finalPath; }
-    QString temporaryPath() const;
     const QString& errorString() const { return m_error; }
 
     // Removes every temporary file not yet committed; only async-signal-safe

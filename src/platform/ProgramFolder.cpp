@@ -40,16 +40,17 @@ QString withParentFolder(const QString& file) {
     return file;
 }
 
+// Beside the executable when portable, else in the user's folder of that kind.
+QString located(QStandardPaths::StandardLocation kind, const char16_t* name) {
+    return (isPortable() ? programFolder() : userFolder(kind)) + QString::fromUtf16(name);
+}
+
 QString settingsLocation() {
-    return isPortable() ? programFolder() + QStringLiteral("/renditor.ini")
-                        : userFolder(QStandardPaths::GenericConfigLocation) +
-                              QStringLiteral("/renditor.ini");
+    return located(QStandardPaths::GenericConfigLocation, u"/renditor.ini");
 }
 
 QString reportLocation() {
-    return isPortable() ? programFolder() + QStringLiteral("/FlussiDiCassa.html")
-                        : userFolder(QStandardPaths::GenericCacheLocation) +
-                              QStringLiteral("/FlussiDiCassa.html");
+    return located(QStandardPaths::GenericCacheLocation, u"/FlussiDiCassa.html");
 }
 
 } // namespace
@@ -84,8 +85,7 @@ QString settingsFilePath() {
 }
 
 QString dataFolder() {
-    return isPortable() ? programFolder() + QStringLiteral("/data")
-                        : userFolder(QStandardPaths::GenericDataLocation) + QStringLiteral("/data");
+    return located(QStandardPaths::GenericDataLocation, u"/data");
 }
 
 QString reportFilePath() {
@@ -111,10 +111,14 @@ QStringList stylesheetFolders() {
 }
 
 QString stylesheetPath(const QString& format) {
+    const QString wanted = format + QStringLiteral(".xslt");
     for (const QString& folder : stylesheetFolders()) {
-        const QString path = folder + u'/' + format + QStringLiteral(".xslt");
-        if (QFileInfo(path).isFile())
-            return path;
+        const QDir dir(folder);
+        if (QFileInfo(dir.filePath(wanted)).isFile())
+            return dir.filePath(wanted);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return dir.filePath(name);
     }
     return QString();
 }

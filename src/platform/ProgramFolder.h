@@ -48,7 +48,9 @@ QString reportFilePath();
 // own first, so that a user adds or overrides a format by dropping NAME.xslt there.
 QStringList stylesheetFolders();
 
-// The first stylesheet FORMAT.xslt found in stylesheetFolders(); empty when none.
+// The first stylesheet FORMAT.xslt found in stylesheetFolders(), letter case
+// ignored ("html" finds HTML.xslt; when names differ only in case the exact one
+// wins); empty when there is none.
 QString stylesheetPath(const QString& format);
 
 // The file a batch input argument names: a path as given; a bare name is in the

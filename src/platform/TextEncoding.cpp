@@ -21,11 +21,17 @@ QString decodeText(QByteArrayView bytes) {
         ascii = ascii && static_cast<unsigned char>(b) < 0x80;
     if (ascii)
         return QString::fromLatin1(bytes);
+    if (auto text = decodeUtf8(bytes))
+        return *std::move(text);
+    return decodeWindows1252(bytes);
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decodeWindows1252(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QString decodeWindows1252(QByteArrayView bytes) {

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <string>
 
 namespace renditor {
@@ -11,6 +12,9 @@ namespace renditor {
 // Text from a file: UTF-8 when the bytes are valid UTF-8, otherwise
 // Windows-1252, the code page files written on the older desktop platform use.
 QString decodeText(QByteArrayView bytes);
+
+// The text of bytes that are valid UTF-8; nothing otherwise.
+std::optional<QString> decodeUtf8(QByteArrayView bytes);
 
 QString decodeWindows1252(QByteArrayView bytes);
 // Characters Windows-1252 cannot hold become "?".

@@ -79,12 +79,6 @@ QString decodeValue(const QString& stored) {
     return stored;
 }
 
-bool validUtf8(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString text = utf8.decode(bytes); // decoded on conversion
-    return !utf8.hasError();
-}
-
 // The file as a list of lines, edited in memory and stored whole.
 class Document {
 public:
@@ -186,7 +180,7 @@ private:
                 break;
             prefix += c;
         }
-        if (!validUtf8(prefix))
+        if (!decodeUtf8(prefix))
             prefix = decodeWindows1252(prefix).toUtf8();
         line = parse(prefix + stored.toUtf8() + (cr ? "\r" : ""));
         m_changed = true;

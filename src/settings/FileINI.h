@@ -5,7 +5,8 @@
 #include <memory>
 #include <optional>
 
-// The settings file "renditor.ini" in the program's folder. Every operation
+// The settings file "renditor.ini" (beside the program when portable, in the
+// user's configuration folder when installed). Every operation
 // forms the path anew and opens and closes the file itself, so a change made
 // by hand while the program runs is seen by the next read. Section and key
 // names are matched regardless of letter case.
@@ -82,7 +83,7 @@ private:
     std::unique_ptr<Content> m_content;
 };
 
-// Where the file is: the program's folder and "renditor.ini".
+// Where the file is, as the platform's paths say (settingsFilePath()).
 QString path();
 
 // Why the file is there but cannot be read (a folder of that name, no
