@@ -258,9 +258,7 @@ std::optional<QString> saveResult(xmlDoc* result, xsltStylesheet* style, Pending
         return reason(QStringLiteral("memoria insufficiente"));
     const bool serialised = xsltSaveResultTo(buffer, result, style) >= 0;
     const bool closed = xmlOutputBufferClose(buffer) >= 0;
-    if (!writer.failed)
-        writer.flush();
-    if (writer.failed)
+    if (!writer.flush())
         return QStringLiteral("scrittura del risultato non riuscita: ") + file.errorString();
     if (!serialised || !closed)
         return reason(QStringLiteral("risultato non serializzabile"));

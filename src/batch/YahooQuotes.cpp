@@ -1,5 +1,6 @@
 #include "YahooQuotes.h"
 
+#include "batch/MessageProcessor.h"
 #include "common/Rounding.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
@@ -160,9 +161,7 @@ bool YahooQuotes::getQuotes(const QString& EquityCode) {
 // own input; blanks at either end (the answer's line break included) do not
 // count. So 101.25 never reads as 10125 where "." groups thousands.
 bool YahooQuotes::readPrice(const QString& field, double& property) const {
-    QString text = field;
-    text.replace(u',', m_separator).replace(u'.', m_separator);
-    const auto value = readNumber(text);
+    const auto value = readNumber(MessageProcessor::normalizeDecimal(field));
     if (!value)
         return false;
     property = *value;
@@ -170,7 +169,6 @@ bool YahooQuotes::readPrice(const QString& field, double& property) const {
 }
 
 bool YahooQuotes::readAnswer(const QString& answer) {
-    m_separator = DecimalSeparator(); // one separator for every field of the answer
     const QStringList fields = answer.split(u';');
     // The price that replaces the file's: a wrong one must never reach a result.
     double last = 0;

@@ -66,7 +66,6 @@ private:
 
     QNetworkAccessManager* m_client = nullptr;
     bool m_timedOut = false;
-    QString m_separator;
     double m_lastPrice = 0;
     double m_openPrice = 0;
     double m_highPrice = 0;

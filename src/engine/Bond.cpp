@@ -204,6 +204,7 @@ void Bond::Calculate() {
     m_dataUltimaCedola = FindLastCouponDate();
     m_rateoCorrenteLordo = finite(ComputeAccrued());
     m_pagatoDataOperazione = 0.0;
+    Eventi.clear();
     TempiFlussi.clear();
     FlussiLordi.clear();
     FlussiNetti.clear();

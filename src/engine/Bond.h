@@ -27,8 +27,8 @@ public:
 //
 // Prices are per 100 of nominal, rates and yields fractions (0.05 is 5 %),
 // amounts currency units, times years of 365 days. Fill every input, call
-// Calculate once, read the results; Calculate appends to the event list, so a
-// Bond serves one calculation.
+// Calculate, read the results; a second Calculate starts its events and flows
+// afresh.
 class Bond {
 public:
     void setDataEmissione(Date value) { m_dataEmissione = value; }

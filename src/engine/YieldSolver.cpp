@@ -40,10 +40,15 @@ double valueAtLog(std::span<const double> t, std::span<const double> f, double u
 // Whether x prices the leg: what is left over, against the amounts it balances.
 bool pricesTheLeg(std::span<const double> t, std::span<const double> f, double x) {
     const double u = std::log(x);
+    // The same sum as valueAtLog, in the same order, with the scale beside it.
+    double sum = 0.0;
     double scale = std::fabs(f[0]);
-    for (std::size_t j = 1; j < f.size(); ++j)
-        scale += std::fabs(f[j]) * std::exp(t[j] * u);
-    const double residual = std::fabs(valueAtLog(t, f, u));
+    for (std::size_t j = 1; j < f.size(); ++j) {
+        const double term = f[j] * std::exp(t[j] * u);
+        sum += term;
+        scale += std::fabs(term);
+    }
+    const double residual = std::fabs(sum + f[0]);
     return std::isfinite(residual) && residual <= Settings::ResidualShare * scale;
 }
 
