@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Bond.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -76,6 +78,7 @@ private:
 
     QList<QStringView> m_fields; // of the line being processed
     std::string m_xmlBytes;      // keeps its capacity from line to line
+    Bond m_bond;                 // every line's, its flows' capacity kept likewise
     std::optional<double> m_aliquotaRun;
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
     std::shared_ptr<QuoteBudget> m_budget;
