@@ -113,9 +113,8 @@ struct Bond::FlowSums {
     Date lastGroup;
     double pagatoDataOperazione = 0.0;
 
-    void add(Date data, double amount, bool contanti) {
-        if (data == dataOperazione)
-            pagatoDataOperazione += amount;
+    // The group of an event on `data`: the last one, or a new one when the date changes.
+    std::size_t groupOf(Date data) {
         if (groups == 0 || data != lastGroup) {
             lastGroup = data;
             tempi[groups] = Date::daysBetween(dataOperazione, data) / DaysPerYear;
@@ -123,9 +122,16 @@ struct Bond::FlowSums {
             netti[groups] = 0.0;
             ++groups;
         }
+        return groups - 1;
+    }
+
+    void add(Date data, double amount, bool contanti) {
+        if (data == dataOperazione)
+            pagatoDataOperazione += amount;
+        const std::size_t group = groupOf(data);
         if (contanti)
-            lordi[groups - 1] += amount;
-        netti[groups - 1] += amount;
+            lordi[group] += amount;
+        netti[group] += amount;
     }
 
     // The two events of a coupon, its cash and then its tax, as add would sum them.
@@ -134,15 +140,9 @@ struct Bond::FlowSums {
             pagatoDataOperazione += coupon;
             pagatoDataOperazione += -tax;
         }
-        if (groups == 0 || data != lastGroup) {
-            lastGroup = data;
-            tempi[groups] = Date::daysBetween(dataOperazione, data) / DaysPerYear;
-            lordi[groups] = 0.0;
-            netti[groups] = 0.0;
-            ++groups;
-        }
-        lordi[groups - 1] += coupon;
-        netti[groups - 1] = netti[groups - 1] + coupon + -tax;
+        const std::size_t group = groupOf(data);
+        lordi[group] += coupon;
+        netti[group] = netti[group] + coupon + -tax;
     }
 };
 
