@@ -34,8 +34,9 @@ public:
     // The next line without its line break; false at the end of the input.
     using Read = std::function<bool(std::string& line)>;
     // One line's result, in input order; false stops the run (nothing more is
-    // written, the lines in flight are dropped).
-    using Write = std::function<bool(const Result& out)>;
+    // written, the lines in flight are dropped). It may take what it keeps out
+    // of the result: the object is reused for a later line.
+    using Write = std::function<bool(Result& out)>;
 
     // `threads` workers (1: everything on the calling thread), each with the
     // Work that `makeWork` gives it, so that none shares its state.
@@ -83,7 +84,7 @@ private:
                 failure = std::current_exception();
             }
         }
-        bool deliver(const Write& write) const {
+        bool deliver(const Write& write) {
             for (std::size_t i = 0; i < worked; ++i)
                 if (!write(results[i]))
                     return false;
