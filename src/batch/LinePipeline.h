@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TerminationSignals.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -160,6 +162,9 @@ bool LinePipeline<Result>::run(const Read& read, const Write& write,
     try {
         for (int i = 0; i < m_threads; ++i)
             workers.emplace_back([&, work = m_makeWork()] {
+                // A termination signal is the calling thread's to handle, between
+                // its steps: a handler run here could cut into one of them.
+                const TerminationSignals::Held held;
                 for (;;) {
                     Run* run = nullptr;
                     {
