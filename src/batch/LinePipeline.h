@@ -40,8 +40,9 @@ public:
     // of the result: the object is reused for a later line.
     using Write = std::function<bool(Result& out)>;
 
-    // `threads` workers (1: everything on the calling thread), each with the
-    // Work that `makeWork` gives it, so that none shares its state.
+    // `threads` workers at most (1: everything on the calling thread), started
+    // as the runs come, each with the Work that `makeWork` gives it, so that
+    // none shares its state.
     LinePipeline(int threads, std::function<Work()> makeWork)
         : m_threads(std::max(threads, 1)), m_makeWork(std::move(makeWork)) {}
 
@@ -158,32 +159,33 @@ bool LinePipeline<Result>::run(const Read& read, const Write& write,
         }
     };
 
+    auto startWorker = [&] {
+        workers.emplace_back([&, work = m_makeWork()] {
+            // A termination signal is the calling thread's to handle, between
+            // its steps: a handler run here could cut into one of them.
+            const TerminationSignals::Held held;
+            for (;;) {
+                Run* run = nullptr;
+                {
+                    std::unique_lock lock(mutex);
+                    workAvailable.wait(lock, [&] { return closing || !waiting.empty(); });
+                    if (waiting.empty())
+                        return;
+                    run = waiting.front();
+                    waiting.pop_front();
+                }
+                run->workOut(work);
+                {
+                    std::lock_guard lock(mutex);
+                    run->done = true;
+                }
+                runDone.notify_all();
+            }
+        });
+    };
+
     bool completed = true;
     try {
-        for (int i = 0; i < m_threads; ++i)
-            workers.emplace_back([&, work = m_makeWork()] {
-                // A termination signal is the calling thread's to handle, between
-                // its steps: a handler run here could cut into one of them.
-                const TerminationSignals::Held held;
-                for (;;) {
-                    Run* run = nullptr;
-                    {
-                        std::unique_lock lock(mutex);
-                        workAvailable.wait(lock, [&] { return closing || !waiting.empty(); });
-                        if (waiting.empty())
-                            return;
-                        run = waiting.front();
-                        waiting.pop_front();
-                    }
-                    run->workOut(work);
-                    {
-                        std::lock_guard lock(mutex);
-                        run->done = true;
-                    }
-                    runDone.notify_all();
-                }
-            });
-
         std::string line;
         std::int64_t next = 1;
         bool inputLeft = true;
@@ -206,6 +208,9 @@ bool LinePipeline<Result>::run(const Read& read, const Write& write,
                     waiting.push_back(run.get());
                 }
                 inFlight.push_back(std::move(run));
+                // Workers start as the runs come: a short input needs few.
+                if (workers.size() < std::min(inFlight.size(), std::size_t(m_threads)))
+                    startWorker();
                 workAvailable.notify_one();
             }
             if (inFlight.empty())

@@ -99,4 +99,26 @@ TEST(LinePipelineTest, AFailureOrAStopEndsTheRunAfterTheLinesBeforeIt) {
     }
 }
 
+// A short input starts no more workers than it has runs.
+TEST(LinePipelineTest, AShortInputStartsFewWorkers) {
+    using Pipeline = LinePipeline<Worked>;
+    constexpr auto Run = static_cast<std::int64_t>(Pipeline::RunLength);
+    for (const std::int64_t lines : {std::int64_t(0), std::int64_t(1), 2 * Run}) {
+        int made = 0;
+        Pipeline pipeline(8, [&] {
+            ++made;
+            return unevenWork;
+        });
+        std::int64_t read = 0, written = 0;
+        EXPECT_TRUE(pipeline.run(
+            [&](std::string& line) {
+                line.assign("linea");
+                return read++ < lines;
+            },
+            [&](const Worked&) { return ++written > 0; }));
+        EXPECT_EQ(written, lines);
+        EXPECT_EQ(made, (lines + Run - 1) / Run) << lines;
+    }
+}
+
 } // namespace
