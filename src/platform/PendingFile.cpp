@@ -66,14 +66,32 @@ mode_t modeFor(const QByteArray& finalPath) {
 // only by a flush, holds the rest, and a flush of a few megabytes is quick.
 constexpr qint64 FlushStep = 16 * 1024 * 1024;
 
+// The cached pages of the file a commit is to replace, dropped while the run
+// goes on rather than all at once by the rename that frees them. A regular
+// file only, opened without blocking: nothing else may be touched.
+void dropCachedPages(const QByteArray& path) {
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 } // namespace
 
 // Flushes what has been written each time the file has grown by FlushStep,
 // while the writer goes on: a file of hundreds of megabytes is then on the
-// disk soon after its last write instead of a good while later.
+// disk soon after its last write instead of a good while later. A file that
+// large most likely replaces one as large, whose cached pages it drops first.
 class PendingFile::Flusher {
 public:
-    explicit Flusher(int fd) : m_fd(fd), m_thread([this] { loop(); }) {}
+    Flusher(int fd, QByteArray replaced)
+        : m_fd(fd), m_replaced(std::move(replaced)), m_thread([this] { loop(); }) {}
     ~Flusher() { stop(); }
 
     void grownTo(qint64 size) {
@@ -104,6 +122,7 @@ private:
     void loop() {
         // The run's own thread handles the termination signals, between steps.
         const TerminationSignals::Held held;
+        dropCachedPages(m_replaced);
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_grown.wait(lock, [this] { return m_stopping || m_size - m_flushed >= FlushStep; });
@@ -122,6 +141,7 @@ private:
     }
 
     const int m_fd;
+    const QByteArray m_replaced;
     std::mutex m_mutex;
     std::condition_variable m_grown;
     qint64 m_size = 0;
@@ -179,7 +199,7 @@ bool PendingFile::write(QByteArrayView bytes) {
     }
     m_size += bytes.size();
     if (!m_flusher && m_size >= FlushStep)
-        m_flusher = std::make_unique<Flusher>(m_fd);
+        m_flusher = std::make_unique<Flusher>(m_fd, QFile::encodeName(m_finalPath));
     if (m_flusher)
         m_flusher->grownTo(m_size);
     return true;
