@@ -64,7 +64,7 @@ mode_t modeFor(const QByteArray& finalPath) {
 
 // How much a file grows between two flushes: the device's own cache, emptied
 // only by a flush, holds the rest, and a flush of a few megabytes is quick.
-constexpr qint64 FlushStep = 16 * 1024 * 1024;
+constexpr qint64 FlushStep = 4 * 1024 * 1024;
 
 // The cached pages of the file a commit is to replace, dropped while the run
 // goes on rather than all at once by the rename that frees them. A regular
