@@ -10,7 +10,7 @@
 # each result is byte for byte xsltproc's (the run's final CR LF aside). Then,
 # at 20,000 and 200,000 random purchases: lines per second with -j 1, -j 8 and
 # every core (and how many times -j 1 each is), against the engine alone on
-# the same bonds.
+# the same bonds and the disk alone storing as many bytes as the result.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -142,4 +142,19 @@ for n in 20000 200000; do
             printf "  %6d righe, motore da solo %8.0f titoli/s  (%.3f s; -j 1 ne impiega %.2f volte tanto)\n",
                 n, n / t, t, one / t }'
     fi
+    # What no thread count shortens: the disk's own time to store as many
+    # bytes as the result, each run's floor.
+    bytes=$(stat -c %s "$WORK/data/acquisti-$n.txt.xml")
+    disk=""
+    for try in 1 2 3; do
+        rm -f "$WORK/disco"
+        s=$(date +%s.%N)
+        head -c "$bytes" /dev/zero | dd of="$WORK/disco" bs=1M iflag=fullblock conv=fsync status=none
+        e=$(date +%s.%N)
+        t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
+        if [ -z "$disk" ] || awk -v a="$t" -v b="$disk" 'BEGIN { exit !(a < b) }'; then disk=$t; fi
+    done
+    rm -f "$WORK/disco"
+    awk -v n="$n" -v b="$bytes" -v t="$disk" 'BEGIN {
+        printf "  %6d righe, il solo disco: %.0f MB scritti e resi durevoli in %.3f s\n", n, b / 1e6, t }'
 done
