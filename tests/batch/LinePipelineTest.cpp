@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -119,6 +120,28 @@ TEST(LinePipelineTest, AShortInputStartsFewWorkers) {
         EXPECT_EQ(written, lines);
         EXPECT_EQ(made, (lines + Run - 1) / Run) << lines;
     }
+}
+
+// A termination signal is handled on the calling thread, whose steps hold it
+// back where a handler must not cut in: never on a worker.
+TEST(LinePipelineTest, WorkersLeaveTheTerminationSignalsToTheCallingThread) {
+    std::atomic<int> open = 0;
+    LinePipeline<Worked> pipeline(4, [&] {
+        return [&](std::string_view, std::int64_t, Worked&) {
+            sigset_t blocked;
+            pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+            for (int signal : {SIGTERM, SIGINT, SIGHUP})
+                open += sigismember(&blocked, signal) ? 0 : 1;
+        };
+    });
+    std::int64_t read = 0;
+    EXPECT_TRUE(pipeline.run(
+        [&](std::string& line) {
+            line.assign("linea");
+            return read++ < 1000;
+        },
+        [](const Worked&) { return true; }));
+    EXPECT_EQ(open, 0);
 }
 
 } // namespace
