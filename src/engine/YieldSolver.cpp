@@ -1,5 +1,7 @@
 #include "YieldSolver.h"
 
+#include "engine/DiscountPowers.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -12,28 +14,26 @@ using Settings = YieldSolverSettings;
 
 // Present value of the later flows minus the price, at ln x = u:
 // h(u) = sum F[j] e^(t[j] u) - V. x^t is taken as e^(t ln x): one log per
-// evaluation and one exp per flow, instead of two pow calls per flow.
+// evaluation and one exp per flow, instead of two pow calls per flow; the
+// powers come in blocks, the sums stay in the order of the flows.
 struct Valuation {
     double value;
     double derivative; // with respect to x, not u
 };
 
 Valuation evaluate(std::span<const double> t, std::span<const double> f, double x) {
-    const double lx = std::log(x);
     double sum = 0.0;
     double slope = 0.0;
-    for (std::size_t j = 1; j < f.size(); ++j) {
-        const double power = std::exp(t[j] * lx);
+    forEachDiscountPower(t, std::log(x), 1, [&](std::size_t j, double power) {
         sum += f[j] * power;
         slope += t[j] * f[j] * power;
-    }
+    });
     return {sum + f[0], slope / x};
 }
 
 double valueAtLog(std::span<const double> t, std::span<const double> f, double u) {
     double sum = 0.0;
-    for (std::size_t j = 1; j < f.size(); ++j)
-        sum += f[j] * std::exp(t[j] * u);
+    forEachDiscountPower(t, u, 1, [&](std::size_t j, double power) { sum += f[j] * power; });
     return sum + f[0];
 }
 
@@ -43,11 +43,11 @@ bool pricesTheLeg(std::span<const double> t, std::span<const double> f, double x
     // The same sum as valueAtLog, in the same order, with the scale beside it.
     double sum = 0.0;
     double scale = std::fabs(f[0]);
-    for (std::size_t j = 1; j < f.size(); ++j) {
-        const double term = f[j] * std::exp(t[j] * u);
+    forEachDiscountPower(t, u, 1, [&](std::size_t j, double power) {
+        const double term = f[j] * power;
         sum += term;
         scale += std::fabs(term);
-    }
+    });
     const double residual = std::fabs(sum + f[0]);
     return std::isfinite(residual) && residual <= Settings::ResidualShare * scale;
 }

@@ -1,0 +1,76 @@
+#include "engine/DiscountPowers.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace renditor;
+
+namespace {
+
+std::uint64_t bitsOf(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// Every power must be the C library's exp of the same product, to the bit: the
+// yields that come out of the search depend on it.
+void expectLibraryPowers(const std::vector<double>& times, double u) {
+    std::vector<double> powers(times.size());
+    discountPowers(times, u, powers);
+    for (std::size_t j = 0; j < times.size(); ++j)
+        ASSERT_EQ(bitsOf(powers[j]), bitsOf(std::exp(times[j] * u)))
+            << "t = " << times[j] << ", u = " << u << ", posizione " << j;
+}
+
+} // namespace
+
+TEST(DiscountPowersTest, EqualsTheLibraryExpBitForBit) {
+    std::mt19937_64 random(20261222);
+    // Times of flows up to a century and logarithms of discount factors of
+    // yields from -90 % to +1000 %, as the search meets them, then the whole
+    // range of the fast path and past both of its ends.
+    std::uniform_real_distribution<double> years(0.0, 100.0), logFactor(-2.4, 2.3),
+        anyArgument(-520.0, 520.0);
+    std::vector<double> times(1000);
+    for (int round = 0; round < 200; ++round) {
+        for (double& t : times)
+            t = years(random);
+        expectLibraryPowers(times, logFactor(random));
+    }
+    for (int round = 0; round < 200; ++round) {
+        for (double& t : times)
+            t = anyArgument(random);
+        expectLibraryPowers(times, 1.0);
+    }
+}
+
+TEST(DiscountPowersTest, ArgumentsOutsideTheFastPathMixedIntoABlock) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Each special value sits among ordinary ones in a block of four.
+    for (double special : {0.0, -0.0, 0x1p-60, -0x1p-55, 0x1p-54, 511.99, 512.0, -745.2, 709.8,
+                           1000.0, -1e300, inf, -inf, nan}) {
+        const std::vector<double> times = {0.5, special, 1.25, 2.0, 3.0, 0.75, 4.5};
+        expectLibraryPowers(times, 1.0);
+    }
+}
+
+TEST(DiscountPowersTest, VisitsEveryFlowInOrderAcrossBlocks) {
+    for (std::size_t size : {1U, 2U, 63U, 64U, 65U, 130U, 301U}) {
+        std::vector<double> times(size);
+        for (std::size_t j = 0; j < size; ++j)
+            times[j] = 0.25 * static_cast<double>(j);
+        std::vector<std::size_t> visited;
+        forEachDiscountPower(times, -0.03, 1, [&](std::size_t j, double power) {
+            visited.push_back(j);
+            EXPECT_EQ(bitsOf(power), bitsOf(std::exp(times[j] * -0.03)));
+        });
+        ASSERT_EQ(visited.size(), size - 1) << size;
+        for (std::size_t i = 0; i < visited.size(); ++i)
+            ASSERT_EQ(visited[i], i + 1);
+    }
+}
