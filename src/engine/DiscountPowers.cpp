@@ -102,18 +102,19 @@ alignas(64) constexpr std::uint64_t Table[256] = {
 constexpr std::int64_t LowestTop = 0x3c9;
 constexpr std::int64_t HighestTop = 0x407;
 
-// The library's exp on four lanes. The operations are the library's, fused
-// where its FMA build fuses them and only there (this file is compiled without
-// contraction); false when a lane is outside the main path.
-__attribute__((target("avx2,fma"), always_inline)) inline bool expFour(const double* t, double u, double* out) {
-    const __m256d x = _mm256_mul_pd(_mm256_loadu_pd(t), _mm256_set1_pd(u));
-    const __m256i bits = _mm256_castpd_si256(x);
-    const __m256i top = _mm256_and_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(0x7ff));
+// Whether every lane lies on the library's main path.
+__attribute__((target("avx2,fma"), always_inline)) inline bool onMainPath(__m256d x) {
+    const __m256i top =
+        _mm256_and_si256(_mm256_srli_epi64(_mm256_castpd_si256(x), 52), _mm256_set1_epi64x(0x7ff));
     const __m256i low = _mm256_cmpgt_epi64(_mm256_set1_epi64x(LowestTop), top);
     const __m256i high = _mm256_cmpgt_epi64(top, _mm256_set1_epi64x(HighestTop));
-    if (!_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_set1_epi64x(-1)))
-        return false;
+    return _mm256_testz_si256(_mm256_or_si256(low, high), _mm256_set1_epi64x(-1));
+}
 
+// The library's exp on four lanes on its main path. The operations are the
+// library's, fused where its FMA build fuses them and only there (this file is
+// compiled without contraction).
+__attribute__((target("avx2,fma"), always_inline)) inline __m256d expFour(__m256d x) {
     const __m256d shift = _mm256_set1_pd(Shift);
     __m256d kd = _mm256_fmadd_pd(x, _mm256_set1_pd(InvLn2N), shift);
     const __m256i ki = _mm256_castpd_si256(kd);
@@ -123,8 +124,8 @@ __attribute__((target("avx2,fma"), always_inline)) inline bool expFour(const dou
     const __m256i index = _mm256_slli_epi64(_mm256_and_si256(ki, _mm256_set1_epi64x(127)), 1);
     const auto* table = reinterpret_cast<const long long*>(Table);
     const __m256d tail = _mm256_castsi256_pd(_mm256_i64gather_epi64(table, index, 8));
-    const __m256i sbits = _mm256_add_epi64(_mm256_i64gather_epi64(table + 1, index, 8),
-                                           _mm256_slli_epi64(ki, 45));
+    const __m256i sbits =
+        _mm256_add_epi64(_mm256_i64gather_epi64(table + 1, index, 8), _mm256_slli_epi64(ki, 45));
     const __m256d r2 = _mm256_mul_pd(r, r);
     const __m256d a = _mm256_fmadd_pd(r, _mm256_set1_pd(C3), _mm256_set1_pd(C2));
     const __m256d b = _mm256_add_pd(r, tail);
@@ -132,18 +133,78 @@ __attribute__((target("avx2,fma"), always_inline)) inline bool expFour(const dou
     const __m256d d = _mm256_fmadd_pd(a, r2, b);
     const __m256d tmp = _mm256_fmadd_pd(_mm256_mul_pd(r2, r2), c, d);
     const __m256d scale = _mm256_castsi256_pd(sbits);
-    _mm256_storeu_pd(out, _mm256_fmadd_pd(scale, tmp, scale));
-    return true;
+    return _mm256_fmadd_pd(scale, tmp, scale);
 }
 
-__attribute__((target("avx2,fma"))) void powersFourAtATime(std::span<const double> times, double u, std::span<double> powers) {
+__attribute__((target("avx2,fma"))) void powersFourAtATime(std::span<const double> times, double u,
+                                                           std::span<double> powers) {
     std::size_t j = 0;
-    for (; j + 4 <= times.size(); j += 4)
-        if (!expFour(times.data() + j, u, powers.data() + j))
+    for (; j + 4 <= times.size(); j += 4) {
+        const __m256d x = _mm256_mul_pd(_mm256_loadu_pd(times.data() + j), _mm256_set1_pd(u));
+        if (onMainPath(x))
+            _mm256_storeu_pd(powers.data() + j, expFour(x));
+        else
             for (std::size_t k = j; k < j + 4; ++k)
                 powers[k] = std::exp(times[k] * u);
+    }
     for (; j < times.size(); ++j)
         powers[j] = std::exp(times[j] * u);
+}
+
+#endif
+
+// Kept in locals rather than in the result, so that they stay in registers
+// even where a lane falls back to a call of std::exp.
+struct Running {
+    double value = 0.0;
+    double slope = 0.0;
+    double magnitude;
+
+    [[gnu::always_inline]] void add(double t, double f, double power) {
+        const double term = f * power;
+        value += term;
+        slope += t * f * power;
+        magnitude += std::fabs(term);
+    }
+    DiscountedSums sums() const { return {value, slope, magnitude}; }
+};
+
+DiscountedSums sumsOneAtATime(std::span<const double> times, std::span<const double> flows,
+                              double u) {
+    Running running{.magnitude = std::fabs(flows[0])};
+    for (std::size_t j = 1; j < flows.size(); ++j)
+        running.add(times[j], flows[j], std::exp(times[j] * u));
+    return running.sums();
+}
+
+#if RENDITOR_FOUR_AT_A_TIME
+
+// The same sums in the same order; the powers of the next four flows are
+// worked out while the previous ones are being added.
+__attribute__((target("avx2,fma"))) DiscountedSums
+sumsFourAtATime(std::span<const double> times, std::span<const double> flows, double u) {
+    Running running{.magnitude = std::fabs(flows[0])};
+    std::size_t j = 1;
+    for (; j + 4 <= flows.size(); j += 4) {
+        const __m256d x = _mm256_mul_pd(_mm256_loadu_pd(times.data() + j), _mm256_set1_pd(u));
+        if (!onMainPath(x)) {
+            for (std::size_t k = j; k < j + 4; ++k)
+                running.add(times[k], flows[k], std::exp(times[k] * u));
+            continue;
+        }
+        // The lanes taken out in registers: a store and reload of the vector
+        // would stall on every block.
+        const __m256d powers = expFour(x);
+        const __m128d low = _mm256_castpd256_pd128(powers);
+        const __m128d high = _mm256_extractf128_pd(powers, 1);
+        running.add(times[j], flows[j], _mm_cvtsd_f64(low));
+        running.add(times[j + 1], flows[j + 1], _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)));
+        running.add(times[j + 2], flows[j + 2], _mm_cvtsd_f64(high));
+        running.add(times[j + 3], flows[j + 3], _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+    }
+    for (; j < flows.size(); ++j)
+        running.add(times[j], flows[j], std::exp(times[j] * u));
+    return running.sums();
 }
 
 // The library's exp, called where the compiler cannot work it out itself.
@@ -163,14 +224,15 @@ bool agreesWithLibrary() {
     std::array<double, 4096> powers;
     powersFourAtATime(times, 1.0, powers);
     for (std::size_t i = 0; i < times.size(); ++i)
-        if (std::bit_cast<std::uint64_t>(powers[i]) != std::bit_cast<std::uint64_t>(libraryExp(times[i])))
+        if (std::bit_cast<std::uint64_t>(powers[i]) !=
+            std::bit_cast<std::uint64_t>(libraryExp(times[i])))
             return false;
     return true;
 }
 
 bool fourAtATime() {
-    static const bool usable = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
-                               agreesWithLibrary();
+    static const bool usable =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && agreesWithLibrary();
     return usable;
 }
 
@@ -184,6 +246,15 @@ bool discountPowersVectorised() {
 #else
     return false;
 #endif
+}
+
+DiscountedSums discountedSums(std::span<const double> times, std::span<const double> flows,
+                              double u) {
+#if RENDITOR_FOUR_AT_A_TIME
+    if (fourAtATime())
+        return sumsFourAtATime(times, flows, u);
+#endif
+    return sumsOneAtATime(times, flows, u);
 }
 
 void discountPowers(std::span<const double> times, double u, std::span<double> powers) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <span>
 
@@ -15,22 +14,19 @@ namespace renditor {
 // another processor), every power comes from std::exp.
 void discountPowers(std::span<const double> times, double u, std::span<double> powers);
 
+// Sums over the flows F[j] at times t[j] after the first (the price), with
+// p[j] = exp(t[j] u), in the order of the flows as a plain loop adds them:
+// value = sum of F[j] p[j], slope = sum of t[j] F[j] p[j], magnitude = |F[0]|
+// plus the sum of |F[j] p[j]|. Every p[j] is discountPowers' (the library's).
+struct DiscountedSums {
+    double value = 0.0;
+    double slope = 0.0;
+    double magnitude = 0.0;
+};
+DiscountedSums discountedSums(std::span<const double> times, std::span<const double> flows,
+                              double u);
+
 // Whether discountPowers works four at a time in this process.
 bool discountPowersVectorised();
-
-// Calls body(j, exp(times[j] * u)) for j = first, first + 1, ... in that order,
-// through a small buffer, so that sums over the flows keep the order of a
-// plain loop.
-template <typename Body>
-void forEachDiscountPower(std::span<const double> times, double u, std::size_t first, Body body) {
-    constexpr std::size_t Chunk = 64;
-    std::array<double, Chunk> powers;
-    for (std::size_t start = first; start < times.size(); start += Chunk) {
-        const std::size_t count = std::min(Chunk, times.size() - start);
-        discountPowers(times.subspan(start, count), u, std::span(powers).first(count));
-        for (std::size_t i = 0; i < count; ++i)
-            body(start + i, powers[i]);
-    }
-}
 
 } // namespace renditor

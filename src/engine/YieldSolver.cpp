@@ -14,42 +14,27 @@ using Settings = YieldSolverSettings;
 
 // Present value of the later flows minus the price, at ln x = u:
 // h(u) = sum F[j] e^(t[j] u) - V. x^t is taken as e^(t ln x): one log per
-// evaluation and one exp per flow, instead of two pow calls per flow; the
-// powers come in blocks, the sums stay in the order of the flows.
+// evaluation and one exp per flow, instead of two pow calls per flow.
 struct Valuation {
     double value;
     double derivative; // with respect to x, not u
 };
 
 Valuation evaluate(std::span<const double> t, std::span<const double> f, double x) {
-    double sum = 0.0;
-    double slope = 0.0;
-    forEachDiscountPower(t, std::log(x), 1, [&](std::size_t j, double power) {
-        sum += f[j] * power;
-        slope += t[j] * f[j] * power;
-    });
-    return {sum + f[0], slope / x};
+    const DiscountedSums sums = discountedSums(t, f, std::log(x));
+    return {sums.value + f[0], sums.slope / x};
 }
 
 double valueAtLog(std::span<const double> t, std::span<const double> f, double u) {
-    double sum = 0.0;
-    forEachDiscountPower(t, u, 1, [&](std::size_t j, double power) { sum += f[j] * power; });
-    return sum + f[0];
+    return discountedSums(t, f, u).value + f[0];
 }
 
 // Whether x prices the leg: what is left over, against the amounts it balances.
 bool pricesTheLeg(std::span<const double> t, std::span<const double> f, double x) {
-    const double u = std::log(x);
     // The same sum as valueAtLog, in the same order, with the scale beside it.
-    double sum = 0.0;
-    double scale = std::fabs(f[0]);
-    forEachDiscountPower(t, u, 1, [&](std::size_t j, double power) {
-        const double term = f[j] * power;
-        sum += term;
-        scale += std::fabs(term);
-    });
-    const double residual = std::fabs(sum + f[0]);
-    return std::isfinite(residual) && residual <= Settings::ResidualShare * scale;
+    const DiscountedSums sums = discountedSums(t, f, std::log(x));
+    const double residual = std::fabs(sums.value + f[0]);
+    return std::isfinite(residual) && residual <= Settings::ResidualShare * sums.magnitude;
 }
 
 std::optional<double> startEstimate(std::span<const double> t, std::span<const double> f) {

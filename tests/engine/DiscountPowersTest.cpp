@@ -59,18 +59,29 @@ TEST(DiscountPowersTest, ArgumentsOutsideTheFastPathMixedIntoABlock) {
     }
 }
 
-TEST(DiscountPowersTest, VisitsEveryFlowInOrderAcrossBlocks) {
-    for (std::size_t size : {1U, 2U, 63U, 64U, 65U, 130U, 301U}) {
-        std::vector<double> times(size);
-        for (std::size_t j = 0; j < size; ++j)
-            times[j] = 0.25 * static_cast<double>(j);
-        std::vector<std::size_t> visited;
-        forEachDiscountPower(times, -0.03, 1, [&](std::size_t j, double power) {
-            visited.push_back(j);
-            EXPECT_EQ(bitsOf(power), bitsOf(std::exp(times[j] * -0.03)));
-        });
-        ASSERT_EQ(visited.size(), size - 1) << size;
-        for (std::size_t i = 0; i < visited.size(); ++i)
-            ASSERT_EQ(visited[i], i + 1);
+// The sums a plain loop over the flows makes, in its order.
+TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> amount(-50.0, 150.0), years(0.0, 45.0);
+    // Sizes around the blocks of four, and arguments partly outside the fast path.
+    for (std::size_t size : {1U, 2U, 4U, 5U, 6U, 8U, 9U, 55U, 181U}) {
+        for (double u : {-0.05, 0.02, -7.6, 16.0, 0.0}) {
+            std::vector<double> times(size), flows(size);
+            for (std::size_t j = 0; j < size; ++j) {
+                times[j] = j == 0 ? 0.0 : years(random);
+                flows[j] = amount(random);
+            }
+            double value = 0.0, slope = 0.0, magnitude = std::fabs(flows[0]);
+            for (std::size_t j = 1; j < size; ++j) {
+                const double power = std::exp(times[j] * u);
+                value += flows[j] * power;
+                slope += times[j] * flows[j] * power;
+                magnitude += std::fabs(flows[j] * power);
+            }
+            const DiscountedSums sums = discountedSums(times, flows, u);
+            EXPECT_EQ(bitsOf(sums.value), bitsOf(value)) << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(sums.slope), bitsOf(slope)) << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(sums.magnitude), bitsOf(magnitude)) << size << " flussi, u = " << u;
+        }
     }
 }
