@@ -1,5 +1,6 @@
 #include "DiscountPowers.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -111,6 +112,15 @@ __attribute__((target("avx2,fma"), always_inline)) inline bool onMainPath(__m256
     return _mm256_testz_si256(_mm256_or_si256(low, high), _mm256_set1_epi64x(-1));
 }
 
+// The last one to three values of a span as a block of four, the last value
+// repeated: the extra lanes are worked out and dropped, which is cheaper than a
+// call of the library for each of the others.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256d lastBlock(const double* data,
+                                                                            std::size_t count) {
+    auto at = [&](std::size_t k) { return data[std::min(k, count - 1)]; };
+    return _mm256_set_pd(at(3), at(2), at(1), at(0));
+}
+
 // The library's exp on four lanes on its main path, of x + tail when WithTail
 // (pow's last step, which carries a low part of the argument; tail is unused
 // otherwise). The operations
@@ -152,8 +162,17 @@ __attribute__((target("avx2,fma"))) void powersFourAtATime(std::span<const doubl
             for (std::size_t k = j; k < j + 4; ++k)
                 powers[k] = std::exp(times[k] * u);
     }
-    for (; j < times.size(); ++j)
-        powers[j] = std::exp(times[j] * u);
+    if (j < times.size()) {
+        const std::size_t count = times.size() - j;
+        const __m256d x = _mm256_mul_pd(lastBlock(times.data() + j, count), _mm256_set1_pd(u));
+        alignas(32) double block[4];
+        if (onMainPath(x))
+            _mm256_store_pd(block, expFour(x, x));
+        else
+            for (std::size_t k = 0; k < count; ++k)
+                block[k] = std::exp(times[j + k] * u);
+        std::copy_n(block, count, powers.data() + j);
+    }
 }
 
 // pow(x, y) = exp(y log x) with log x in two parts (hi + lo, about 2^-68
@@ -348,32 +367,48 @@ __attribute__((target("avx2,fma"))) SplitLog logInTwoParts(double x) {
 constexpr std::int64_t LowestExponentTop = 0x3be;
 constexpr std::int64_t HighestExponentTop = 0x43d;
 
+// pow(base, y) on four lanes, log base given in two parts; false when a lane
+// is off the library's main path.
+__attribute__((target("avx2,fma"), always_inline)) inline bool powFour(__m256d y, __m256d logHi,
+                                                                       __m256d logLo, double* out) {
+    const __m256i top =
+        _mm256_and_si256(_mm256_srli_epi64(_mm256_castpd_si256(y), 52), _mm256_set1_epi64x(0x7ff));
+    const __m256i small = _mm256_cmpgt_epi64(_mm256_set1_epi64x(LowestExponentTop), top);
+    const __m256i large = _mm256_cmpgt_epi64(top, _mm256_set1_epi64x(HighestExponentTop));
+    const __m256d ehi = _mm256_mul_pd(y, logHi);
+    const __m256d elo = _mm256_fmadd_pd(y, logLo, _mm256_fmsub_pd(logHi, y, ehi));
+    if (!_mm256_testz_si256(_mm256_or_si256(small, large), _mm256_set1_epi64x(-1)) ||
+        !onMainPath(ehi))
+        return false;
+    _mm256_storeu_pd(out, expFour<true>(ehi, elo));
+    return true;
+}
+
 __attribute__((target("avx2,fma"))) void
 powersOfFourAtATime(double base, std::span<const double> exponents, std::span<double> powers) {
-    std::size_t j = 0;
+    const std::size_t n = exponents.size();
     // Zero, negative, subnormal, infinite and NaN bases are the library's.
-    if ((std::bit_cast<std::uint64_t>(base) >> 52) - 1 < 0x7fe) {
-        const SplitLog log = logInTwoParts(base);
-        const __m256d hi = _mm256_set1_pd(log.hi);
-        const __m256d lo = _mm256_set1_pd(log.lo);
-        for (; j + 4 <= exponents.size(); j += 4) {
-            const __m256d y = _mm256_loadu_pd(exponents.data() + j);
-            const __m256i top = _mm256_and_si256(_mm256_srli_epi64(_mm256_castpd_si256(y), 52),
-                                                 _mm256_set1_epi64x(0x7ff));
-            const __m256i small = _mm256_cmpgt_epi64(_mm256_set1_epi64x(LowestExponentTop), top);
-            const __m256i large = _mm256_cmpgt_epi64(top, _mm256_set1_epi64x(HighestExponentTop));
-            const __m256d ehi = _mm256_mul_pd(y, hi);
-            const __m256d elo = _mm256_fmadd_pd(y, lo, _mm256_fmsub_pd(hi, y, ehi));
-            if (_mm256_testz_si256(_mm256_or_si256(small, large), _mm256_set1_epi64x(-1)) &&
-                onMainPath(ehi))
-                _mm256_storeu_pd(powers.data() + j, expFour<true>(ehi, elo));
-            else
-                for (std::size_t k = j; k < j + 4; ++k)
-                    powers[k] = std::pow(base, exponents[k]);
-        }
+    if ((std::bit_cast<std::uint64_t>(base) >> 52) - 1 >= 0x7fe) {
+        for (std::size_t j = 0; j < n; ++j)
+            powers[j] = std::pow(base, exponents[j]);
+        return;
     }
-    for (; j < exponents.size(); ++j)
-        powers[j] = std::pow(base, exponents[j]);
+    const SplitLog log = logInTwoParts(base);
+    const __m256d hi = _mm256_set1_pd(log.hi);
+    const __m256d lo = _mm256_set1_pd(log.lo);
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4)
+        if (!powFour(_mm256_loadu_pd(exponents.data() + j), hi, lo, powers.data() + j))
+            for (std::size_t k = j; k < j + 4; ++k)
+                powers[k] = std::pow(base, exponents[k]);
+    if (j < n) {
+        const std::size_t count = n - j;
+        alignas(32) double block[4];
+        if (!powFour(lastBlock(exponents.data() + j, count), hi, lo, block))
+            for (std::size_t k = 0; k < count; ++k)
+                block[k] = std::pow(base, exponents[j + k]);
+        std::copy_n(block, count, powers.data() + j);
+    }
 }
 
 #endif
@@ -427,8 +462,18 @@ sumsFourAtATime(std::span<const double> times, std::span<const double> flows, do
         running.add(times[j + 2], flows[j + 2], _mm_cvtsd_f64(high));
         running.add(times[j + 3], flows[j + 3], _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
     }
-    for (; j < flows.size(); ++j)
-        running.add(times[j], flows[j], std::exp(times[j] * u));
+    if (j < flows.size()) {
+        const std::size_t count = flows.size() - j;
+        const __m256d x = _mm256_mul_pd(lastBlock(times.data() + j, count), _mm256_set1_pd(u));
+        alignas(32) double powers[4];
+        if (onMainPath(x))
+            _mm256_store_pd(powers, expFour(x, x));
+        else
+            for (std::size_t k = 0; k < count; ++k)
+                powers[k] = std::exp(times[j + k] * u);
+        for (std::size_t k = 0; k < count; ++k)
+            running.add(times[j + k], flows[j + k], powers[k]);
+    }
     return running.sums();
 }
 
