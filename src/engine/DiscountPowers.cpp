@@ -136,11 +136,20 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256d expFour(__m256
     r = _mm256_fmadd_pd(kd, _mm256_set1_pd(NegLn2LoN), r);
     if constexpr (WithTail)
         r = _mm256_add_pd(tail, r);
-    const __m256i index = _mm256_slli_epi64(_mm256_and_si256(ki, _mm256_set1_epi64x(127)), 1);
-    const auto* table = reinterpret_cast<const long long*>(Table);
-    const __m256d low = _mm256_castsi256_pd(_mm256_i64gather_epi64(table, index, 8));
+    // The two words of each lane's entry in one load; two gathers cost more.
+    const __m256i index = _mm256_and_si256(ki, _mm256_set1_epi64x(127));
+    const __m128i i01 = _mm256_castsi256_si128(index);
+    const __m128i i23 = _mm256_extracti128_si256(index, 1);
+    auto entry = [](long long i) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(Table + 2 * i));
+    };
+    const __m128i e0 = entry(_mm_cvtsi128_si64(i01)), e1 = entry(_mm_extract_epi64(i01, 1));
+    const __m128i e2 = entry(_mm_cvtsi128_si64(i23)), e3 = entry(_mm_extract_epi64(i23, 1));
+    const __m256i e02 = _mm256_inserti128_si256(_mm256_castsi128_si256(e0), e2, 1); // t0 h0 | t2 h2
+    const __m256i e13 = _mm256_inserti128_si256(_mm256_castsi128_si256(e1), e3, 1); // t1 h1 | t3 h3
+    const __m256d low = _mm256_castsi256_pd(_mm256_unpacklo_epi64(e02, e13));       // t0 t1 | t2 t3
     const __m256i sbits =
-        _mm256_add_epi64(_mm256_i64gather_epi64(table + 1, index, 8), _mm256_slli_epi64(ki, 45));
+        _mm256_add_epi64(_mm256_unpackhi_epi64(e02, e13), _mm256_slli_epi64(ki, 45));
     const __m256d r2 = _mm256_mul_pd(r, r);
     const __m256d a = _mm256_fmadd_pd(r, _mm256_set1_pd(C3), _mm256_set1_pd(C2));
     const __m256d b = _mm256_add_pd(r, low);
