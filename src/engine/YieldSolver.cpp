@@ -1,5 +1,7 @@
 #include "YieldSolver.h"
 
+#include "engine/DiscountPowers.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -19,37 +21,20 @@ struct Valuation {
 };
 
 Valuation evaluate(std::span<const double> t, std::span<const double> f, double x) {
-    const double lx = std::log(x);
-    double sum = 0.0;
-    double slope = 0.0;
-    for (std::size_t j = 1; j < f.size(); ++j) {
-        const double power = std::exp(t[j] * lx);
-        sum += f[j] * power;
-        slope += t[j] * f[j] * power;
-    }
-    return {sum + f[0], slope / x};
+    const DiscountedSums sums = discountedSums(t, f, std::log(x));
+    return {sums.value + f[0], sums.slope / x};
 }
 
 double valueAtLog(std::span<const double> t, std::span<const double> f, double u) {
-    double sum = 0.0;
-    for (std::size_t j = 1; j < f.size(); ++j)
-        sum += f[j] * std::exp(t[j] * u);
-    return sum + f[0];
+    return discountedSums(t, f, u).value + f[0];
 }
 
 // Whether x prices the leg: what is left over, against the amounts it balances.
 bool pricesTheLeg(std::span<const double> t, std::span<const double> f, double x) {
-    const double u = std::log(x);
     // The same sum as valueAtLog, in the same order, with the scale beside it.
-    double sum = 0.0;
-    double scale = std::fabs(f[0]);
-    for (std::size_t j = 1; j < f.size(); ++j) {
-        const double term = f[j] * std::exp(t[j] * u);
-        sum += term;
-        scale += std::fabs(term);
-    }
-    const double residual = std::fabs(sum + f[0]);
-    return std::isfinite(residual) && residual <= Settings::ResidualShare * scale;
+    const DiscountedSums sums = discountedSums(t, f, std::log(x));
+    const double residual = std::fabs(sums.value + f[0]);
+    return std::isfinite(residual) && residual <= Settings::ResidualShare * sums.magnitude;
 }
 
 std::optional<double> startEstimate(std::span<const double> t, std::span<const double> f) {
