@@ -234,8 +234,9 @@ void Bond::Calculate() {
 
     // A leg no rate prices leaves its yield at 0, as the results have always
     // shown it.
-    m_yieldToMaturityNetto = SolveYield(TempiFlussi, FlussiNetti).value_or(0.0);
-    m_yieldToMaturityLordo = SolveYield(TempiFlussi, FlussiLordi).value_or(0.0);
+    const auto [netto, lordo] = SolveYields(TempiFlussi, FlussiNetti, FlussiLordi);
+    m_yieldToMaturityNetto = netto.value_or(0.0);
+    m_yieldToMaturityLordo = lordo.value_or(0.0);
 
     m_duration = ComputeDuration();
     m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityLordo)), 3);

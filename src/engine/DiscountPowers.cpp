@@ -448,42 +448,73 @@ DiscountedSums sumsOneAtATime(std::span<const double> times, std::span<const dou
 
 #if RENDITOR_FOUR_AT_A_TIME
 
-// The same sums in the same order; the powers of the next four flows are
-// worked out while the previous ones are being added.
+// Adds four flows of a leg, x = t u of each, their powers worked out together
+// where all four lie on the library's main path.
+__attribute__((target("avx2,fma"), always_inline)) inline void
+addFour(Running& running, const double* t, const double* f, __m256d x, double u) {
+    if (!onMainPath(x)) {
+        for (std::size_t k = 0; k < 4; ++k)
+            running.add(t[k], f[k], std::exp(t[k] * u));
+        return;
+    }
+    // The lanes taken out in registers: a store and reload of the vector
+    // would stall on every block.
+    const __m256d powers = expFour(x, x);
+    const __m128d low = _mm256_castpd256_pd128(powers);
+    const __m128d high = _mm256_extractf128_pd(powers, 1);
+    running.add(t[0], f[0], _mm_cvtsd_f64(low));
+    running.add(t[1], f[1], _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)));
+    running.add(t[2], f[2], _mm_cvtsd_f64(high));
+    running.add(t[3], f[3], _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+}
+
+// Adds the last one to three flows of a leg.
+__attribute__((target("avx2,fma"), always_inline)) inline void
+addLast(Running& running, const double* t, const double* f, std::size_t count, double u) {
+    const __m256d x = _mm256_mul_pd(lastBlock(t, count), _mm256_set1_pd(u));
+    alignas(32) double powers[4];
+    if (onMainPath(x))
+        _mm256_store_pd(powers, expFour(x, x));
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            powers[k] = std::exp(t[k] * u);
+    for (std::size_t k = 0; k < count; ++k)
+        running.add(t[k], f[k], powers[k]);
+}
+
+// The same sums in the same order as a plain loop.
 __attribute__((target("avx2,fma"))) DiscountedSums
 sumsFourAtATime(std::span<const double> times, std::span<const double> flows, double u) {
     Running running{.magnitude = std::fabs(flows[0])};
+    const double* t = times.data();
+    const double* f = flows.data();
     std::size_t j = 1;
-    for (; j + 4 <= flows.size(); j += 4) {
-        const __m256d x = _mm256_mul_pd(_mm256_loadu_pd(times.data() + j), _mm256_set1_pd(u));
-        if (!onMainPath(x)) {
-            for (std::size_t k = j; k < j + 4; ++k)
-                running.add(times[k], flows[k], std::exp(times[k] * u));
-            continue;
-        }
-        // The lanes taken out in registers: a store and reload of the vector
-        // would stall on every block.
-        const __m256d powers = expFour(x, x);
-        const __m128d low = _mm256_castpd256_pd128(powers);
-        const __m128d high = _mm256_extractf128_pd(powers, 1);
-        running.add(times[j], flows[j], _mm_cvtsd_f64(low));
-        running.add(times[j + 1], flows[j + 1], _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)));
-        running.add(times[j + 2], flows[j + 2], _mm_cvtsd_f64(high));
-        running.add(times[j + 3], flows[j + 3], _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
-    }
-    if (j < flows.size()) {
-        const std::size_t count = flows.size() - j;
-        const __m256d x = _mm256_mul_pd(lastBlock(times.data() + j, count), _mm256_set1_pd(u));
-        alignas(32) double powers[4];
-        if (onMainPath(x))
-            _mm256_store_pd(powers, expFour(x, x));
-        else
-            for (std::size_t k = 0; k < count; ++k)
-                powers[k] = std::exp(times[j + k] * u);
-        for (std::size_t k = 0; k < count; ++k)
-            running.add(times[j + k], flows[j + k], powers[k]);
-    }
+    for (; j + 4 <= flows.size(); j += 4)
+        addFour(running, t + j, f + j, _mm256_mul_pd(_mm256_loadu_pd(t + j), _mm256_set1_pd(u)), u);
+    if (j < flows.size())
+        addLast(running, t + j, f + j, flows.size() - j, u);
     return running.sums();
+}
+
+// Two legs block by block: each leg's sums are those it would get alone, but
+// while one leg's additions wait on each other the other's go on.
+__attribute__((target("avx2,fma"))) std::pair<DiscountedSums, DiscountedSums>
+sumsOfTwoFourAtATime(std::span<const double> times, std::span<const double> first, double u,
+                     std::span<const double> second, double v) {
+    Running a{.magnitude = std::fabs(first[0])};
+    Running b{.magnitude = std::fabs(second[0])};
+    const double* t = times.data();
+    std::size_t j = 1;
+    for (; j + 4 <= times.size(); j += 4) {
+        const __m256d block = _mm256_loadu_pd(t + j);
+        addFour(a, t + j, first.data() + j, _mm256_mul_pd(block, _mm256_set1_pd(u)), u);
+        addFour(b, t + j, second.data() + j, _mm256_mul_pd(block, _mm256_set1_pd(v)), v);
+    }
+    if (j < times.size()) {
+        addLast(a, t + j, first.data() + j, times.size() - j, u);
+        addLast(b, t + j, second.data() + j, times.size() - j, v);
+    }
+    return {a.sums(), b.sums()};
 }
 
 // The library's exp and pow, called where the compiler cannot work them out itself.
@@ -546,6 +577,16 @@ DiscountedSums discountedSums(std::span<const double> times, std::span<const dou
         return sumsFourAtATime(times, flows, u);
 #endif
     return sumsOneAtATime(times, flows, u);
+}
+
+std::pair<DiscountedSums, DiscountedSums>
+discountedSumsOfTwo(std::span<const double> times, std::span<const double> first, double u,
+                    std::span<const double> second, double v) {
+#if RENDITOR_FOUR_AT_A_TIME
+    if (fourAtATime())
+        return sumsOfTwoFourAtATime(times, first, u, second, v);
+#endif
+    return {sumsOneAtATime(times, first, u), sumsOneAtATime(times, second, v)};
 }
 
 void powersOf(double base, std::span<const double> exponents, std::span<double> powers) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <span>
+#include <utility>
 
 namespace renditor {
 
@@ -30,6 +31,13 @@ struct DiscountedSums {
 };
 DiscountedSums discountedSums(std::span<const double> times, std::span<const double> flows,
                               double u);
+
+// discountedSums of two legs of flows at the same times, the first at u and the
+// second at v, each bit for bit what it would be alone; faster than one after
+// the other.
+std::pair<DiscountedSums, DiscountedSums>
+discountedSumsOfTwo(std::span<const double> times, std::span<const double> first, double u,
+                    std::span<const double> second, double v);
 
 // Whether discountPowers works four at a time in this process.
 bool discountPowersVectorised();
