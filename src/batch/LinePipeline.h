@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -159,30 +160,36 @@ bool LinePipeline<Result>::run(const Read& read, const Write& write,
         }
     };
 
+    // When the system gives no more threads, the run goes on with the workers
+    // it has, or without any on this thread.
     auto startWorker = [&] {
-        workers.emplace_back([&, work = m_makeWork()] {
-            // A termination signal is the calling thread's to handle, between
-            // its steps: a handler run here could cut into one of them.
-            const TerminationSignals::Held held;
-            for (;;) {
-                Run* run = nullptr;
-                {
-                    std::unique_lock lock(mutex);
-                    workAvailable.wait(lock, [&] { return closing || !waiting.empty(); });
-                    if (waiting.empty())
-                        return;
-                    run = waiting.front();
-                    waiting.pop_front();
+        try {
+            workers.emplace_back([&, work = m_makeWork()] {
+                // A termination signal is the calling thread's to handle, between
+                // its steps: a handler run here could cut into one of them.
+                const TerminationSignals::Held held;
+                for (;;) {
+                    Run* run = nullptr;
+                    {
+                        std::unique_lock lock(mutex);
+                        workAvailable.wait(lock, [&] { return closing || !waiting.empty(); });
+                        if (waiting.empty())
+                            return;
+                        run = waiting.front();
+                        waiting.pop_front();
+                    }
+                    run->workOut(work);
+                    {
+                        std::lock_guard lock(mutex);
+                        run->done = true;
+                    }
+                    runDone.notify_all();
                 }
-                run->workOut(work);
-                {
-                    std::lock_guard lock(mutex);
-                    run->done = true;
-                }
-                runDone.notify_all();
-            }
-        });
+            });
+        } catch (const std::system_error&) {
+        }
     };
+    Work here; // the work of a run without workers
 
     bool completed = true;
     try {
@@ -215,6 +222,13 @@ bool LinePipeline<Result>::run(const Read& read, const Write& write,
             }
             if (inFlight.empty())
                 break;
+            if (workers.empty()) {
+                if (!here)
+                    here = m_makeWork();
+                waiting.pop_front(); // the same run: no worker takes one
+                inFlight.front()->workOut(here);
+                inFlight.front()->done = true;
+            }
             waitFor(*inFlight.front());
             completed = inFlight.front()->deliver(write);
             spare.push_back(std::move(inFlight.front()));

@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -129,9 +130,14 @@ private:
 
 XmlFileSink::XmlFileSink(PendingFile& file, QByteArrayView header, bool writerThread)
     : m_file(file) {
-    if (writerThread)
-        m_writer = std::make_unique<Writer>(file);
-    else
+    if (writerThread) {
+        try {
+            m_writer = std::make_unique<Writer>(file);
+        } catch (const std::system_error&) {
+            // No thread to be had: the writes are the caller's.
+        }
+    }
+    if (!m_writer)
         m_pending.reserve(BlockSize + 4096);
     append(header);
 }

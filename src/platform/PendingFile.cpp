@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -197,9 +198,15 @@ bool PendingFile::write(QByteArrayView bytes) {
         m_error = systemError();
         return false;
     }
+    const qint64 before = m_size;
     m_size += bytes.size();
-    if (!m_flusher && m_size >= FlushStep)
-        m_flusher = std::make_unique<Flusher>(m_fd, QFile::encodeName(m_finalPath));
+    if (!m_flusher && before < FlushStep && m_size >= FlushStep) {
+        try {
+            m_flusher = std::make_unique<Flusher>(m_fd, QFile::encodeName(m_finalPath));
+        } catch (const std::system_error&) {
+            // No thread to be had: commit() flushes it all.
+        }
+    }
     if (m_flusher)
         m_flusher->grownTo(m_size);
     return true;
