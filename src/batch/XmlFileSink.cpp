@@ -43,7 +43,8 @@ public:
         }
         return m_batch.size() < BatchLines || handOver();
     }
-    // Once every line taken is written: false when any write failed.
+    // Once every line taken is written: false when any write failed. Nothing
+    // may be taken after it.
     bool finish() {
         const bool handed = handOver();
         stop();
@@ -110,6 +111,8 @@ private:
                 m_room.notify_all();
             }
         }
+        lock.unlock();
+        // Stopped: nobody else looks until the thread has ended.
         if (written && !block.empty())
             m_failed = !m_file.write(viewOf(block));
     }
