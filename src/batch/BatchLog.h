@@ -4,8 +4,10 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace renditor {
@@ -32,7 +34,10 @@ public:
     void WriteLog(const QString& message);
     // A message already in the log's encoding, such as ASCII text or what
     // QString::toLocal8Bit gave: the batch's per-line messages, written as bytes.
-    void WriteLogBytes(std::string_view message);
+    void WriteLogBytes(std::string_view message) { WriteLogBytes({message}); }
+    // The same for a message in parts, such as a text and a line number: put
+    // together in the buffer itself.
+    void WriteLogBytes(std::initializer_list<std::string_view> parts);
     // Writes out what is buffered; throws WriteFailure when it cannot.
     void flush();
     // Flushes and closes; false with errorString() if the last block failed.
@@ -44,7 +49,7 @@ public:
     void writeFromSignal(const char* message) noexcept;
 
 private:
-    const QByteArray& timestamp();
+    std::string_view timestamp();
     bool writeBlock(const char* data, std::size_t size);
 
     QString m_error;
@@ -52,7 +57,7 @@ private:
     std::unique_ptr<char[]> m_buffer;
     // Bytes of whole lines in m_buffer; a handler reads no further.
     std::atomic<std::size_t> m_used{0};
-    QByteArray m_stamp;
+    std::string m_stamp; // of the second m_stampSecond
     std::int64_t m_stampSecond = -1;
     std::int64_t m_utcOffset = 0; // seconds, for stamps written by a handler
 };

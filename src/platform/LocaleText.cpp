@@ -13,6 +13,20 @@ namespace {
 
 enum class DatePart { Day, Month, Year };
 
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* writeTwoDigits(char* out, std::uint32_t n) { // n < 100
+    std::memcpy(out, DigitPairs + 2 * n, 2);
+    return out + 2;
+}
+
+// Exact as doubles.
+constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // What the conversions need of the locale, worked out once per locale: reading
 // the short date format on every call would cost more than the conversion.
 struct Conventions {
@@ -190,9 +204,10 @@ std::pair<std::string, std::string> fixedDigits(const Digits& d, int decimals) {
 char* writePadded(char* out, int n, int width) {
     if (n < 0 || n >= (width == 2 ? 100 : 10000)) // outside the calendar's years: never cut
         return std::to_chars(out, out + 11, n).ptr;
-    for (int i = width - 1; i >= 0; --i, n /= 10)
-        out[i] = static_cast<char>('0' + n % 10);
-    return out + width;
+    const auto digits = static_cast<std::uint32_t>(n);
+    if (width == 2)
+        return writeTwoDigits(out, digits);
+    return writeTwoDigits(writeTwoDigits(out, digits / 100), digits % 100);
 }
 
 void appendPadded(std::string& out, int n, int width) {
@@ -331,62 +346,65 @@ std::optional<double> readPlainDecimal(QStringView text) {
     const Conventions& c = conventions();
     if (!c.plainDecimals || text.isEmpty() || text.size() > 40)
         return std::nullopt;
-    // Copied with the mark made a ".", which from_chars reads as the decimal point.
-    char plain[41];
-    qsizetype i = 0;
-    if (text[0] == u'-')
-        plain[i++] = '-';
-    const qsizetype firstDigit = i;
+    const char16_t* u = text.utf16();
+    const qsizetype n = text.size();
+    const bool negative = u[0] == u'-';
+    const qsizetype firstDigit = negative ? 1 : 0;
     qsizetype mark = -1;
-    for (; i < text.size(); ++i) {
-        const char16_t ch = text[i].unicode();
+    std::uint64_t digits = 0; // the first 19 of them at most
+    for (qsizetype i = firstDigit; i < n; ++i) {
+        const char16_t ch = u[i];
         if (ch >= u'0' && ch <= u'9') {
-            plain[i] = static_cast<char>(ch);
+            if (i - firstDigit < 19)
+                digits = digits * 10 + (ch - u'0');
         } else if ((ch == u'.' || ch == u',') && mark < 0) {
             // The first reading takes the mark as the decimal or the group separator.
             if (ch != c.decimal[0].unicode() && ch != c.groupMark)
                 return std::nullopt;
             mark = i;
-            plain[i] = '.';
         } else {
             return std::nullopt;
         }
     }
-    if (i == firstDigit || mark == firstDigit || mark == text.size() - 1)
+    if (n == firstDigit || mark == firstDigit || mark == n - 1)
         return std::nullopt;
+    const qsizetype digitCount = n - firstDigit - (mark < 0 ? 0 : 1);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
-    if (error != std::errc() || end != plain + text.size())
-        return std::nullopt;
+    if (digitCount <= 15) {
+        // Both whole numbers are exact doubles and one division rounds
+        // correctly: the double nearest to the decimal, as from_chars gives it.
+        const qsizetype places = mark < 0 ? 0 : n - 1 - mark;
+        value = static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(places)];
+        if (negative)
+            value = -value;
+    } else {
+        // Copied with the mark made a ".", which from_chars reads as the decimal point.
+        char plain[41];
+        for (qsizetype i = 0; i < n; ++i)
+            plain[i] = i == mark ? '.' : static_cast<char>(u[i]);
+        const auto [end, error] = std::from_chars(plain, plain + n, value);
+        if (error != std::errc() || end != plain + n)
+            return std::nullopt;
+    }
     return value == 0.0 ? 0.0 : value; // no negative zero
 }
 
 std::optional<Date> readPlainDate(QStringView text) {
-    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/' || !conventions().dayMonthYear)
+    const char16_t* u = text.utf16();
+    if (text.size() != 10 || u[2] != u'/' || u[5] != u'/' || !conventions().dayMonthYear)
         return std::nullopt;
-    int fields[3] = {0, 0, 0};
-    constexpr qsizetype starts[3] = {0, 3, 6};
-    constexpr qsizetype widths[3] = {2, 2, 4};
-    for (int part = 0; part < 3; ++part)
-        for (qsizetype k = starts[part]; k < starts[part] + widths[part]; ++k) {
-            if (!isAsciiDigit(text[k]))
-                return std::nullopt;
-            fields[part] = fields[part] * 10 + (text[k].unicode() - u'0');
-        }
-    return Date::fromYmd(fields[2], fields[1], fields[0]);
+    auto digit = [&](qsizetype k) { return static_cast<unsigned>(u[k]) - u'0'; };
+    const unsigned digits[] = {digit(0), digit(1), digit(3), digit(4),
+                               digit(6), digit(7), digit(8), digit(9)};
+    for (unsigned d : digits)
+        if (d > 9)
+            return std::nullopt;
+    return Date::fromYmd(
+        static_cast<int>(digits[4] * 1000 + digits[5] * 100 + digits[6] * 10 + digits[7]),
+        static_cast<int>(digits[2] * 10 + digits[3]), static_cast<int>(digits[0] * 10 + digits[1]));
 }
 
 namespace {
-
-constexpr char DigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-char* writeTwoDigits(char* out, std::uint32_t n) { // n < 100
-    std::memcpy(out, DigitPairs + 2 * n, 2);
-    return out + 2;
-}
 
 // The digits of 0 < n < 10^8, without leading zeros.
 char* writeWhole(char* out, std::uint32_t n) {
@@ -451,7 +469,7 @@ char* writeSevenPlaces(char* out, double value, const std::string& decimal) {
         out = writeWhole(out, integer);
         if (kept > 0) {
             out = writeBytes(out, decimal);
-            std::memcpy(out, places, static_cast<std::size_t>(kept));
+            std::memcpy(out, places, 8); // a constant size copies without a call
             out += kept;
         }
         return out;
@@ -472,7 +490,7 @@ char* writeSevenPlaces(char* out, double value, const std::string& decimal) {
     }
     *out++ = '0';
     out = writeBytes(out, decimal);
-    std::memcpy(out, places, static_cast<std::size_t>(kept));
+    std::memcpy(out, places, 8);
     return out + kept;
 }
 

@@ -189,6 +189,22 @@ TEST(FastTextTest, PlainDecimalsReadAsTheLenientReaderReadsThem) {
                                  "12a",
                                  "123456789012345678901234567890.5",
                                  "0.1000000000000000055511151231257827"};
+    // And digits of every length around the 15 that one division reads exactly,
+    // the mark anywhere, a sign or not.
+    std::mt19937 random(3);
+    std::vector<std::string> digits;
+    for (int i = 0; i < 20'000; ++i) {
+        std::string text = random() % 4 ? "" : "-";
+        const int count = 1 + static_cast<int>(random() % 22);
+        const int mark = static_cast<int>(random() % (count + 1));
+        for (int d = 0; d < count; ++d) {
+            if (d == mark && d > 0)
+                text += random() % 2 ? '.' : ',';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        digits.push_back(text);
+    }
+    int read = 0;
     for (const char* name : {"it_IT", "en_US", "de_DE", "fr_FR", "de_CH", "C"}) {
         LocaleScope locale(name);
         for (const char* text : texts) {
@@ -198,7 +214,15 @@ TEST(FastTextTest, PlainDecimalsReadAsTheLenientReaderReadsThem) {
                 EXPECT_EQ(fast, leniently(field)) << name << " '" << text << "'";
             }
         }
+        for (const std::string& text : digits) {
+            const QString field = QString::fromStdString(text);
+            if (const auto fast = readPlainDecimal(field)) {
+                ++read;
+                ASSERT_EQ(fast, leniently(field)) << name << " '" << text << "'";
+            }
+        }
     }
+    EXPECT_GT(read, 50'000);
     LocaleScope locale("it_IT");
     EXPECT_EQ(readPlainDecimal(u"95.10"), 95.1);
     EXPECT_EQ(readPlainDecimal(u"-0"), 0.0);
