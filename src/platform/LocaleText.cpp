@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -406,6 +407,19 @@ std::optional<Date> readPlainDate(QStringView text) {
 
 namespace {
 
+// The digits of n < 10^7 with leading zeros, seven characters and an eighth
+// "0", as the bytes of a word in memory order: the first digit first.
+std::uint64_t sevenPlaces(std::uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    auto pair = [](std::uint32_t k) {
+        std::uint16_t bytes;
+        std::memcpy(&bytes, DigitPairs + 2 * k, 2);
+        return std::uint64_t{bytes};
+    };
+    return pair(n / 100'000) | pair(n / 1'000 % 100) << 16 | pair(n / 10 % 100) << 32 |
+           std::uint64_t{'0' + n % 10} << 48 | std::uint64_t{'0'} << 56;
+}
+
 // The digits of 0 < n < 10^8, without leading zeros.
 char* writeWhole(char* out, std::uint32_t n) {
     int length = 1;
@@ -454,34 +468,30 @@ char* writeSevenPlaces(char* out, double value, const std::string& decimal) {
         return nullptr;
     const auto tenMillionths = static_cast<std::uint64_t>(scaled);
     const auto integer = static_cast<std::uint32_t>(tenMillionths / 10'000'000);
-    auto fraction = static_cast<std::uint32_t>(tenMillionths % 10'000'000);
-    char places[8] = {};
-    writeTwoDigits(places, fraction / 100'000);
-    writeTwoDigits(places + 2, fraction / 1'000 % 100);
-    writeTwoDigits(places + 4, fraction / 10 % 100);
-    places[6] = static_cast<char>('0' + fraction % 10);
-    int kept = 7; // without the trailing zeros
-    while (kept > 0 && places[kept - 1] == '0')
-        --kept;
+    // The seven places and an eighth "0", kept in a register and stored at
+    // once: stored a pair at a time, they would be read back slowly.
+    const std::uint64_t places = sevenPlaces(static_cast<std::uint32_t>(tenMillionths % 10'000'000));
+    const std::uint64_t digits = places ^ 0x3030303030303030; // a zero byte for each "0"
+    // Without the trailing zeros; the leading zeros, when the value is below 1.
+    const int kept = digits == 0 ? 0 : (64 - std::countl_zero(digits) + 7) / 8;
     if (value < 0)
         *out++ = '-';
     if (integer > 0) {
         out = writeWhole(out, integer);
         if (kept > 0) {
             out = writeBytes(out, decimal);
-            std::memcpy(out, places, 8); // a constant size copies without a call
+            std::memcpy(out, &places, 8);
             out += kept;
         }
         return out;
     }
-    int zeros = 0; // after the decimal separator; the value is not zero
-    while (places[zeros] == '0')
-        ++zeros;
+    const int zeros = std::countr_zero(digits) / 8; // the value is not zero
     if (zeros >= 4) { // 1E-05 and below: the exponent form
-        *out++ = places[zeros];
+        *out++ = static_cast<char>(places >> (8 * zeros));
         if (kept > zeros + 1) {
             out = writeBytes(out, decimal);
-            std::memcpy(out, places + zeros + 1, static_cast<std::size_t>(kept - zeros - 1));
+            const std::uint64_t rest = places >> (8 * (zeros + 1));
+            std::memcpy(out, &rest, 8);
             out += kept - zeros - 1;
         }
         std::memcpy(out, "E-0", 3);
@@ -490,7 +500,7 @@ char* writeSevenPlaces(char* out, double value, const std::string& decimal) {
     }
     *out++ = '0';
     out = writeBytes(out, decimal);
-    std::memcpy(out, places, 8);
+    std::memcpy(out, &places, 8);
     return out + kept;
 }
 
