@@ -7,21 +7,6 @@
 
 namespace renditor {
 
-namespace {
-constexpr std::array<double, 16> PowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The whole number nearest to `x` (|x| < 2^52), halves to the even one, as
-// nearbyint gives it in the default rounding mode the program never leaves:
-// added to 2^52 the value keeps no fractional bit, and the addition rounds.
-// No library call, and the sign of a zero as nearbyint's.
-double nearestWhole(double x) {
-    constexpr double Shift = 0x1p52;
-    return std::copysign((std::fabs(x) + Shift) - Shift, x);
-}
-
-} // namespace
-
 double RoundHalfEven(double value, int decimals) {
     decimals = std::clamp(decimals, 0, 15);
     // Below 2^52 every halfway point k + 0.5 is a double, and rounding is

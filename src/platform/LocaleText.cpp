@@ -1,5 +1,7 @@
 #include "LocaleText.h"
 
+#include "common/Rounding.h"
+
 #include <QLocale>
 #include <array>
 #include <bit>
@@ -23,10 +25,6 @@ char* writeTwoDigits(char* out, std::uint32_t n) { // n < 100
     std::memcpy(out, DigitPairs + 2 * n, 2);
     return out + 2;
 }
-
-// Exact as doubles.
-constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // What the conversions need of the locale, worked out once per locale: reading
 // the short date format on every call would cost more than the conversion.
@@ -445,14 +443,6 @@ char* writeBytes(char* out, const std::string& bytes) {
     return out + bytes.size();
 }
 
-// The whole number nearest to `x` (|x| < 2^52), as std::nearbyint gives it in
-// the default rounding mode, without a library call: added to 2^52 the value
-// keeps no fractional bit.
-double nearestWhole(double x) {
-    constexpr double Shift = 0x1p52;
-    return std::copysign((std::fabs(x) + Shift) - Shift, x);
-}
-
 // The text of a value that is the double nearest to a decimal of at most seven
 // places and at most 15 significant digits, such as a result rounded for the
 // output or a price read from text: that decimal itself, since the double lies
@@ -470,7 +460,8 @@ char* writeSevenPlaces(char* out, double value, const std::string& decimal) {
     const auto integer = static_cast<std::uint32_t>(tenMillionths / 10'000'000);
     // The seven places and an eighth "0", kept in a register and stored at
     // once: stored a pair at a time, they would be read back slowly.
-    const std::uint64_t places = sevenPlaces(static_cast<std::uint32_t>(tenMillionths % 10'000'000));
+    const std::uint64_t places =
+        sevenPlaces(static_cast<std::uint32_t>(tenMillionths % 10'000'000));
     const std::uint64_t digits = places ^ 0x3030303030303030; // a zero byte for each "0"
     // Without the trailing zeros; the leading zeros, when the value is below 1.
     const int kept = digits == 0 ? 0 : (64 - std::countl_zero(digits) + 7) / 8;
@@ -486,7 +477,7 @@ char* writeSevenPlaces(char* out, double value, const std::string& decimal) {
         return out;
     }
     const int zeros = std::countr_zero(digits) / 8; // the value is not zero
-    if (zeros >= 4) { // 1E-05 and below: the exponent form
+    if (zeros >= 4) {                               // 1E-05 and below: the exponent form
         *out++ = static_cast<char>(places >> (8 * zeros));
         if (kept > zeros + 1) {
             out = writeBytes(out, decimal);
@@ -507,7 +498,8 @@ char* writeSevenPlaces(char* out, double value, const std::string& decimal) {
 } // namespace
 
 std::size_t numberTextBound() {
-    // "-0,0000" and 15 digits, or "-1,", 14 digits and "E+308".
+    // The longest text, "-1,", 14 digits and "E+308", beside the eight bytes
+    // the places are copied as.
     return 23 + conventions().decimalUtf8.size();
 }
 
