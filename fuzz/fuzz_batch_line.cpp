@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     renditor::MessageProcessor processor;
     processor.createXMLMessage(line, /*updatedata=*/false);
-    // The file's bytes as the batch hands them over, decoded by the processor:
-    // by one processor kept from input to input, so that its buffers are not fresh.
+    // The file's bytes as the batch hands them over, to one processor kept
+    // from input to input, so that its buffers are not fresh.
     static renditor::MessageProcessor fromFile;
     fromFile.createXMLMessageFromFile(
         std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), false);
