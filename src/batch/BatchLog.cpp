@@ -62,7 +62,7 @@ bool BatchLog::open(const QString& path) {
 
 // A run writes several lines per input line; the local time is formatted
 // again only when the second changes.
-std::string_view BatchLog::timestamp() {
+void BatchLog::readClock() {
     const auto second = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
@@ -70,6 +70,11 @@ std::string_view BatchLog::timestamp() {
         m_stampSecond = second;
         m_stamp = formatTimestamp(QDateTime::fromSecsSinceEpoch(second)).toStdString();
     }
+}
+
+std::string_view BatchLog::timestamp() {
+    if (!m_momentHeld)
+        readClock();
     return m_stamp;
 }
 

@@ -44,11 +44,31 @@ public:
     bool close();
     const QString& errorString() const { return m_error; }
 
+    // While one lives, the messages share one reading of the clock, taken when
+    // it was made: for the few messages of one input line, written within
+    // microseconds of each other, where reading the clock for each would cost
+    // a hundredth of the run.
+    class OneMoment {
+    public:
+        explicit OneMoment(BatchLog& log) : m_log(log) {
+            m_log.readClock();
+            m_log.m_momentHeld = true;
+        }
+        ~OneMoment() { m_log.m_momentHeld = false; }
+        OneMoment(const OneMoment&) = delete;
+        OneMoment& operator=(const OneMoment&) = delete;
+
+    private:
+        BatchLog& m_log;
+    };
+
     // For a signal handler about to end the process: writes what is buffered
     // and one more line, `message` (ASCII), using only async-signal-safe calls.
     void writeFromSignal(const char* message) noexcept;
 
 private:
+    // m_stamp brought up to the clock's second.
+    void readClock();
     std::string_view timestamp();
     bool writeBlock(const char* data, std::size_t size);
 
@@ -59,6 +79,7 @@ private:
     std::atomic<std::size_t> m_used{0};
     std::string m_stamp; // of the second m_stampSecond
     std::int64_t m_stampSecond = -1;
+    bool m_momentHeld = false;    // m_stamp stands for every message until released
     std::int64_t m_utcOffset = 0; // seconds, for stamps written by a handler
 };
 

@@ -361,6 +361,7 @@ bool BatchRun::processLines() {
 }
 
 void BatchRun::deliver(const ProcessedLine& line) {
+    const BatchLog::OneMoment sameStamp(m_log);
     char digits[24];
     const std::string_view n(digits,
                              std::to_chars(digits, digits + sizeof digits, line.number).ptr);
