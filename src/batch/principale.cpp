@@ -13,7 +13,6 @@
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
-#include "platform/TextEncoding.h"
 #include "settings/FileINI.h"
 
 #include <QCoreApplication>
