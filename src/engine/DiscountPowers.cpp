@@ -424,23 +424,27 @@ powersOfFourAtATime(double base, std::span<const double> exponents, std::span<do
 
 // Kept in locals rather than in the result, so that they stay in registers
 // even where a lane falls back to a call of std::exp.
-struct Running {
+// The magnitude only where it is wanted: two legs' six sums would not all fit
+// in registers.
+template <bool WithMagnitude> struct Running {
     double value = 0.0;
     double slope = 0.0;
-    double magnitude;
+    double magnitude = 0.0;
 
     [[gnu::always_inline]] void add(double t, double f, double power) {
         const double term = f * power;
         value += term;
         slope += t * f * power;
-        magnitude += std::fabs(term);
+        if constexpr (WithMagnitude)
+            magnitude += std::fabs(term);
     }
     DiscountedSums sums() const { return {value, slope, magnitude}; }
 };
 
+template <bool WithMagnitude = true>
 DiscountedSums sumsOneAtATime(std::span<const double> times, std::span<const double> flows,
                               double u) {
-    Running running{.magnitude = std::fabs(flows[0])};
+    Running<WithMagnitude> running{.magnitude = std::fabs(flows[0])};
     for (std::size_t j = 1; j < flows.size(); ++j)
         running.add(times[j], flows[j], std::exp(times[j] * u));
     return running.sums();
@@ -450,8 +454,9 @@ DiscountedSums sumsOneAtATime(std::span<const double> times, std::span<const dou
 
 // Adds four flows of a leg, x = t u of each, their powers worked out together
 // where all four lie on the library's main path.
+template <bool WithMagnitude>
 __attribute__((target("avx2,fma"), always_inline)) inline void
-addFour(Running& running, const double* t, const double* f, __m256d x, double u) {
+addFour(Running<WithMagnitude>& running, const double* t, const double* f, __m256d x, double u) {
     if (!onMainPath(x)) {
         for (std::size_t k = 0; k < 4; ++k)
             running.add(t[k], f[k], std::exp(t[k] * u));
@@ -469,8 +474,10 @@ addFour(Running& running, const double* t, const double* f, __m256d x, double u)
 }
 
 // Adds the last one to three flows of a leg.
+template <bool WithMagnitude>
 __attribute__((target("avx2,fma"), always_inline)) inline void
-addLast(Running& running, const double* t, const double* f, std::size_t count, double u) {
+addLast(Running<WithMagnitude>& running, const double* t, const double* f, std::size_t count,
+        double u) {
     const __m256d x = _mm256_mul_pd(lastBlock(t, count), _mm256_set1_pd(u));
     alignas(32) double powers[4];
     if (onMainPath(x))
@@ -485,7 +492,7 @@ addLast(Running& running, const double* t, const double* f, std::size_t count, d
 // The same sums in the same order as a plain loop.
 __attribute__((target("avx2,fma"))) DiscountedSums
 sumsFourAtATime(std::span<const double> times, std::span<const double> flows, double u) {
-    Running running{.magnitude = std::fabs(flows[0])};
+    Running<true> running{.magnitude = std::fabs(flows[0])};
     const double* t = times.data();
     const double* f = flows.data();
     std::size_t j = 1;
@@ -501,8 +508,8 @@ sumsFourAtATime(std::span<const double> times, std::span<const double> flows, do
 __attribute__((target("avx2,fma"))) std::pair<DiscountedSums, DiscountedSums>
 sumsOfTwoFourAtATime(std::span<const double> times, std::span<const double> first, double u,
                      std::span<const double> second, double v) {
-    Running a{.magnitude = std::fabs(first[0])};
-    Running b{.magnitude = std::fabs(second[0])};
+    Running<false> a;
+    Running<false> b;
     const double* t = times.data();
     std::size_t j = 1;
     for (; j + 4 <= times.size(); j += 4) {
@@ -586,7 +593,7 @@ discountedSumsOfTwo(std::span<const double> times, std::span<const double> first
     if (fourAtATime())
         return sumsOfTwoFourAtATime(times, first, u, second, v);
 #endif
-    return {sumsOneAtATime(times, first, u), sumsOneAtATime(times, second, v)};
+    return {sumsOneAtATime<false>(times, first, u), sumsOneAtATime<false>(times, second, v)};
 }
 
 void powersOf(double base, std::span<const double> exponents, std::span<double> powers) {

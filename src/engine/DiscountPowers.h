@@ -33,8 +33,8 @@ DiscountedSums discountedSums(std::span<const double> times, std::span<const dou
                               double u);
 
 // discountedSums of two legs of flows at the same times, the first at u and the
-// second at v, each bit for bit what it would be alone; faster than one after
-// the other.
+// second at v, each value and slope bit for bit what it would be alone, the
+// magnitudes not summed (0); faster than one after the other.
 std::pair<DiscountedSums, DiscountedSums>
 discountedSumsOfTwo(std::span<const double> times, std::span<const double> first, double u,
                     std::span<const double> second, double v);
