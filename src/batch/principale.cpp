@@ -13,7 +13,6 @@
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
-#include "platform/TextEncoding.h"
 #include "settings/FileINI.h"
 
 #include <QCoreApplication>
@@ -135,8 +134,7 @@ struct ProcessedLine {
 
 void processLine(MessageProcessor& processor, qint64 number, std::string_view bytes, bool update,
                  ProcessedLine& line) {
-    processor.createXMLMessage(
-        decodeText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))), update);
+    processor.createXMLMessageFromFile(bytes, update);
     line.number = number;
     line.errors = processor.errCol;
     if (line.errors.isEmpty())
@@ -205,7 +203,6 @@ private:
     qint64 m_lines = 0;
     qint64 m_rejected = 0;
     bool m_sinkFailed = false;
-    std::string m_message; // the per-line log messages, built as bytes
 };
 
 int BatchRun::run() {
@@ -370,11 +367,11 @@ bool BatchRun::processLines() {
 }
 
 void BatchRun::deliver(ProcessedLine& line) {
+    const BatchLog::OneMoment sameStamp(m_log);
     char digits[24];
     const std::string_view n(digits,
                              std::to_chars(digits, digits + sizeof digits, line.number).ptr);
-    m_message.assign("Elaboro riga -> ").append(n);
-    m_log.WriteLogBytes(m_message);
+    m_log.WriteLogBytes({"Elaboro riga -> ", n});
     if (line.errors.isEmpty()) {
         if (!m_sink->take(line.element)) {
             m_sinkFailed = true;
@@ -388,15 +385,13 @@ void BatchRun::deliver(ProcessedLine& line) {
                          .arg(m_command.format, QString::number(line.number)));
             return;
         }
-        m_message.assign("Riga -> ").append(n).append(" elaborata correttamente");
-        m_log.WriteLogBytes(m_message);
+        m_log.WriteLogBytes({"Riga -> ", n, " elaborata correttamente"});
     } else {
         ++m_rejected;
         for (const QString& message : line.errors)
             m_log.WriteLog(QStringLiteral("ERRORE:") + message);
     }
-    m_message.assign("Elaborato riga ->").append(n);
-    m_log.WriteLogBytes(m_message);
+    m_log.WriteLogBytes({"Elaborato riga ->", n});
     if (line.notice)
         m_log.WriteLog(*line.notice);
 }
