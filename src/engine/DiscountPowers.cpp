@@ -545,15 +545,18 @@ bool agreesWithLibrary() {
         if (std::bit_cast<std::uint64_t>(powers[i]) !=
             std::bit_cast<std::uint64_t>(libraryExp(times[i])))
             return false;
-    // Rates from 0 to 100 % and beyond, times to two centuries: every slice
-    // of the logarithm's table is met on the way.
-    for (std::size_t i = 0; i < times.size(); ++i)
-        times[i] = std::fabs(times[i]) * 0.4;
-    for (double base = 0.7; base < 2.8; base += 0.0117) {
-        powersOfFourAtATime(base, times, powers);
-        for (std::size_t i = 0; i < times.size(); i += 16)
+    // One base in each slice of the logarithm's table, half of them above 1
+    // (rates up to 41 %) and half below, each with 32 of those times scaled
+    // down to two centuries at most.
+    std::array<double, 32> exponents;
+    for (std::size_t i = 0; i < exponents.size(); ++i)
+        exponents[i] = std::fabs(times[i]) * 0.4;
+    for (std::uint64_t slice = 0; slice < 128; ++slice) {
+        const double base = std::bit_cast<double>(LogOffset + (slice << 45) + (1ULL << 44));
+        powersOfFourAtATime(base, exponents, std::span(powers).first(exponents.size()));
+        for (std::size_t i = 0; i < exponents.size(); ++i)
             if (std::bit_cast<std::uint64_t>(powers[i]) !=
-                std::bit_cast<std::uint64_t>(libraryPow(base, times[i])))
+                std::bit_cast<std::uint64_t>(libraryPow(base, exponents[i])))
                 return false;
     }
     return true;
