@@ -5,6 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/bootstrap.sh"
 install_missing
+install_test_locale
 configure_and_build
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
 install_linters

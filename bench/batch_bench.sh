@@ -8,8 +8,9 @@
 # on the XML run's result with the same stylesheet, and their ratio; the peak
 # resident set size of each run next to xsltproc's, and their ratio; whether
 # each result is byte for byte xsltproc's (the run's final CR LF aside). Then,
-# at 20,000 and 200,000 random purchases: lines per second with -j 1 and with
-# every core, against the engine alone on the same bonds.
+# at 20,000 and 200,000 random purchases: lines per second with -j 1, -j 8 and
+# every core (and how many times -j 1 each is), against the engine alone on
+# the same bonds and the disk alone storing as many bytes as the result.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -85,7 +86,7 @@ for LINES in "$@"; do
     done
 done
 # ---------------------------------------------------------------------------
-# Throughput on one thread and on every core, at 20,000 and 200,000 random
+# Throughput on one thread, on eight and on every core, at 20,000 and 200,000 random
 # purchases (1-45-year maturities, every frequency), against the engine alone
 # on the same bonds (bench/engine_lines, built with the benchmarks).
 ENGINE="${RENDITOR_ENGINE_BENCH:-$ROOT/build/bench/engine_lines}"
@@ -119,7 +120,7 @@ echo
 echo "Righe al secondo (al meglio di 3 prove), memoria di picco e motore da solo:"
 for n in 20000 200000; do
     purchases "$n" > "$WORK/acquisti-$n.txt"
-    for jobs in 1 default; do
+    for jobs in 1 8 default; do
         args=()
         [ "$jobs" = default ] || args=(-j "$jobs")
         best=""; rss=0
@@ -128,9 +129,11 @@ for n in 20000 200000; do
             if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
             [ "$m" -gt "$rss" ] && rss=$m
         done
-        awk -v n="$n" -v j="$jobs" -v t="$best" -v rss="$rss" 'BEGIN {
-            printf "  %6d righe, -j %-7s %8.0f righe/s  (%.3f s, picco %.1f MiB)\n", n, j, n / t, t, rss / 1024 }'
         [ "$jobs" = 1 ] && one=$best
+        awk -v n="$n" -v j="$jobs" -v t="$best" -v rss="$rss" -v one="$one" 'BEGIN {
+            printf "  %6d righe, -j %-7s %8.0f righe/s  (%.3f s, picco %.1f MiB", n, j, n / t, t, rss / 1024;
+            if (j != 1) printf "; %.2f volte -j 1", one / t;
+            printf ")\n" }'
     done
     if [ -x "$ENGINE" ]; then
         engine=$(for try in 1 2 3; do "$ENGINE" "$WORK/acquisti-$n.txt"; done |
@@ -139,4 +142,19 @@ for n in 20000 200000; do
             printf "  %6d righe, motore da solo %8.0f titoli/s  (%.3f s; -j 1 ne impiega %.2f volte tanto)\n",
                 n, n / t, t, one / t }'
     fi
+    # What no thread count shortens: the disk's own time to store as many
+    # bytes as the result, each run's floor.
+    bytes=$(stat -c %s "$WORK/data/acquisti-$n.txt.xml")
+    disk=""
+    for try in 1 2 3; do
+        rm -f "$WORK/disco"
+        s=$(date +%s.%N)
+        head -c "$bytes" /dev/zero | dd of="$WORK/disco" bs=1M iflag=fullblock conv=fsync status=none
+        e=$(date +%s.%N)
+        t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
+        if [ -z "$disk" ] || awk -v a="$t" -v b="$disk" 'BEGIN { exit !(a < b) }'; then disk=$t; fi
+    done
+    rm -f "$WORK/disco"
+    awk -v n="$n" -v b="$bytes" -v t="$disk" 'BEGIN {
+        printf "  %6d righe, il solo disco: %.0f MB scritti e resi durevoli in %.3f s\n", n, b / 1e6, t }'
 done

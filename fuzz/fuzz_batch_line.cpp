@@ -1,6 +1,7 @@
 // One batch input line: the element is always well-formed XML, and it carries
 // results exactly when the line had no message; the quick field readers agree
-// with the lenient ones on every field they accept.
+// with the lenient ones on every field they accept; the line's bytes decoded
+// by the processor give the element of the decoded text.
 #include "FuzzSupport.h"
 
 #include "batch/MessageProcessor.h"
@@ -37,16 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     fuzz::useLocaleOf(data[0]);
-    const QString line =
-        renditor::decodeText(QByteArrayView(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
+    const QString line = renditor::decodeText(
+        QByteArrayView(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
 
     for (QStringView field : QStringView(line).split(u';'))
         compareReaders(field);
 
     renditor::MessageProcessor processor;
     processor.createXMLMessage(line, /*updatedata=*/false);
+    // The file's bytes as the batch hands them over, to one processor kept
+    // from input to input, so that its buffers are not fresh.
+    static renditor::MessageProcessor fromFile;
+    fromFile.createXMLMessageFromFile(
+        std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), false);
+    if (fromFile.XMLbytes() != processor.XMLbytes() || fromFile.errCol != processor.errCol)
+        fuzz::broken("the file's bytes give the element of their text", processor.XMLmessage());
     const QByteArray xml = processor.XMLmessage().toUtf8();
-    xmlDoc* doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    xmlDoc* doc =
+        xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET);
     if (!doc)
         fuzz::broken("the element is well-formed XML", processor.XMLmessage());
     xmlFreeDoc(doc);

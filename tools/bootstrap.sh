@@ -49,6 +49,16 @@ install_missing() {
     install_packages "${PACKAGES[@]}"
 }
 
+# Some tests run the C library under a locale with a decimal comma, as Qt sets
+# it from an Italian environment; Debian's images often have none but C.
+install_test_locale() {
+    locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8' && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    { install_packages locales && "${sudo[@]}" localedef -i it_IT -c -f UTF-8 it_IT.UTF-8; } >/dev/null 2>&1 ||
+        echo "Impossibile generare la lingua it_IT.UTF-8: i test che la usano saltano" >&2
+}
+
 install_linters() {
     install_packages "${PACKAGE_LINTERS[@]}" ||
         echo "Impossibile installare ${PACKAGE_LINTERS[*]}: il test del pacchetto salta i loro controlli" >&2

@@ -62,14 +62,19 @@ bool BatchLog::open(const QString& path) {
 
 // A run writes several lines per input line; the local time is formatted
 // again only when the second changes.
-const QByteArray& BatchLog::timestamp() {
+void BatchLog::readClock() {
     const auto second = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     if (second != m_stampSecond) {
         m_stampSecond = second;
-        m_stamp = formatTimestamp(QDateTime::fromSecsSinceEpoch(second)).toUtf8();
+        m_stamp = formatTimestamp(QDateTime::fromSecsSinceEpoch(second)).toStdString();
     }
+}
+
+std::string_view BatchLog::timestamp() {
+    if (!m_momentHeld)
+        readClock();
     return m_stamp;
 }
 
@@ -79,29 +84,38 @@ void BatchLog::WriteLog(const QString& message) {
 }
 
 // The line is put together in the buffer itself, and counted only once whole.
-void BatchLog::WriteLogBytes(std::string_view message) {
+void BatchLog::WriteLogBytes(std::initializer_list<std::string_view> parts) {
     if (m_fd < 0)
         return;
-    const QByteArray& stamp = timestamp();
-    const std::size_t size = std::size_t(stamp.size()) + 3 + message.size() + 2;
+    const std::string_view stamp = timestamp();
+    std::size_t size = stamp.size() + 3 + 2;
+    for (std::string_view part : parts)
+        size += part.size();
     if (size > Capacity) {
         // Too long for the buffer: still one write, so that it is never cut.
         flush();
-        const QByteArray line =
-            stamp + " - " + QByteArray(message.data(), qsizetype(message.size())) + "\r\n";
+        std::string line(stamp);
+        line += " - ";
+        for (std::string_view part : parts)
+            line += part;
+        line += "\r\n";
         const TerminationSignals::Held held;
-        if (!writeBlock(line.constData(), std::size_t(line.size())))
+        if (!writeBlock(line.data(), line.size()))
             throw WriteFailure(m_error.toStdString());
         return;
     }
     if (m_used + size > Capacity)
         flush();
     char* out = m_buffer.get() + m_used;
-    for (std::string_view part : {std::string_view(stamp.constData(), std::size_t(stamp.size())),
-                                  std::string_view(" - "), message, std::string_view("\r\n")}) {
-        std::memcpy(out, part.data(), part.size());
-        out += part.size();
-    }
+    auto put = [&out](std::string_view bytes) {
+        std::memcpy(out, bytes.data(), bytes.size());
+        out += bytes.size();
+    };
+    put(stamp);
+    put(" - ");
+    for (std::string_view part : parts)
+        put(part);
+    put("\r\n");
     m_used += size;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TerminationSignals.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -34,11 +37,13 @@ public:
     // The next line without its line break; false at the end of the input.
     using Read = std::function<bool(std::string& line)>;
     // One line's result, in input order; false stops the run (nothing more is
-    // written, the lines in flight are dropped).
-    using Write = std::function<bool(const Result& out)>;
+    // written, the lines in flight are dropped). It may take what it keeps out
+    // of the result: the object is reused for a later line.
+    using Write = std::function<bool(Result& out)>;
 
-    // `threads` workers (1: everything on the calling thread), each with the
-    // Work that `makeWork` gives it, so that none shares its state.
+    // `threads` workers at most (1: everything on the calling thread), started
+    // as the runs come, each with the Work that `makeWork` gives it, so that
+    // none shares its state.
     LinePipeline(int threads, std::function<Work()> makeWork)
         : m_threads(std::max(threads, 1)), m_makeWork(std::move(makeWork)) {}
 
@@ -83,7 +88,7 @@ private:
                 failure = std::current_exception();
             }
         }
-        bool deliver(const Write& write) const {
+        bool deliver(const Write& write) {
             for (std::size_t i = 0; i < worked; ++i)
                 if (!write(results[i]))
                     return false;
@@ -155,10 +160,14 @@ bool LinePipeline<Result>::run(const Read& read, const Write& write,
         }
     };
 
-    bool completed = true;
-    try {
-        for (int i = 0; i < m_threads; ++i)
+    // When the system gives no more threads, the run goes on with the workers
+    // it has, or without any on this thread.
+    auto startWorker = [&] {
+        try {
             workers.emplace_back([&, work = m_makeWork()] {
+                // A termination signal is the calling thread's to handle, between
+                // its steps: a handler run here could cut into one of them.
+                const TerminationSignals::Held held;
                 for (;;) {
                     Run* run = nullptr;
                     {
@@ -177,7 +186,13 @@ bool LinePipeline<Result>::run(const Read& read, const Write& write,
                     runDone.notify_all();
                 }
             });
+        } catch (const std::system_error&) {
+        }
+    };
+    Work here; // the work of a run without workers
 
+    bool completed = true;
+    try {
         std::string line;
         std::int64_t next = 1;
         bool inputLeft = true;
@@ -200,10 +215,20 @@ bool LinePipeline<Result>::run(const Read& read, const Write& write,
                     waiting.push_back(run.get());
                 }
                 inFlight.push_back(std::move(run));
+                // Workers start as the runs come: a short input needs few.
+                if (workers.size() < std::min(inFlight.size(), std::size_t(m_threads)))
+                    startWorker();
                 workAvailable.notify_one();
             }
             if (inFlight.empty())
                 break;
+            if (workers.empty()) {
+                if (!here)
+                    here = m_makeWork();
+                waiting.pop_front(); // the same run: no worker takes one
+                inFlight.front()->workOut(here);
+                inFlight.front()->done = true;
+            }
             waitFor(*inFlight.front());
             completed = inFlight.front()->deliver(write);
             spare.push_back(std::move(inFlight.front()));

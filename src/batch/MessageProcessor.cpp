@@ -8,9 +8,11 @@
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 
-#include <QList>
 #include <QNetworkAccessManager>
 #include <QStringView>
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -73,6 +75,70 @@ private:
         return std::nullopt;
     }
     QStringList& m_messages;
+};
+
+// One element's bytes written at a cursor into a buffer that only grows: each
+// field makes room for itself with one comparison and goes straight into
+// place, tags, value and line break, without a string append for each part.
+class ElementWriter {
+public:
+    explicit ElementWriter(std::string& buffer)
+        : m_buffer(buffer), m_out(buffer.data()), m_end(buffer.data() + buffer.size()),
+          m_numberRoom(numberTextBound()), m_dateRoom(dateTextBound()) {}
+
+    std::size_t size() const { return static_cast<std::size_t>(m_out - m_buffer.data()); }
+
+    [[gnu::always_inline]] void literal(std::string_view bytes) {
+        room(bytes.size());
+        put(bytes);
+    }
+    [[gnu::always_inline]] void text(std::string_view tag, QStringView value) {
+        field(tag, xmlTextBound(value), [&](char* out) { return writeXmlText(out, value); });
+    }
+    [[gnu::always_inline]] void number(std::string_view tag, double value) {
+        field(tag, m_numberRoom, [&](char* out) { return writeNumberText(out, value); });
+    }
+    // A date that could not be read is the zero date.
+    [[gnu::always_inline]] void date(std::string_view tag, const std::optional<Date>& value) {
+        field(tag, m_dateRoom,
+              [&](char* out) { return writeDateText(out, value.value_or(Date{})); });
+    }
+
+private:
+    // <tag>value</tag> and CR LF. Inlined at each field, so that every tag is
+    // copied as a constant number of bytes, not through a library call.
+    template <typename WriteValue>
+    [[gnu::always_inline]] void field(std::string_view tag, std::size_t valueRoom,
+                                      WriteValue writeValue) {
+        room(2 * tag.size() + 7 + valueRoom);
+        *m_out++ = '<';
+        put(tag);
+        *m_out++ = '>';
+        m_out = writeValue(m_out);
+        put("</");
+        put(tag);
+        put(">\r\n");
+    }
+    [[gnu::always_inline]] void room(std::size_t bytes) {
+        if (static_cast<std::size_t>(m_end - m_out) < bytes)
+            grow(bytes);
+    }
+    void grow(std::size_t bytes) {
+        const std::size_t used = size();
+        m_buffer.resize(std::max(2 * m_buffer.size(), used + bytes + 1024));
+        m_out = m_buffer.data() + used;
+        m_end = m_buffer.data() + m_buffer.size();
+    }
+    [[gnu::always_inline]] void put(std::string_view bytes) {
+        std::memcpy(m_out, bytes.data(), bytes.size());
+        m_out += bytes.size();
+    }
+
+    std::string& m_buffer;
+    char* m_out;
+    char* m_end;
+    const std::size_t m_numberRoom;
+    const std::size_t m_dateRoom;
 };
 
 bool nominalInRange(double nominal) {
@@ -165,22 +231,26 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
     const LocalePin sameLocale;
     errCol.clear();
     ParsedLine line;
-    // Split by hand into a list kept from line to line: QStringView::split
-    // would cost a twentieth of a line.
-    QList<QStringView>& fields = m_fields;
-    fields.resize(0);
-    const QStringView text(MessaggioInput);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] == u';') {
-            fields.append(text.sliced(start, i - start));
-            start = i + 1;
+    // Split by hand: QStringView::split would cost a twentieth of a line. A
+    // line of more fields than a good one is only counted.
+    std::array<QStringView, FieldCountWithRate> fields;
+    qsizetype count = 0;
+    const char16_t* const begin = QStringView(MessaggioInput).utf16();
+    const char16_t* const end = begin + MessaggioInput.size();
+    for (const char16_t* start = begin;; ++count) {
+        const char16_t* const stop = std::find(start, end, u';');
+        if (count < FieldCountWithRate)
+            fields[static_cast<std::size_t>(count)] = QStringView(start, stop);
+        if (stop == end) {
+            ++count;
+            break;
         }
-    fields.append(text.sliced(start));
-    if (fields.size() != FieldCount && fields.size() != FieldCountWithRate) {
+        start = stop + 1;
+    }
+    if (count != FieldCount && count != FieldCountWithRate) {
         errCol.append(QStringLiteral("Numero di parametri non corretto"));
     } else {
-        readFields(fields, line);
+        readFields(std::span(fields.data(), static_cast<std::size_t>(count)), line);
         checkDateOrder(line);
     }
 
@@ -193,7 +263,12 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
     buildElement(line, results, lookupFailed);
 }
 
-void MessageProcessor::readFields(const QList<QStringView>& fields, ParsedLine& line) {
+void MessageProcessor::createXMLMessageFromFile(std::string_view fileLine, bool updatedata) {
+    decodeText(QByteArrayView(fileLine.data(), static_cast<qsizetype>(fileLine.size())), m_line);
+    createXMLMessage(m_line, updatedata);
+}
+
+void MessageProcessor::readFields(std::span<const QStringView> fields, ParsedLine& line) {
     FieldChecker check(errCol);
     line.descrizione = fields[0];
     line.codice = fields[1];
@@ -226,7 +301,7 @@ void MessageProcessor::readFields(const QList<QStringView>& fields, ParsedLine& 
             .number(fields[10], u"Prezzo rimborso non valorizzato", u"Prezzo rimborso non corretto")
             .value_or(0);
     line.aliquotaPercento = m_aliquotaRun;
-    if (fields.size() == FieldCountWithRate)
+    if (fields.size() == std::size_t(FieldCountWithRate))
         line.aliquotaPercento =
             check.number(fields[11], u"Aliquota fiscale non valorizzata",
                          u"Aliquota fiscale non corretta", InputRules::taxRateAccepted);
@@ -320,7 +395,8 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
 }
 
 QString MessageProcessor::XMLmessage() const {
-    return QString::fromUtf8(m_xmlBytes);
+    const std::string_view bytes = XMLbytes();
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 // The inputs as read, then either the nine results (with the lookup's flag
@@ -328,74 +404,44 @@ QString MessageProcessor::XMLmessage() const {
 // bytes, each field's text escaped only where a character needs it.
 void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<Results>& results,
                                     bool lookupFailed) {
-    std::string& xml = m_xmlBytes;
-    xml.resize(0);
-    auto open = [&](std::string_view tag) {
-        xml += '<';
-        xml += tag;
-        xml += '>';
-    };
-    auto close = [&](std::string_view tag) {
-        xml += "</";
-        xml += tag;
-        xml += ">\r\n";
-    };
-    auto text = [&](std::string_view tag, QStringView value) {
-        open(tag);
-        appendXmlText(xml, value);
-        close(tag);
-    };
-    auto number = [&](std::string_view tag, double value) {
-        open(tag);
-        appendNumberText(xml, value);
-        close(tag);
-    };
-    auto date = [&](std::string_view tag, const std::optional<Date>& value) {
-        open(tag);
-        appendDateText(xml, value.value_or(Date{}));
-        close(tag);
-    };
-    xml += "<bond>\r\n";
-    text("DescrizioneTitolo", line.descrizione);
-    text("CodiceTitolo", line.codice);
-    date("DataEmissione", line.dataEmissione);
-    number("PrezzoEmissione", line.prezzoEmissione);
-    number("TassoCedolare", line.tassoPercento / 100);
-    open("PeriodicitaCedola");
-    xml += static_cast<char>('0' + line.periodicita); // 0 (unread), 1, 2 or 4
-    close("PeriodicitaCedola");
+    ElementWriter xml(m_xmlBytes);
+    xml.literal("<bond>\r\n");
+    xml.text("DescrizioneTitolo", line.descrizione);
+    xml.text("CodiceTitolo", line.codice);
+    xml.date("DataEmissione", line.dataEmissione);
+    xml.number("PrezzoEmissione", line.prezzoEmissione);
+    xml.number("TassoCedolare", line.tassoPercento / 100);
+    xml.number("PeriodicitaCedola", line.periodicita); // 0 (unread), 1, 2 or 4
     // Today's date of a refreshed line too is in the locale's order, as every other date.
-    date("DataOperazione", line.dataOperazione);
-    number("PrezzoOperazione", line.prezzoOperazione);
-    number("Valorenominale", line.valoreNominale);
-    date("DataRimborso", line.dataRimborso);
-    number("PrezzoRimborso", line.prezzoRimborso);
+    xml.date("DataOperazione", line.dataOperazione);
+    xml.number("PrezzoOperazione", line.prezzoOperazione);
+    xml.number("Valorenominale", line.valoreNominale);
+    xml.date("DataRimborso", line.dataRimborso);
+    xml.number("PrezzoRimborso", line.prezzoRimborso);
     if (results) {
-        number("ControvaloreAcquisto", results->controvalore);
-        number("RateoCorrenteLordo", results->rateo);
-        number("CurrentYield", results->currentYield);
-        number("CurrentAdjustedYield", results->adjustedYield);
-        number("YieldToMaturityLordo", results->ytmLordo);
-        number("YieldToMaturityNetto", results->ytmNetto);
-        number("TimeToMaturity", results->timeToMaturity);
-        number("Duration", results->duration);
-        number("ModifiedDuration", results->modifiedDuration);
+        xml.number("ControvaloreAcquisto", results->controvalore);
+        xml.number("RateoCorrenteLordo", results->rateo);
+        xml.number("CurrentYield", results->currentYield);
+        xml.number("CurrentAdjustedYield", results->adjustedYield);
+        xml.number("YieldToMaturityLordo", results->ytmLordo);
+        xml.number("YieldToMaturityNetto", results->ytmNetto);
+        xml.number("TimeToMaturity", results->timeToMaturity);
+        xml.number("Duration", results->duration);
+        xml.number("ModifiedDuration", results->modifiedDuration);
         if (lookupFailed)
-            xml += "<ErroreRicercaDati>Ricerca prezzo fallita; controllare codice "
-                   "titolo</ErroreRicercaDati>\r\n";
+            xml.literal("<ErroreRicercaDati>Ricerca prezzo fallita; controllare codice "
+                        "titolo</ErroreRicercaDati>\r\n");
         if (line.aliquotaPercento)
-            number("AliquotaFiscale", *line.aliquotaPercento);
+            xml.number("AliquotaFiscale", *line.aliquotaPercento);
     } else {
-        xml += "<Errori>\r\n";
-        // The messages are the program's own texts, written as they are.
-        for (const QString& message : errCol) {
-            open("Errore");
-            xml += message.toStdString();
-            close("Errore");
-        }
-        xml += "</Errori>\r\n";
+        xml.literal("<Errori>\r\n");
+        // The messages are the program's own texts, with no character to escape.
+        for (const QString& message : errCol)
+            xml.text("Errore", message);
+        xml.literal("</Errori>\r\n");
     }
-    xml += "</bond>\r\n";
+    xml.literal("</bond>\r\n");
+    m_xmlSize = xml.size();
 }
 
 } // namespace renditor

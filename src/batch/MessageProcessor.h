@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 class QNetworkAccessManager;
 
@@ -38,12 +40,15 @@ public:
     QString XMLTail() const;
     QString XMLmessage() const;
     // The same element in UTF-8, as the XML file holds it: what a run writes,
-    // without a conversion from UTF-16.
-    const std::string& XMLbytes() const { return m_xmlBytes; }
+    // without a conversion from UTF-16. Valid until the next line.
+    std::string_view XMLbytes() const { return {m_xmlBytes.data(), m_xmlSize}; }
 
     // `updatedata`: the run refreshes trade prices online, and then calculates
     // every good line at today's date.
     void createXMLMessage(const QString& MessaggioInput, bool updatedata);
+    // A line as the input file holds it, UTF-8 or else Windows-1252 (decodeText),
+    // decoded into a buffer kept from line to line.
+    void createXMLMessageFromFile(std::string_view fileLine, bool updatedata);
 
     // The run's withholding-tax rate in percent (0 to 100), for the lines that
     // carry none of their own. Without one the rate is 12.5 % and the elements
@@ -68,7 +73,7 @@ private:
     // The count of time-outs in a row and the giving up: safe to share.
     class QuoteBudget;
 
-    void readFields(const QList<QStringView>& fields, ParsedLine& line);
+    void readFields(std::span<const QStringView> fields, ParsedLine& line);
     void checkDateOrder(const ParsedLine& line);
     void refreshLine(ParsedLine& line, bool& lookupFailed);
     std::optional<double> lookUpTradePrice(const QString& code, bool& failed);
@@ -76,9 +81,10 @@ private:
     void buildElement(const ParsedLine& line, const std::optional<Results>& results,
                       bool lookupFailed);
 
-    QList<QStringView> m_fields; // of the line being processed
-    std::string m_xmlBytes;      // keeps its capacity from line to line
-    Bond m_bond;                 // every line's, its flows' capacity kept likewise
+    QString m_line;         // a file line decoded, its capacity kept
+    std::string m_xmlBytes; // never shrinks: the element is its first m_xmlSize bytes
+    std::size_t m_xmlSize = 0;
+    Bond m_bond; // every line's, its flows' capacity kept likewise
     std::optional<double> m_aliquotaRun;
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
     std::shared_ptr<QuoteBudget> m_budget;

@@ -16,6 +16,7 @@
 #include <libxslt/variables.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
+#include <locale.h>
 #include <memory>
 #include <vector>
 
@@ -275,9 +276,34 @@ void startCollecting() {
     xsltSetGenericErrorFunc(nullptr, collect);
 }
 
+// libxml2 writes the numbers a stylesheet computes (1 div 4, a coordinate of
+// the chart) with the C library's printf, which follows the locale Qt took
+// from the environment: under Italian 0.25 came out as "0,25", which XPath
+// then reads back as NaN. On this thread, for as long as it lives, numbers
+// follow the C locale; everything else stays as it was.
+class ClassicNumbers {
+public:
+    ClassicNumbers()
+        : m_classic(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))),
+          m_previous(m_classic ? uselocale(m_classic) : nullptr) {}
+    ~ClassicNumbers() {
+        if (m_classic) {
+            uselocale(m_previous);
+            freelocale(m_classic);
+        }
+    }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+private:
+    locale_t m_classic;
+    locale_t m_previous;
+};
+
 std::optional<QString> applyAndSave(xsltStylesheet* style, xmlDoc* document, PendingFile& output,
                                     const QList<StylesheetParameter>& parameters,
                                     bool processEnds) {
+    const ClassicNumbers classicNumbers;
     const ContextPtr context = prepareTransform(style, document, parameters);
     if (!context)
         return reason(QStringLiteral("parametri del foglio di stile non validi"));

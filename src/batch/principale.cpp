@@ -13,7 +13,6 @@
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
-#include "platform/TextEncoding.h"
 #include "settings/FileINI.h"
 
 #include <QCoreApplication>
@@ -135,8 +134,7 @@ struct ProcessedLine {
 
 void processLine(MessageProcessor& processor, qint64 number, std::string_view bytes, bool update,
                  ProcessedLine& line) {
-    processor.createXMLMessage(
-        decodeText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))), update);
+    processor.createXMLMessageFromFile(bytes, update);
     line.number = number;
     line.errors = processor.errCol;
     if (line.errors.isEmpty())
@@ -147,7 +145,8 @@ void processLine(MessageProcessor& processor, qint64 number, std::string_view by
 class BatchRun {
 public:
     BatchRun(const CommandLine& command, bool processEnds)
-        : m_command(command), m_leaveMemory(processEnds && !LeakChecked) {
+        : m_command(command), m_leaveMemory(processEnds && !LeakChecked),
+          m_threads(threadsFor(command)) {
         m_processor.setAliquotaFiscale(command.aliquota);
     }
     ~BatchRun() { interruptedLog.store(nullptr); }
@@ -162,7 +161,7 @@ private:
     bool openInput();
     bool openIntermediate();
     bool processLines();
-    void deliver(const ProcessedLine& line);
+    void deliver(ProcessedLine& line);
     bool finishIntermediate();
     bool produceOutput();
     bool convert();
@@ -176,9 +175,15 @@ private:
         return false;
     }
 
+    static int threadsFor(const CommandLine& command) {
+        const int threads = command.jobs > 0 ? command.jobs : availableCores();
+        return command.update ? std::min(threads, MaxLookupThreads) : threads;
+    }
+
     const CommandLine& m_command;
     // The documents' memory is left to the operating system at the exit.
     const bool m_leaveMemory;
+    const int m_threads; // the lines' workers
     int m_failure = 1;
 
     QString m_inputPath;
@@ -198,7 +203,6 @@ private:
     qint64 m_lines = 0;
     qint64 m_rejected = 0;
     bool m_sinkFailed = false;
-    std::string m_message; // the per-line log messages, built as bytes
 };
 
 int BatchRun::run() {
@@ -311,7 +315,10 @@ bool BatchRun::openIntermediate() {
                         .arg(m_command.format, m_outputPath, m_output->errorString()));
     }
     if (m_stylesheet.isEmpty()) {
-        m_xml = std::make_unique<XmlFileSink>(*m_output, m_processor.XMLHeader().toUtf8());
+        // With workers, the thread that hands their lines over in order must not
+        // also wait for the writes.
+        m_xml = std::make_unique<XmlFileSink>(*m_output, m_processor.XMLHeader().toUtf8(),
+                                              /*writerThread=*/m_threads > 1);
         m_sink = m_xml.get();
     } else {
         m_document = std::make_unique<BondDocument>(m_documentUrl);
@@ -327,11 +334,8 @@ bool BatchRun::openIntermediate() {
 // delivered here. A wide counter: the numbering stays right beyond 32,767 lines.
 bool BatchRun::processLines() {
     Progress progress(m_input.size(), m_command.quiet);
-    int threads = m_command.jobs > 0 ? m_command.jobs : availableCores();
-    if (m_command.update)
-        threads = std::min(threads, MaxLookupThreads);
     const bool update = m_command.update;
-    LinePipeline<ProcessedLine> pipeline(threads, [this, update] {
+    LinePipeline<ProcessedLine> pipeline(m_threads, [this, update] {
         auto worker = std::make_shared<MessageProcessor>();
         worker->followRun(m_processor);
         return [worker, update](std::string_view bytes, std::int64_t number, ProcessedLine& line) {
@@ -339,7 +343,7 @@ bool BatchRun::processLines() {
         };
     });
     pipeline.run([this](std::string& line) { return m_input.next(line); },
-                 [&](const ProcessedLine& line) {
+                 [&](ProcessedLine& line) {
                      m_lines = line.number;
                      deliver(line);
                      if (m_sinkFailed)
@@ -349,7 +353,7 @@ bool BatchRun::processLines() {
                  },
                  // A lookup on a worker may need this thread's events: a quote server
                  // of the same process, in the tests.
-                 update && threads > 1
+                 update && m_threads > 1
                      ? std::function<void()>([] { QCoreApplication::processEvents(); })
                      : std::function<void()>());
     if (m_sinkFailed)
@@ -362,15 +366,14 @@ bool BatchRun::processLines() {
     return true;
 }
 
-void BatchRun::deliver(const ProcessedLine& line) {
+void BatchRun::deliver(ProcessedLine& line) {
+    const BatchLog::OneMoment sameStamp(m_log);
     char digits[24];
     const std::string_view n(digits,
                              std::to_chars(digits, digits + sizeof digits, line.number).ptr);
-    m_message.assign("Elaboro riga -> ").append(n);
-    m_log.WriteLogBytes(m_message);
+    m_log.WriteLogBytes({"Elaboro riga -> ", n});
     if (line.errors.isEmpty()) {
-        if (!m_sink->add(
-                QByteArrayView(line.element.data(), static_cast<qsizetype>(line.element.size())))) {
+        if (!m_sink->take(line.element)) {
             m_sinkFailed = true;
             if (m_xml)
                 stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
@@ -382,15 +385,13 @@ void BatchRun::deliver(const ProcessedLine& line) {
                          .arg(m_command.format, QString::number(line.number)));
             return;
         }
-        m_message.assign("Riga -> ").append(n).append(" elaborata correttamente");
-        m_log.WriteLogBytes(m_message);
+        m_log.WriteLogBytes({"Riga -> ", n, " elaborata correttamente"});
     } else {
         ++m_rejected;
         for (const QString& message : line.errors)
             m_log.WriteLog(QStringLiteral("ERRORE:") + message);
     }
-    m_message.assign("Elaborato riga ->").append(n);
-    m_log.WriteLogBytes(m_message);
+    m_log.WriteLogBytes({"Elaborato riga ->", n});
     if (line.notice)
         m_log.WriteLog(*line.notice);
 }

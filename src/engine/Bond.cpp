@@ -2,9 +2,11 @@
 
 #include "common/Rounding.h"
 #include "engine/CalculationError.h"
+#include "engine/DiscountPowers.h"
 #include "engine/YieldSolver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <type_traits>
@@ -258,12 +260,20 @@ double Bond::ComputeDuration() const {
     if (perHundred == 0.0)
         throw CalculationError(CalculationFailure::ValoreNominaleZero);
     double duration = 0.0;
-    for (std::size_t j = 1; j < FlussiLordi.size(); ++j) {
-        const double t = TempiFlussi[j];
-        const double discount = std::pow(1 + m_tassoCedolare, t);
-        duration += divide(FlussiLordi[j] / perHundred * t, discount,
-                           CalculationFailure::ValoreFuoriScala) /
-                    100;
+    // The compounding factors (1 + rate)^t a block at a time: pow's logarithm of
+    // the base is then taken once, not once a flow.
+    std::array<double, 64> discounts;
+    const std::span<const double> times(TempiFlussi);
+    for (std::size_t first = 1; first < times.size(); first += discounts.size()) {
+        const std::size_t count = std::min(discounts.size(), times.size() - first);
+        powersOf(1 + m_tassoCedolare, times.subspan(first, count),
+                 std::span(discounts).first(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t j = first + i;
+            duration += divide(FlussiLordi[j] / perHundred * TempiFlussi[j], discounts[i],
+                               CalculationFailure::ValoreFuoriScala) /
+                        100;
+        }
     }
     return finite(duration);
 }
@@ -297,8 +307,9 @@ void Bond::Calculate() {
 
     // A leg no rate prices leaves its yield at 0, as the results have always
     // shown it.
-    m_yieldToMaturityNetto = SolveYield(TempiFlussi, FlussiNetti).value_or(0.0);
-    m_yieldToMaturityLordo = SolveYield(TempiFlussi, FlussiLordi).value_or(0.0);
+    const auto [netto, lordo] = SolveYields(TempiFlussi, FlussiNetti, FlussiLordi);
+    m_yieldToMaturityNetto = netto.value_or(0.0);
+    m_yieldToMaturityLordo = lordo.value_or(0.0);
 
     m_duration = ComputeDuration();
     m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityLordo)), 3);

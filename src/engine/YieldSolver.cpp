@@ -1,5 +1,7 @@
 #include "YieldSolver.h"
 
+#include "engine/DiscountPowers.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -19,38 +21,72 @@ struct Valuation {
 };
 
 Valuation evaluate(std::span<const double> t, std::span<const double> f, double x) {
-    const double lx = std::log(x);
-    double sum = 0.0;
-    double slope = 0.0;
-    for (std::size_t j = 1; j < f.size(); ++j) {
-        const double power = std::exp(t[j] * lx);
-        sum += f[j] * power;
-        slope += t[j] * f[j] * power;
-    }
-    return {sum + f[0], slope / x};
+    const DiscountedSums sums = discountedSums(t, f, std::log(x));
+    return {sums.value + f[0], sums.slope / x};
 }
 
 double valueAtLog(std::span<const double> t, std::span<const double> f, double u) {
-    double sum = 0.0;
-    for (std::size_t j = 1; j < f.size(); ++j)
-        sum += f[j] * std::exp(t[j] * u);
-    return sum + f[0];
+    return discountedSums(t, f, u).value + f[0];
 }
 
 // Whether x prices the leg: what is left over, against the amounts it balances.
 bool pricesTheLeg(std::span<const double> t, std::span<const double> f, double x) {
-    const double u = std::log(x);
     // The same sum as valueAtLog, in the same order, with the scale beside it.
-    double sum = 0.0;
-    double scale = std::fabs(f[0]);
-    for (std::size_t j = 1; j < f.size(); ++j) {
-        const double term = f[j] * std::exp(t[j] * u);
-        sum += term;
-        scale += std::fabs(term);
-    }
-    const double residual = std::fabs(sum + f[0]);
-    return std::isfinite(residual) && residual <= Settings::ResidualShare * scale;
+    const DiscountedSums sums = discountedSums(t, f, std::log(x));
+    const double residual = std::fabs(sums.value + f[0]);
+    return std::isfinite(residual) && residual <= Settings::ResidualShare * sums.magnitude;
 }
+
+// Newton's method on the discount factor one step at a time, so that two legs
+// can advance side by side.
+class NewtonLeg {
+public:
+    NewtonLeg(double start, int maxIterations) : m_x(start), m_left(maxIterations) {}
+
+    // Whether the leg wants a valuation at x(); false from the step that ended
+    // it, and once x is unusable or the iterations are spent.
+    bool wantsValuation() {
+        if (m_over)
+            return false;
+        if (m_left == 0 || !(m_x > 0.0) || !std::isfinite(m_x))
+            m_over = true;
+        return !m_over;
+    }
+    double x() const { return m_x; }
+
+    void step(const Valuation& v) {
+        --m_left;
+        m_over = true;
+        if (v.derivative == 0.0 || !std::isfinite(v.value) || !std::isfinite(v.derivative))
+            return;
+        const double next = m_x - v.value / v.derivative;
+        if (!std::isfinite(next))
+            return;
+        if (std::fabs(m_x - next) < Settings::Tolerance) {
+            if (next > 0.0)
+                m_root = next;
+            return;
+        }
+        m_x = next;
+        m_over = false;
+    }
+
+    // The x it converged to, once it is over.
+    std::optional<double> root() const { return m_root; }
+
+    // Runs it to its end alone.
+    std::optional<double> finish(std::span<const double> t, std::span<const double> f) {
+        while (wantsValuation())
+            step(evaluate(t, f, m_x));
+        return m_root;
+    }
+
+private:
+    double m_x;
+    int m_left;
+    bool m_over = false;
+    std::optional<double> m_root;
+};
 
 std::optional<double> startEstimate(std::span<const double> t, std::span<const double> f) {
     const double price = -f[0];
@@ -123,35 +159,33 @@ std::optional<double> bracketDiscountFactor(std::span<const double> t, std::span
 std::optional<double> newtonDiscountFactor(std::span<const double> times,
                                            std::span<const double> flows, double start,
                                            int maxIterations) {
-    double x = start;
-    for (int iteration = 0; iteration < maxIterations; ++iteration) {
-        if (!(x > 0.0) || !std::isfinite(x))
-            return std::nullopt;
-        const Valuation v = evaluate(times, flows, x);
-        if (v.derivative == 0.0 || !std::isfinite(v.value) || !std::isfinite(v.derivative))
-            return std::nullopt;
-        const double next = x - v.value / v.derivative;
-        if (!std::isfinite(next))
-            return std::nullopt;
-        if (std::fabs(x - next) < Settings::Tolerance)
-            return next > 0.0 ? std::optional<double>(next) : std::nullopt;
-        x = next;
-    }
-    return std::nullopt;
+    return NewtonLeg(start, maxIterations).finish(times, flows);
 }
 
-std::optional<double> SolveYield(std::span<const double> times, std::span<const double> flows) {
+namespace {
+
+// With nothing to come no rate prices the leg; every x would "solve" 0 = 0.
+bool solvable(std::span<const double> times, std::span<const double> flows) {
     if (flows.size() < 2 || times.size() != flows.size())
-        return std::nullopt;
-    // With nothing to come no rate prices the leg; every x would "solve" 0 = 0.
+        return false;
     bool anyLaterFlow = false;
     for (std::size_t j = 1; j < flows.size(); ++j)
         anyLaterFlow = anyLaterFlow || flows[j] != 0.0;
-    if (!anyLaterFlow)
-        return std::nullopt;
-    std::optional<double> x;
+    return anyLaterFlow;
+}
+
+// Newton from the cash-weighted estimate, when there is one.
+std::optional<NewtonLeg> fromEstimate(std::span<const double> times,
+                                      std::span<const double> flows) {
     if (auto estimate = startEstimate(times, flows))
-        x = newtonDiscountFactor(times, flows, *estimate, Settings::EstimateIterations);
+        return NewtonLeg(*estimate, Settings::EstimateIterations);
+    return std::nullopt;
+}
+
+// The rest of the search once Newton from the estimate is over: its root, or
+// the classic start, or bisection.
+std::optional<double> yieldAfter(std::optional<double> x, std::span<const double> times,
+                                 std::span<const double> flows) {
     if (!x)
         x = newtonDiscountFactor(times, flows, Settings::ClassicStart);
     if (!x)
@@ -160,6 +194,33 @@ std::optional<double> SolveYield(std::span<const double> times, std::span<const 
         return std::nullopt;
     const double yield = 1.0 / *x - 1.0;
     return std::isfinite(yield) ? std::optional<double>(yield) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> SolveYield(std::span<const double> times, std::span<const double> flows) {
+    if (!solvable(times, flows))
+        return std::nullopt;
+    std::optional<NewtonLeg> newton = fromEstimate(times, flows);
+    return yieldAfter(newton ? newton->finish(times, flows) : std::nullopt, times, flows);
+}
+
+std::pair<std::optional<double>, std::optional<double>>
+SolveYields(std::span<const double> times, std::span<const double> first,
+            std::span<const double> second) {
+    if (!solvable(times, first) || !solvable(times, second))
+        return {SolveYield(times, first), SolveYield(times, second)};
+    std::optional<NewtonLeg> a = fromEstimate(times, first);
+    std::optional<NewtonLeg> b = fromEstimate(times, second);
+    // Side by side while both go on; whichever is left then goes on alone.
+    while (a && b && a->wantsValuation() && b->wantsValuation()) {
+        const auto [sa, sb] =
+            discountedSumsOfTwo(times, first, std::log(a->x()), second, std::log(b->x()));
+        a->step({sa.value + first[0], sa.slope / a->x()});
+        b->step({sb.value + second[0], sb.slope / b->x()});
+    }
+    return {yieldAfter(a ? a->finish(times, first) : std::nullopt, times, first),
+            yieldAfter(b ? b->finish(times, second) : std::nullopt, times, second)};
 }
 
 } // namespace renditor

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace renditor {
 
@@ -48,6 +49,13 @@ struct YieldSolverSettings {
 // a bracket, since from 0.0005 Newton overflows on most long zero-coupon legs.
 // Wherever Newton from 0.0005 converges, the results agree to about 1e-15.
 std::optional<double> SolveYield(std::span<const double> times, std::span<const double> flows);
+
+// SolveYield of two legs of flows at the same times, such as a purchase's net
+// and gross flows: each result is the one SolveYield gives, but the two
+// searches go side by side, which takes less time than one after the other.
+std::pair<std::optional<double>, std::optional<double>> SolveYields(std::span<const double> times,
+                                                                    std::span<const double> first,
+                                                                    std::span<const double> second);
 
 // Newton's method on the discount factor from `start`; the x it converged to,
 // or nothing when it met a zero derivative, a non-positive or non-finite x, or

@@ -1,9 +1,13 @@
 #include "LocaleText.h"
 
+#include "common/Rounding.h"
+
 #include <QLocale>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace renditor {
@@ -11,6 +15,16 @@ namespace renditor {
 namespace {
 
 enum class DatePart { Day, Month, Year };
+
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* writeTwoDigits(char* out, std::uint32_t n) { // n < 100
+    std::memcpy(out, DigitPairs + 2 * n, 2);
+    return out + 2;
+}
 
 // What the conversions need of the locale, worked out once per locale: reading
 // the short date format on every call would cost more than the conversion.
@@ -95,15 +109,21 @@ Conventions build(const QLocale& locale) {
 
 // Per thread, so that batch workers never share the cache nor the pin count.
 thread_local int pinned = 0; // LocalePin objects alive
+// While one is alive: the conventions it took, found without a look-up.
+thread_local const Conventions* pinnedConventions = nullptr;
 
-const Conventions& conventions() {
+const Conventions& lookUpConventions() {
     thread_local Conventions cached = build(QLocale());
-    if (pinned > 0)
-        return cached;
     const QLocale current;
     if (cached.locale != current)
         cached = build(current);
     return cached;
+}
+
+const Conventions& conventions() {
+    if (const Conventions* pinnedNow = pinnedConventions)
+        return *pinnedNow;
+    return lookUpConventions();
 }
 
 bool isAsciiDigit(QChar ch) {
@@ -180,15 +200,18 @@ std::pair<std::string, std::string> fixedDigits(const Digits& d, int decimals) {
 
 // Zero-padded digits of a day, a month or a year (0 to 9999); QString::arg
 // would cost more than the rest of a date's text.
+char* writePadded(char* out, int n, int width) {
+    if (n < 0 || n >= (width == 2 ? 100 : 10000)) // outside the calendar's years: never cut
+        return std::to_chars(out, out + 11, n).ptr;
+    const auto digits = static_cast<std::uint32_t>(n);
+    if (width == 2)
+        return writeTwoDigits(out, digits);
+    return writeTwoDigits(writeTwoDigits(out, digits / 100), digits % 100);
+}
+
 void appendPadded(std::string& out, int n, int width) {
     char digits[12];
-    if (n < 0 || n >= (width == 2 ? 100 : 10000)) { // outside the calendar's years: never cut
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-        return;
-    }
-    for (int i = width - 1; i >= 0; --i, n /= 10)
-        digits[i] = static_cast<char>('0' + n % 10);
-    out.append(digits, static_cast<std::size_t>(width));
+    out.append(digits, static_cast<std::size_t>(writePadded(digits, n, width) - digits));
 }
 
 } // namespace
@@ -196,12 +219,13 @@ void appendPadded(std::string& out, int n, int width) {
 // The first character that is not a digit in 1.23 as the locale writes it,
 // worked out once per locale.
 LocalePin::LocalePin() {
-    (void)conventions(); // up to date before it is pinned
-    ++pinned;
+    if (pinned++ == 0)
+        pinnedConventions = &lookUpConventions(); // up to date before it is pinned
 }
 
 LocalePin::~LocalePin() {
-    --pinned;
+    if (--pinned == 0)
+        pinnedConventions = nullptr;
 }
 
 QString DecimalSeparator() {
@@ -321,110 +345,172 @@ std::optional<double> readPlainDecimal(QStringView text) {
     const Conventions& c = conventions();
     if (!c.plainDecimals || text.isEmpty() || text.size() > 40)
         return std::nullopt;
-    // Copied with the mark made a ".", which from_chars reads as the decimal point.
-    char plain[41];
-    qsizetype i = 0;
-    if (text[0] == u'-')
-        plain[i++] = '-';
-    const qsizetype firstDigit = i;
+    const char16_t* u = text.utf16();
+    const qsizetype n = text.size();
+    const bool negative = u[0] == u'-';
+    const qsizetype firstDigit = negative ? 1 : 0;
     qsizetype mark = -1;
-    for (; i < text.size(); ++i) {
-        const char16_t ch = text[i].unicode();
+    std::uint64_t digits = 0; // the first 19 of them at most
+    for (qsizetype i = firstDigit; i < n; ++i) {
+        const char16_t ch = u[i];
         if (ch >= u'0' && ch <= u'9') {
-            plain[i] = static_cast<char>(ch);
+            if (i - firstDigit < 19)
+                digits = digits * 10 + (ch - u'0');
         } else if ((ch == u'.' || ch == u',') && mark < 0) {
             // The first reading takes the mark as the decimal or the group separator.
             if (ch != c.decimal[0].unicode() && ch != c.groupMark)
                 return std::nullopt;
             mark = i;
-            plain[i] = '.';
         } else {
             return std::nullopt;
         }
     }
-    if (i == firstDigit || mark == firstDigit || mark == text.size() - 1)
+    if (n == firstDigit || mark == firstDigit || mark == n - 1)
         return std::nullopt;
+    const qsizetype digitCount = n - firstDigit - (mark < 0 ? 0 : 1);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
-    if (error != std::errc() || end != plain + text.size())
-        return std::nullopt;
+    if (digitCount <= 15) {
+        // Both whole numbers are exact doubles and one division rounds
+        // correctly: the double nearest to the decimal, as from_chars gives it.
+        const qsizetype places = mark < 0 ? 0 : n - 1 - mark;
+        value = static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(places)];
+        if (negative)
+            value = -value;
+    } else {
+        // Copied with the mark made a ".", which from_chars reads as the decimal point.
+        char plain[41];
+        for (qsizetype i = 0; i < n; ++i)
+            plain[i] = i == mark ? '.' : static_cast<char>(u[i]);
+        const auto [end, error] = std::from_chars(plain, plain + n, value);
+        if (error != std::errc() || end != plain + n)
+            return std::nullopt;
+    }
     return value == 0.0 ? 0.0 : value; // no negative zero
 }
 
 std::optional<Date> readPlainDate(QStringView text) {
-    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/' || !conventions().dayMonthYear)
+    const char16_t* u = text.utf16();
+    if (text.size() != 10 || u[2] != u'/' || u[5] != u'/' || !conventions().dayMonthYear)
         return std::nullopt;
-    int fields[3] = {0, 0, 0};
-    constexpr qsizetype starts[3] = {0, 3, 6};
-    constexpr qsizetype widths[3] = {2, 2, 4};
-    for (int part = 0; part < 3; ++part)
-        for (qsizetype k = starts[part]; k < starts[part] + widths[part]; ++k) {
-            if (!isAsciiDigit(text[k]))
-                return std::nullopt;
-            fields[part] = fields[part] * 10 + (text[k].unicode() - u'0');
-        }
-    return Date::fromYmd(fields[2], fields[1], fields[0]);
+    auto digit = [&](qsizetype k) { return static_cast<unsigned>(u[k]) - u'0'; };
+    const unsigned digits[] = {digit(0), digit(1), digit(3), digit(4),
+                               digit(6), digit(7), digit(8), digit(9)};
+    for (unsigned d : digits)
+        if (d > 9)
+            return std::nullopt;
+    return Date::fromYmd(
+        static_cast<int>(digits[4] * 1000 + digits[5] * 100 + digits[6] * 10 + digits[7]),
+        static_cast<int>(digits[2] * 10 + digits[3]), static_cast<int>(digits[0] * 10 + digits[1]));
 }
 
 namespace {
+
+// The digits of n < 10^7 with leading zeros, seven characters and an eighth
+// "0", as the bytes of a word in memory order: the first digit first.
+std::uint64_t sevenPlaces(std::uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    auto pair = [](std::uint32_t k) {
+        std::uint16_t bytes;
+        std::memcpy(&bytes, DigitPairs + 2 * k, 2);
+        return std::uint64_t{bytes};
+    };
+    return pair(n / 100'000) | pair(n / 1'000 % 100) << 16 | pair(n / 10 % 100) << 32 |
+           std::uint64_t{'0' + n % 10} << 48 | std::uint64_t{'0'} << 56;
+}
+
+// The digits of 0 < n < 10^8, without leading zeros.
+char* writeWhole(char* out, std::uint32_t n) {
+    int length = 1;
+    for (std::uint32_t limit = 10; length < 8 && n >= limit; limit *= 10)
+        ++length;
+    char* end = out + length;
+    char* p = end;
+    for (; n >= 100; n /= 100)
+        writeTwoDigits(p -= 2, n % 100);
+    if (n >= 10)
+        writeTwoDigits(p - 2, n);
+    else
+        *--p = static_cast<char>('0' + n);
+    return end;
+}
+
+char* writeBytes(char* out, const std::string& bytes) {
+    if (bytes.size() == 1) {
+        *out = bytes[0];
+        return out + 1;
+    }
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
 
 // The text of a value that is the double nearest to a decimal of at most seven
 // places and at most 15 significant digits, such as a result rounded for the
 // output or a price read from text: that decimal itself, since the double lies
 // within 2^-53 of it while the 15-digit grid is ten times coarser. Written from
-// the whole number of ten-millionths; false for any other value.
-bool appendSevenPlaces(std::string& out, double value, const std::string& decimal) {
+// the whole number of ten-millionths; nothing for any other value.
+char* writeSevenPlaces(char* out, double value, const std::string& decimal) {
     constexpr double Scale = 1e7;
     const double magnitude = std::fabs(value);
     if (!(magnitude < 1e8))
-        return false;
-    const double scaled = std::nearbyint(magnitude * Scale);
-    if (scaled / Scale != magnitude || scaled >= 1e15)
-        return false;
-    char digits[24];
-    const char* end =
-        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(scaled)).ptr;
-    const int length = static_cast<int>(end - digits);
-    int kept = length; // without the trailing zeros
-    while (kept > 1 && digits[kept - 1] == '0')
-        --kept;
+        return nullptr;
+    const double scaled = nearestWhole(magnitude * Scale);
+    if (scaled / Scale != magnitude) // below 10^15, since the magnitude is below 10^8
+        return nullptr;
+    const auto tenMillionths = static_cast<std::uint64_t>(scaled);
+    const auto integer = static_cast<std::uint32_t>(tenMillionths / 10'000'000);
+    // The seven places and an eighth "0", kept in a register and stored at
+    // once: stored a pair at a time, they would be read back slowly.
+    const std::uint64_t places =
+        sevenPlaces(static_cast<std::uint32_t>(tenMillionths % 10'000'000));
+    const std::uint64_t digits = places ^ 0x3030303030303030; // a zero byte for each "0"
+    // Without the trailing zeros; the leading zeros, when the value is below 1.
+    const int kept = digits == 0 ? 0 : (64 - std::countl_zero(digits) + 7) / 8;
     if (value < 0)
-        out += '-';
-    const int exponent = length - 8; // of the first digit
-    if (exponent < -4) {
-        out += digits[0];
-        if (kept > 1) {
-            out += decimal;
-            out.append(digits + 1, static_cast<std::size_t>(kept - 1));
+        *out++ = '-';
+    if (integer > 0) {
+        out = writeWhole(out, integer);
+        if (kept > 0) {
+            out = writeBytes(out, decimal);
+            std::memcpy(out, &places, 8);
+            out += kept;
         }
-        out += "E-0";
-        out += static_cast<char>('0' - exponent);
-    } else if (exponent >= 0) {
-        const int integer = exponent + 1;
-        out.append(digits, static_cast<std::size_t>(integer));
-        if (kept > integer) {
-            out += decimal;
-            out.append(digits + integer, static_cast<std::size_t>(kept - integer));
-        }
-    } else {
-        out += '0';
-        out += decimal;
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out.append(digits, static_cast<std::size_t>(kept));
+        return out;
     }
-    return true;
+    const int zeros = std::countr_zero(digits) / 8; // the value is not zero
+    if (zeros >= 4) {                               // 1E-05 and below: the exponent form
+        *out++ = static_cast<char>(places >> (8 * zeros));
+        if (kept > zeros + 1) {
+            out = writeBytes(out, decimal);
+            const std::uint64_t rest = places >> (8 * (zeros + 1));
+            std::memcpy(out, &rest, 8);
+            out += kept - zeros - 1;
+        }
+        std::memcpy(out, "E-0", 3);
+        out[3] = static_cast<char>('0' + zeros + 1);
+        return out + 4;
+    }
+    *out++ = '0';
+    out = writeBytes(out, decimal);
+    std::memcpy(out, &places, 8);
+    return out + kept;
 }
 
 } // namespace
 
-void appendNumberText(std::string& out, double value) {
+std::size_t numberTextBound() {
+    // The longest text, "-1,", 14 digits and "E+308", beside the eight bytes
+    // the places are copied as.
+    return 23 + conventions().decimalUtf8.size();
+}
+
+char* writeNumberText(char* out, double value) {
     if (value == 0.0 || !std::isfinite(value)) {
-        out += '0';
-        return;
+        *out = '0';
+        return out + 1;
     }
     const std::string& decimal = conventions().decimalUtf8;
-    if (appendSevenPlaces(out, value, decimal))
-        return;
+    if (char* end = writeSevenPlaces(out, value, decimal))
+        return end;
     // "%.15g": 15 significant digits without trailing zeros, the exponent form
     // when the decimal exponent is below -4 or above 14, at least two exponent
     // digits.
@@ -433,10 +519,17 @@ void appendNumberText(std::string& out, double value) {
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
     for (const char* p = buffer; p != end; ++p) {
         if (*p == '.')
-            out += decimal;
+            out = writeBytes(out, decimal);
         else
-            out += *p == 'e' ? 'E' : *p;
+            *out++ = *p == 'e' ? 'E' : *p;
     }
+    return out;
+}
+
+void appendNumberText(std::string& out, double value) {
+    const std::size_t start = out.size();
+    out.resize(start + numberTextBound());
+    out.resize(static_cast<std::size_t>(writeNumberText(out.data() + start, value) - out.data()));
 }
 
 QString numberText(double value) {
@@ -445,27 +538,40 @@ QString numberText(double value) {
     return QString::fromUtf8(text);
 }
 
-void appendDateText(std::string& out, Date date) {
+std::size_t dateTextBound() {
+    // Day and month of two digits, a year of up to eleven characters (one
+    // outside the calendar's is never cut), or "00:00:00".
+    return 15 + 2 * conventions().dateSeparatorUtf8.size();
+}
+
+char* writeDateText(char* out, Date date) {
     if (date.isZero()) {
-        out += "00:00:00";
-        return;
+        std::memcpy(out, "00:00:00", 8);
+        return out + 8;
     }
     const Conventions& c = conventions();
     for (int part = 0; part < 3; ++part) {
         if (part > 0)
-            out += c.dateSeparatorUtf8;
+            out = writeBytes(out, c.dateSeparatorUtf8);
         switch (c.dateOrder[part]) {
         case DatePart::Day:
-            appendPadded(out, date.day(), 2);
+            out = writePadded(out, date.day(), 2);
             break;
         case DatePart::Month:
-            appendPadded(out, date.month(), 2);
+            out = writePadded(out, date.month(), 2);
             break;
         case DatePart::Year:
-            appendPadded(out, date.year(), 4);
+            out = writePadded(out, date.year(), 4);
             break;
         }
     }
+    return out;
+}
+
+void appendDateText(std::string& out, Date date) {
+    const std::size_t start = out.size();
+    out.resize(start + dateTextBound());
+    out.resize(static_cast<std::size_t>(writeDateText(out.data() + start, date) - out.data()));
 }
 
 QString dateText(Date date) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,6 +76,14 @@ QString formatDate(Date date);
 void appendNumberText(std::string& out, double value);
 void appendDateText(std::string& out, Date date);
 void appendFormatDate(std::string& out, Date date);
+
+// The same texts of numberText and dateText written at `out`, for output built
+// at a cursor: `out` has room for numberTextBound() or dateTextBound() bytes,
+// which depend on the locale's separators. They return the end of the text.
+std::size_t numberTextBound();
+std::size_t dateTextBound();
+char* writeNumberText(char* out, double value);
+char* writeDateText(char* out, Date date);
 // "yyyymmddhhmmss" of a local date and time.
 QString formatTimestamp(const QDateTime& moment);
 

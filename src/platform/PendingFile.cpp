@@ -7,10 +7,14 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace renditor {
@@ -59,7 +63,95 @@ mode_t modeFor(const QByteArray& finalPath) {
     return 0666 & ~mask;
 }
 
+// How much a file grows between two flushes: the device's own cache, emptied
+// only by a flush, holds the rest, and a flush of a few megabytes is quick.
+constexpr qint64 FlushStep = 4 * 1024 * 1024;
+
+// The cached pages of the file a commit is to replace, dropped while the run
+// goes on rather than all at once by the rename that frees them. A regular
+// file only, opened without blocking: nothing else may be touched.
+void dropCachedPages(const QByteArray& path) {
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 } // namespace
+
+// Flushes what has been written each time the file has grown by FlushStep,
+// while the writer goes on: a file of hundreds of megabytes is then on the
+// disk soon after its last write instead of a good while later. A file that
+// large most likely replaces one as large, whose cached pages it drops first.
+class PendingFile::Flusher {
+public:
+    Flusher(int fd, QByteArray replaced)
+        : m_fd(fd), m_replaced(std::move(replaced)), m_thread([this] { loop(); }) {}
+    ~Flusher() { stop(); }
+
+    void grownTo(qint64 size) {
+        bool due = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_size = size;
+            due = !m_flushing && m_size - m_flushed >= FlushStep;
+        }
+        if (due)
+            m_grown.notify_one();
+    }
+    // Waits for a flush under way; the first error any flush met, or 0. The
+    // error must be kept: the kernel reports a failed write-back to one
+    // flush of a descriptor only, and that may have been this thread's.
+    int stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_grown.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_error;
+    }
+
+private:
+    void loop() {
+        // The run's own thread handles the termination signals, between steps.
+        const TerminationSignals::Held held;
+        dropCachedPages(m_replaced);
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_grown.wait(lock, [this] { return m_stopping || m_size - m_flushed >= FlushStep; });
+            if (m_stopping)
+                return;
+            const qint64 size = m_size;
+            m_flushing = true;
+            lock.unlock();
+            const int error = ::fdatasync(m_fd) == 0 ? 0 : errno;
+            lock.lock();
+            m_flushing = false;
+            m_flushed = size;
+            if (error != 0 && m_error == 0)
+                m_error = error;
+        }
+    }
+
+    const int m_fd;
+    const QByteArray m_replaced;
+    std::mutex m_mutex;
+    std::condition_variable m_grown;
+    qint64 m_size = 0;
+    qint64 m_flushed = 0;
+    bool m_flushing = false;
+    bool m_stopping = false;
+    int m_error = 0;
+    std::thread m_thread; // last: it starts once the rest is ready
+};
 
 // A link is followed: the file it names is the one replaced.
 PendingFile::PendingFile(const QString& finalPath) {
@@ -106,14 +198,40 @@ bool PendingFile::write(QByteArrayView bytes) {
         m_error = systemError();
         return false;
     }
+    const qint64 before = m_size;
+    m_size += bytes.size();
+    if (!m_flusher && before < FlushStep && m_size >= FlushStep) {
+        try {
+            m_flusher = std::make_unique<Flusher>(m_fd, QFile::encodeName(m_finalPath));
+        } catch (const std::system_error&) {
+            // No thread to be had: commit() flushes it all.
+        }
+    }
+    if (m_flusher)
+        m_flusher->grownTo(m_size);
     return true;
+}
+
+int PendingFile::stopFlusher() {
+    const int error = m_flusher ? m_flusher->stop() : 0;
+    m_flusher.reset();
+    return error;
 }
 
 bool PendingFile::commit() {
     if (m_fd < 0)
         return false;
-    if (::fsync(m_fd) != 0)
+    // The last flush, while the flusher may still finish one of its own.
+    const bool synced = ::fsync(m_fd) == 0;
+    const int syncError = errno;
+    if (const int error = stopFlusher()) {
+        errno = error;
         return failed({});
+    }
+    if (!synced) {
+        errno = syncError;
+        return failed({});
+    }
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
@@ -129,6 +247,8 @@ bool PendingFile::commit() {
 }
 
 void PendingFile::discard() {
+    stopFlusher(); // before its descriptor is closed
+    m_size = 0;
     const TerminationSignals::Held held;
     if (m_fd >= 0)
         ::close(m_fd);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 namespace renditor {
 
@@ -23,7 +24,9 @@ public:
 
     // Creates the temporary file; false with errorString() when it cannot.
     bool open();
-    // Every byte or false (a full disk, a file-size limit).
+    // Every byte or false (a full disk, a file-size limit). A large file is
+    // flushed to the disk as it grows, on a thread of its own, so that
+    // commit() has little left to wait for.
     bool write(QByteArrayView bytes);
     // Flushes to the disk, closes and renames onto the final name; false with
     // errorString() when any step fails, and then the temporary file is gone.
@@ -38,12 +41,18 @@ public:
     static void removeAllForSignal() noexcept;
 
 private:
+    class Flusher;
+
     bool failed(const QString& what);
+    // The flusher's failure, if any, once it has stopped.
+    int stopFlusher();
 
     QString m_finalPath;
     QByteArray m_temporary; // encoded, as the registry of live files holds it
     int m_fd = -1;
     int m_slot = -1;
+    qint64 m_size = 0;
+    std::unique_ptr<Flusher> m_flusher; // from the first few megabytes on
     QString m_error;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <cstring>
 
 namespace renditor {
 
@@ -13,17 +14,44 @@ constexpr std::array<char16_t, 32> HighControls = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// The ASCII characters XML character data carries as they are: neither a
+// markup character nor a control character.
+constexpr std::array<bool, 0x80> PlainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t c = 0x20; c < 0x80; ++c)
+        plain[c] = c != u'&' && c != u'<' && c != u'>';
+    return plain;
+}();
+
 } // namespace
 
 QString decodeText(QByteArrayView bytes) {
-    bool ascii = true;
-    for (char b : bytes)
-        ascii = ascii && static_cast<unsigned char>(b) < 0x80;
-    if (ascii)
-        return QString::fromLatin1(bytes);
-    if (auto text = decodeUtf8(bytes))
-        return *std::move(text);
-    return decodeWindows1252(bytes);
+    QString text;
+    decodeText(bytes, text);
+    return text;
+}
+
+void decodeText(QByteArrayView bytes, QString& text) {
+    const qsizetype n = bytes.size();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    unsigned char any = 0; // every byte OR-ed: a loop without a branch
+    for (qsizetype i = 0; i < n; ++i)
+        any |= in[i];
+    if (any < 0x80) {
+        text.resize(n);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = in[i];
+        return;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text.resize(utf8.requiredSpace(n));
+    const QChar* end = utf8.appendToBuffer(text.data(), bytes);
+    if (!utf8.hasError()) {
+        text.resize(end - text.constData());
+        return;
+    }
+    text = decodeWindows1252(bytes);
 }
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes) {
@@ -89,39 +117,52 @@ QString xmlSafe(QString text) {
 }
 
 void appendXmlText(std::string& out, QStringView text) {
+    const std::size_t start = out.size();
+    out.resize(start + xmlTextBound(text));
+    out.resize(static_cast<std::size_t>(writeXmlText(out.data() + start, text) - out.data()));
+}
+
+char* writeXmlText(char* out, QStringView text) {
     const qsizetype n = text.size();
     const char16_t* u = text.utf16();
-    auto replacement = [&] { out += "\xEF\xBF\xBD"; };
+    auto put = [&](const char* bytes, std::size_t size) {
+        std::memcpy(out, bytes, size);
+        out += size;
+    };
+    auto replacement = [&] { put("\xEF\xBF\xBD", 3); };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = u[i];
-        if (c < 0x80) {
+        if (c < 0x80 && PlainAscii[c]) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x80) {
             if (c == u'&')
-                out += "&amp;";
+                put("&amp;", 5);
             else if (c == u'<')
-                out += "&lt;";
+                put("&lt;", 4);
             else if (c == u'>')
-                out += "&gt;";
-            else if (c >= 0x20 || c == 0x9 || c == 0xA || c == 0xD)
-                out += static_cast<char>(c);
+                put("&gt;", 4);
+            else if (c == 0x9 || c == 0xA || c == 0xD)
+                *out++ = static_cast<char>(c);
             else
                 replacement();
         } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
             const char32_t cp = QChar::surrogateToUcs4(c, u[++i]);
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
             replacement();
         } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return out;
 }
 
 } // namespace renditor

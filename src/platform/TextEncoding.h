@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@ namespace renditor {
 // Text from a file: UTF-8 when the bytes are valid UTF-8, otherwise
 // Windows-1252, the code page files written on the older desktop platform use.
 QString decodeText(QByteArrayView bytes);
+// The same text into `text`, whose capacity is reused: for a file read line by line.
+void decodeText(QByteArrayView bytes, QString& text);
 
 // The text of bytes that are valid UTF-8; nothing otherwise.
 std::optional<QString> decodeUtf8(QByteArrayView bytes);
@@ -26,5 +29,11 @@ QString xmlSafe(QString text);
 // `text` appended to `out` in UTF-8 as XML character data: "&", "<" and ">" as
 // entities, every character XML 1.0 cannot carry as U+FFFD, as xmlSafe does.
 void appendXmlText(std::string& out, QStringView text);
+// The same bytes written at `out`, which has room for xmlTextBound(text); returns
+// the end of what was written.
+constexpr std::size_t xmlTextBound(QStringView text) {
+    return 5 * static_cast<std::size_t>(text.size()); // "&amp;" for one "&"
+}
+char* writeXmlText(char* out, QStringView text);
 
 } // namespace renditor

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -97,6 +98,50 @@ TEST(LinePipelineTest, AFailureOrAStopEndsTheRunAfterTheLinesBeforeIt) {
         }));
         EXPECT_EQ(written, 500) << threads;
     }
+}
+
+// A short input starts no more workers than it has runs.
+TEST(LinePipelineTest, AShortInputStartsFewWorkers) {
+    using Pipeline = LinePipeline<Worked>;
+    constexpr auto Run = static_cast<std::int64_t>(Pipeline::RunLength);
+    for (const std::int64_t lines : {std::int64_t(0), std::int64_t(1), 2 * Run}) {
+        int made = 0;
+        Pipeline pipeline(8, [&] {
+            ++made;
+            return unevenWork;
+        });
+        std::int64_t read = 0, written = 0;
+        EXPECT_TRUE(pipeline.run(
+            [&](std::string& line) {
+                line.assign("linea");
+                return read++ < lines;
+            },
+            [&](const Worked&) { return ++written > 0; }));
+        EXPECT_EQ(written, lines);
+        EXPECT_EQ(made, (lines + Run - 1) / Run) << lines;
+    }
+}
+
+// A termination signal is handled on the calling thread, whose steps hold it
+// back where a handler must not cut in: never on a worker.
+TEST(LinePipelineTest, WorkersLeaveTheTerminationSignalsToTheCallingThread) {
+    std::atomic<int> open = 0;
+    LinePipeline<Worked> pipeline(4, [&] {
+        return [&](std::string_view, std::int64_t, Worked&) {
+            sigset_t blocked;
+            pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+            for (int signal : {SIGTERM, SIGINT, SIGHUP})
+                open += sigismember(&blocked, signal) ? 0 : 1;
+        };
+    });
+    std::int64_t read = 0;
+    EXPECT_TRUE(pipeline.run(
+        [&](std::string& line) {
+            line.assign("linea");
+            return read++ < 1000;
+        },
+        [](const Worked&) { return true; }));
+    EXPECT_EQ(open, 0);
 }
 
 } // namespace

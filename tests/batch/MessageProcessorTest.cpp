@@ -1,5 +1,6 @@
 #include "batch/MessageProcessor.h"
 #include "platform/LocaleText.h"
+#include "platform/TextEncoding.h"
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
@@ -255,6 +256,32 @@ TEST(MessageProcessorTest, TextFieldsAreEscapedAndMadeSafeForXml) {
                        false);
     EXPECT_EQ(valueOf(p.XMLmessage(), "DescrizioneTitolo"), u"Rischio &amp; &lt;rendimento&gt;");
     EXPECT_EQ(valueOf(p.XMLmessage(), "CodiceTitolo"), u"C\uFFFDD");
+}
+
+// The file's bytes, decoded into the processor's own buffer, give the element
+// of their text; a long element leaves nothing behind in a shorter one, and a
+// text far longer than any before it still fits.
+TEST(MessageProcessorTest, FileLinesGiveTheElementsOfTheirText) {
+    LocaleScope locale("it_IT");
+    const std::string longText(5000, 'x');
+    const std::string lines[] = {
+        std::string("Caff\xE8;") + (GoodLine + 12), // Windows-1252
+        std::string("Caff\xC3\xA8 & co.;") + (GoodLine + 12),
+        longText + ";" + longText + ";x;x;x;x;x;x;x;x;x",
+        "A;B",
+        longText + "&<>" + (GoodLine + 11),
+        GoodLine,
+    };
+    MessageProcessor p;
+    for (const std::string& bytes : lines) {
+        p.createXMLMessageFromFile(bytes, false);
+        MessageProcessor fresh;
+        fresh.createXMLMessage(decodeText(QByteArray::fromStdString(bytes)), false);
+        EXPECT_EQ(p.XMLmessage(), fresh.XMLmessage()) << bytes.substr(0, 40);
+        EXPECT_EQ(p.errCol, fresh.errCol) << bytes.substr(0, 40);
+        EXPECT_EQ(p.XMLbytes(), fresh.XMLmessage().toStdString());
+    }
+    EXPECT_EQ(valueOf(p.XMLmessage(), "DescrizioneTitolo"), u"BTP Esempio");
 }
 
 TEST(MessageProcessorTest, RefreshUsesTodayOnGoodLinesOnly) {

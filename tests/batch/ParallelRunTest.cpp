@@ -1,9 +1,11 @@
 // A run on several threads writes byte for byte what one thread writes.
 #include "batch/principale.h"
 
+#include "FileSizeLimit.h"
 #include "LocaleScope.h"
 #include "TempProgramFolder.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdarg>
@@ -83,6 +85,34 @@ TEST(ParallelRunTest, ManyThreadsWriteWhatOneThreadWrites) {
             EXPECT_EQ(withoutStamps(folder.read("data/bonds.txt.xml.log")), log)
                 << name << " " << jobs.join(' ').toStdString();
         }
+    }
+}
+
+// A disk that fills up part-way: the run stops soon after, whichever thread
+// did the write, and the earlier result stays.
+TEST(ParallelRunTest, AWriteThatFailsPartWayStopsTheRun) {
+    TempProgramFolder folder;
+    folder.write("bonds.txt", mixedBonds(3000)); // about 2 MiB of XML, 350 KiB of log
+    LocaleScope locale("it_IT");
+    for (const char* jobs : {"1", "4"}) {
+        folder.write("data/bonds.txt.xml", "precedente");
+        int status = 0;
+        {
+            const FileSizeLimit full(1 << 20);
+            ::testing::internal::CaptureStderr();
+            status = principale::runBatch(
+                {u"-j"_qs, QString::fromLatin1(jobs), u"bonds.txt"_qs, u"XML"_qs});
+            ::testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(status, 1) << jobs;
+        EXPECT_EQ(folder.read("data/bonds.txt.xml"), "precedente") << jobs;
+        const QByteArray log = folder.read("data/bonds.txt.xml.log");
+        EXPECT_TRUE(log.contains(" - ERRORE: scrittura del file XML di appoggio non riuscita: "))
+            << jobs;
+        EXPECT_FALSE(log.contains("Elaborato riga ->3000\r\n")) << jobs;
+        EXPECT_EQ(QDir(folder.path("data")).entryList(QDir::Files),
+                  (QStringList{u"bonds.txt.xml"_qs, u"bonds.txt.xml.log"_qs}))
+            << jobs;
     }
 }
 

@@ -8,11 +8,13 @@
 
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+#include <string>
 
 using namespace renditor;
 
@@ -240,6 +242,29 @@ TEST_F(XSTLTrasformTest, ParametersArriveAsPlainStrings) {
         EXPECT_EQ(transform(style, Input, c.parameters), std::nullopt);
         EXPECT_EQ(folder.read("out.txt"), c.expected + "\r\n");
     }
+}
+
+// Qt gives the C library the environment's locale; libxml2 writes computed
+// numbers through it, and a decimal comma there made them NaN when read back.
+TEST_F(XSTLTrasformTest, ComputedNumbersKeepTheirPointUnderACommaLocale) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
+            comma = name;
+            break;
+        }
+    if (!comma) {
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        GTEST_SKIP() << "nessuna lingua con la virgola decimale installata (pacchetto locales)";
+    }
+    const auto failure =
+        transform(stylesheet("<xsl:value-of select=\"1 div 4\"/>|"
+                             "<xsl:value-of select=\"number(concat(1 div 4, ''))\"/>|"
+                             "<xsl:value-of select=\"2.5 * 3\"/>"));
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(failure, std::nullopt) << comma;
+    EXPECT_EQ(folder.read("out.txt"), "0.25|0.25|7.5\r\n") << comma;
 }
 
 TEST_F(XSTLTrasformTest, BrokenDocumentsGiveAReasonAndNoFile) {

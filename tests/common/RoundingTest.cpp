@@ -63,8 +63,15 @@ TEST(RoundingTest, QuickPathAgreesWithTheDecimalText) {
         const double tie =
             (static_cast<double>(random() % 10'000'000) + 0.5) * unit * (random() & 1 ? -1 : 1);
         check(tie, decimals);
-        check(std::nextafter(tie, 0.0), decimals);
-        check(std::nextafter(tie, 2 * tie), decimals);
+        // A few units in the last place either side, whose products may be
+        // rounded onto the halfway point.
+        double below = tie, above = tie;
+        for (int step = 0; step < 6; ++step) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 2 * tie);
+            check(below, decimals);
+            check(above, decimals);
+        }
         // Results of a calculation at every scale, and tiny values.
         const double any = std::ldexp(static_cast<double>(random() >> 11), -53) *
                            std::pow(10.0, static_cast<int>(random() % 40) - 20);

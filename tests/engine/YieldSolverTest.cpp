@@ -5,6 +5,7 @@
 #include "BondTestAccess.h"
 #include "Printed.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -183,6 +184,38 @@ TEST(YieldSolverTest, BracketedLegsNewtonCannotSolveGetTheirRoot) {
         EXPECT_NEAR(*y, 0.05, 1e-12) << years;
         EXPECT_NEAR(residual(t, f, *y), 0, 1e-10) << years;
     }
+}
+
+// Two legs solved side by side give, bit for bit, what each gives alone,
+// whichever way each search ends: from the estimate, from the classic start,
+// by bisection, or with no yield.
+TEST(YieldSolverTest, TwoLegsSideBySideAreEachSolvedAsAlone) {
+    auto same = [](std::optional<double> a, std::optional<double> b) {
+        return a.has_value() == b.has_value() &&
+               (!a || std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b));
+    };
+    auto expectAsAlone = [&](const std::vector<double>& t, const std::vector<double>& first,
+                             const std::vector<double>& second, const char* what) {
+        const auto [a, b] = SolveYields(t, first, second);
+        EXPECT_TRUE(same(a, SolveYield(t, first))) << what;
+        EXPECT_TRUE(same(b, SolveYield(t, second))) << what;
+    };
+    Generator g;
+    for (int i = 0; i < 500; ++i) {
+        Bond b = randomBond(g, /*zeroCoupon=*/i % 10 == 0);
+        b.Calculate();
+        expectAsAlone(BondTestAccess::tempi(b), BondTestAccess::netti(b),
+                      BondTestAccess::lordi(b), "titolo a caso");
+    }
+    const std::vector<double> t = {0, 1, 30};
+    const std::vector<double> estimated = {-100, 5, 105};
+    const std::vector<double> bracketed = {100, 0, -100 * std::pow(1.05, 30.0)};
+    const std::vector<double> nothingBack = {-100, 0, 0};
+    const std::vector<double> neverBalances = {-100, -5, -105};
+    expectAsAlone(t, estimated, bracketed, "stima e bisezione");
+    expectAsAlone(t, bracketed, estimated, "bisezione e stima");
+    expectAsAlone(t, estimated, nothingBack, "un lato senza flussi");
+    expectAsAlone(t, neverBalances, estimated, "un lato che non si pareggia");
 }
 
 } // namespace

@@ -91,7 +91,7 @@ std::vector<double> awkwardValues() {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     while (values.size() < 1'000'000) {
         double v = 0;
-        switch (pick(6)) {
+        switch (pick(8)) {
         case 0: // any finite double
             do
                 v = std::bit_cast<double>(random());
@@ -110,6 +110,12 @@ std::vector<double> awkwardValues() {
         case 4: // around 1e15 and above
             v = std::ldexp(static_cast<double>(random() >> 11), -53) * std::pow(10.0, pick(6) + 13);
             break;
+        case 5: // results rounded to three decimals
+            v = std::nearbyint(std::ldexp(static_cast<double>(random() >> 11), -30) * 1e3) / 1e3;
+            break;
+        case 6: // rounded to seven decimals and below 1e-4: the exponent form
+            v = static_cast<double>(random() % 1000) / 1e7;
+            break;
         default: // results rounded to seven decimals
             v = std::nearbyint(std::ldexp(static_cast<double>(random() >> 11), -40) * 1e7) / 1e7;
             break;
@@ -121,17 +127,21 @@ std::vector<double> awkwardValues() {
 
 TEST(FastTextTest, NumberTextIsTheSameAsTheDigitByDigitText) {
     const std::vector<double> values = awkwardValues();
-    for (const char* name : {"it_IT", "en_US"}) {
+    // Arabic has a decimal separator of two bytes.
+    for (const char* name : {"it_IT", "en_US", "ar_EG"}) {
         LocaleScope locale(name);
         const std::string decimal = QLocale().decimalPoint().toStdString();
         int mismatches = 0;
-        std::string text;
+        // Exactly the room promised: a sanitized build sees any byte beyond it.
+        std::vector<char> room(numberTextBound());
+        std::string text = "x";
         for (double v : values) {
-            text.clear();
-            appendNumberText(text, v);
             const std::string expected = referenceNumberText(v, decimal);
-            if (text != expected && ++mismatches <= 5)
-                ADD_FAILURE() << name << " " << expected << " written as " << text;
+            const std::string written(room.data(), writeNumberText(room.data(), v));
+            text.resize(1);
+            appendNumberText(text, v);
+            if ((written != expected || text != "x" + expected) && ++mismatches <= 5)
+                ADD_FAILURE() << name << " " << expected << " written as " << written;
         }
         EXPECT_EQ(mismatches, 0) << name;
         EXPECT_EQ(numberText(1.5e15), QString::fromStdString(referenceNumberText(1.5e15, decimal)));
@@ -179,6 +189,22 @@ TEST(FastTextTest, PlainDecimalsReadAsTheLenientReaderReadsThem) {
                                  "12a",
                                  "123456789012345678901234567890.5",
                                  "0.1000000000000000055511151231257827"};
+    // And digits of every length around the 15 that one division reads exactly,
+    // the mark anywhere, a sign or not.
+    std::mt19937 random(3);
+    std::vector<std::string> digits;
+    for (int i = 0; i < 20'000; ++i) {
+        std::string text = random() % 4 ? "" : "-";
+        const int count = 1 + static_cast<int>(random() % 22);
+        const int mark = static_cast<int>(random() % (count + 1));
+        for (int d = 0; d < count; ++d) {
+            if (d == mark && d > 0)
+                text += random() % 2 ? '.' : ',';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        digits.push_back(text);
+    }
+    int read = 0;
     for (const char* name : {"it_IT", "en_US", "de_DE", "fr_FR", "de_CH", "C"}) {
         LocaleScope locale(name);
         for (const char* text : texts) {
@@ -188,7 +214,15 @@ TEST(FastTextTest, PlainDecimalsReadAsTheLenientReaderReadsThem) {
                 EXPECT_EQ(fast, leniently(field)) << name << " '" << text << "'";
             }
         }
+        for (const std::string& text : digits) {
+            const QString field = QString::fromStdString(text);
+            if (const auto fast = readPlainDecimal(field)) {
+                ++read;
+                ASSERT_EQ(fast, leniently(field)) << name << " '" << text << "'";
+            }
+        }
     }
+    EXPECT_GT(read, 50'000);
     LocaleScope locale("it_IT");
     EXPECT_EQ(readPlainDecimal(u"95.10"), 95.1);
     EXPECT_EQ(readPlainDecimal(u"-0"), 0.0);

@@ -32,8 +32,14 @@ TEST(TextEncodingTest, ALineIsUtf8WhenItCanBeAndWindows1252Otherwise) {
         // One byte that is not UTF-8 makes the whole line Windows-1252.
         {"mixed", "\xC3\xA8\xE8", u"Ã¨è"_qs},
     };
-    for (const Case& c : cases)
+    // Into one buffer reused from line to line, as a batch reads its file:
+    // longer, shorter, of every kind, nothing left over from the line before.
+    QString reused = u"a longer line left over from the previous one"_qs;
+    for (const Case& c : cases) {
         EXPECT_EQ(decodeText(c.bytes), c.text) << c.name;
+        decodeText(c.bytes, reused);
+        EXPECT_EQ(reused, c.text) << c.name << ", reused";
+    }
 }
 
 TEST(TextEncodingTest, Windows1252HoldsWhatItCanAndQuestionMarksTheRest) {

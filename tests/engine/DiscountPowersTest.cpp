@@ -1,0 +1,118 @@
+#include "engine/DiscountPowers.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace renditor;
+
+namespace {
+
+std::uint64_t bitsOf(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// Every power must be the C library's exp of the same product, to the bit: the
+// yields that come out of the search depend on it.
+void expectLibraryPowers(const std::vector<double>& times, double u) {
+    std::vector<double> powers(times.size());
+    discountPowers(times, u, powers);
+    for (std::size_t j = 0; j < times.size(); ++j)
+        ASSERT_EQ(bitsOf(powers[j]), bitsOf(std::exp(times[j] * u)))
+            << "t = " << times[j] << ", u = " << u << ", posizione " << j;
+}
+
+} // namespace
+
+TEST(DiscountPowersTest, EqualsTheLibraryExpBitForBit) {
+    std::mt19937_64 random(20261222);
+    // Times of flows up to a century and logarithms of discount factors of
+    // yields from -90 % to +1000 %, as the search meets them, then the whole
+    // range of the fast path and past both of its ends.
+    std::uniform_real_distribution<double> years(0.0, 100.0), logFactor(-2.4, 2.3),
+        anyArgument(-520.0, 520.0);
+    std::vector<double> times(1000);
+    for (int round = 0; round < 200; ++round) {
+        for (double& t : times)
+            t = years(random);
+        expectLibraryPowers(times, logFactor(random));
+    }
+    for (int round = 0; round < 200; ++round) {
+        for (double& t : times)
+            t = anyArgument(random);
+        expectLibraryPowers(times, 1.0);
+    }
+}
+
+TEST(DiscountPowersTest, ArgumentsOutsideTheFastPathMixedIntoABlock) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Each special value sits among ordinary ones in a block of four.
+    for (double special : {0.0, -0.0, 0x1p-60, -0x1p-55, 0x1p-54, 511.99, 512.0, -745.2, 709.8,
+                           1000.0, -1e300, inf, -inf, nan}) {
+        const std::vector<double> times = {0.5, special, 1.25, 2.0, 3.0, 0.75, 4.5};
+        expectLibraryPowers(times, 1.0);
+    }
+}
+
+// Every compounding factor must be the C library's pow, to the bit: the
+// durations depend on it.
+TEST(DiscountPowersTest, PowersOfABaseEqualTheLibraryPowBitForBit) {
+    std::mt19937_64 random(4);
+    std::uniform_real_distribution<double> rate(0.0, 0.25), years(0.0, 100.0), anyBase(0.01, 50.0);
+    std::vector<double> exponents(999), powers(999);
+    for (int round = 0; round < 400; ++round) {
+        const double base = round % 4 == 3 ? anyBase(random) : 1 + rate(random);
+        for (double& y : exponents)
+            y = round % 8 == 7 ? -years(random) : years(random);
+        powersOf(base, exponents, powers);
+        for (std::size_t j = 0; j < exponents.size(); ++j)
+            ASSERT_EQ(bitsOf(powers[j]), bitsOf(std::pow(base, exponents[j])))
+                << "base " << base << ", esponente " << exponents[j];
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Bases and exponents outside the main path, each among ordinary ones.
+    const std::vector<double> specialExponents = {0.0, -0.0, 0x1p-70, 0x1p63, 1e300, -inf, nan};
+    for (double base : {1.0, 0.0, -0.0, -1.05, 0x1p-1060, inf, nan, 1e300, 1.05}) {
+        for (double special : specialExponents) {
+            const std::vector<double> ys = {0.5, special, 1.25, 2.0, 3.0, 0.75, 40.5, 700.0};
+            std::vector<double> out(ys.size());
+            powersOf(base, ys, out);
+            for (std::size_t j = 0; j < ys.size(); ++j)
+                ASSERT_EQ(bitsOf(out[j]), bitsOf(std::pow(base, ys[j])))
+                    << "base " << base << ", esponente " << ys[j];
+        }
+    }
+}
+
+// The sums a plain loop over the flows makes, in its order.
+TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> amount(-50.0, 150.0), years(0.0, 45.0);
+    // Sizes around the blocks of four, and arguments partly outside the fast path.
+    for (std::size_t size : {1U, 2U, 4U, 5U, 6U, 8U, 9U, 55U, 181U}) {
+        for (double u : {-0.05, 0.02, -7.6, 16.0, 0.0}) {
+            std::vector<double> times(size), flows(size);
+            for (std::size_t j = 0; j < size; ++j) {
+                times[j] = j == 0 ? 0.0 : years(random);
+                flows[j] = amount(random);
+            }
+            double value = 0.0, slope = 0.0, magnitude = std::fabs(flows[0]);
+            for (std::size_t j = 1; j < size; ++j) {
+                const double power = std::exp(times[j] * u);
+                value += flows[j] * power;
+                slope += times[j] * flows[j] * power;
+                magnitude += std::fabs(flows[j] * power);
+            }
+            const DiscountedSums sums = discountedSums(times, flows, u);
+            EXPECT_EQ(bitsOf(sums.value), bitsOf(value)) << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(sums.slope), bitsOf(slope)) << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(sums.magnitude), bitsOf(magnitude)) << size << " flussi, u = " << u;
+        }
+    }
+}
