@@ -63,6 +63,18 @@ BENCHMARK_CAPTURE(calculate, semi_annual_example, &semiAnnualExample);
 BENCHMARK_CAPTURE(calculate, thirty_year_semi_annual, &thirtyYearSemiAnnual);
 BENCHMARK_CAPTURE(calculate, one_year_bill, &oneYearBill);
 
+// As a batch worker calculates: one Bond for every line, without the event list.
+void calculateInBatch(benchmark::State& state, Bond (*make)()) {
+    Bond b = make();
+    b.setEventiKept(false);
+    for (auto _ : state) {
+        b.Calculate();
+        benchmark::DoNotOptimize(b.YieldToMaturityNetto());
+    }
+}
+BENCHMARK_CAPTURE(calculateInBatch, thirty_year_semi_annual, &thirtyYearSemiAnnual);
+BENCHMARK_CAPTURE(calculateInBatch, one_year_bill, &oneYearBill);
+
 // A 30-year semi-annual leg: 61 date groups.
 struct Leg {
     std::vector<double> times, flows;

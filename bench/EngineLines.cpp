@@ -38,7 +38,15 @@ std::optional<Date> date(std::string_view text) {
     return Date::fromYmd(part(6, 4), part(3, 2), part(0, 2));
 }
 
-std::optional<Bond> bondOf(std::string_view line) {
+// What a line gives the engine.
+struct Purchase {
+    Date issue, trade, redemption;
+    double issuePrice, rate, price, redemptionPrice;
+    std::int16_t frequency;
+    std::int32_t nominal;
+};
+
+std::optional<Purchase> purchaseOf(std::string_view line) {
     std::vector<std::string_view> fields;
     for (std::size_t start = 0;;) {
         const std::size_t end = line.find(';', start);
@@ -56,19 +64,29 @@ std::optional<Bond> bondOf(std::string_view line) {
     if (!issue || !trade || !redemption || !issuePrice || !rate || !frequency || !price ||
         !nominal || !redemptionPrice)
         return std::nullopt;
-    Bond b;
-    b.setEventiKept(false);
-    b.setDataEmissione(*issue);
-    b.setPrezzoEmissione(*issuePrice);
-    b.setTassoCedolare(*rate / 100);
-    b.setPeriodicita(static_cast<std::int16_t>(*frequency));
-    b.setDataOperazione(*trade);
-    b.setPrezzoOperazione(*price);
-    b.setValoreNominale(static_cast<std::int32_t>(*nominal));
-    b.setDatarimborso(*redemption);
-    b.setPrezzoRimborso(*redemptionPrice);
+    return Purchase{*issue,
+                    *trade,
+                    *redemption,
+                    *issuePrice,
+                    *rate / 100,
+                    *price,
+                    *redemptionPrice,
+                    static_cast<std::int16_t>(*frequency),
+                    static_cast<std::int32_t>(*nominal)};
+}
+
+// As a batch worker does: one Bond, filled anew for every line.
+void fill(Bond& b, const Purchase& p) {
+    b.setDataEmissione(p.issue);
+    b.setPrezzoEmissione(p.issuePrice);
+    b.setTassoCedolare(p.rate);
+    b.setPeriodicita(p.frequency);
+    b.setDataOperazione(p.trade);
+    b.setPrezzoOperazione(p.price);
+    b.setValoreNominale(p.nominal);
+    b.setDatarimborso(p.redemption);
+    b.setPrezzoRimborso(p.redemptionPrice);
     b.setAliquotaFiscale(0.125);
-    return b;
 }
 
 } // namespace
@@ -79,14 +97,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream input(argv[1]);
-    std::vector<Bond> bonds;
+    std::vector<Purchase> purchases;
     for (std::string line; std::getline(input, line);)
-        if (auto bond = bondOf(line))
-            bonds.push_back(*bond);
+        if (auto purchase = purchaseOf(line))
+            purchases.push_back(*purchase);
     volatile double sink = 0; // keeps the results from being optimised away
     const auto start = std::chrono::steady_clock::now();
-    for (const Bond& prototype : bonds) {
-        Bond b = prototype;
+    Bond b;
+    b.setEventiKept(false);
+    for (const Purchase& purchase : purchases) {
+        fill(b, purchase);
         try {
             b.Calculate();
         } catch (const CalculationError&) {
@@ -94,7 +114,8 @@ int main(int argc, char** argv) {
         sink = sink + b.YieldToMaturityNetto();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("titoli: %zu\nsecondi: %.3f\nmicrosecondi a titolo: %.2f\n", bonds.size(),
-                elapsed.count(), bonds.empty() ? 0.0 : elapsed.count() * 1e6 / bonds.size());
+    std::printf("titoli: %zu\nsecondi: %.3f\nmicrosecondi a titolo: %.2f\n", purchases.size(),
+                elapsed.count(),
+                purchases.empty() ? 0.0 : elapsed.count() * 1e6 / purchases.size());
     return 0;
 }

@@ -361,8 +361,9 @@ std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, bo
 
 // The engine called through its typed members: by name, the look-ups would cost
 // more than a short bond's calculation. The nominal has been checked to fit.
+// Every input but the fees, never set, is set anew on the line's Bond.
 std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const ParsedLine& line) {
-    Bond bond;
+    Bond& bond = m_bond;
     bond.setEventiKept(false);
     bond.setDataEmissione(line.dataEmissione.value_or(Date{}));
     bond.setPrezzoEmissione(line.prezzoEmissione);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Bond.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -82,6 +84,7 @@ private:
     QString m_line;         // a file line decoded, its capacity kept
     std::string m_xmlBytes; // never shrinks: the element is its first m_xmlSize bytes
     std::size_t m_xmlSize = 0;
+    Bond m_bond; // every line's, its flows' capacity kept likewise
     std::optional<double> m_aliquotaRun;
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
     std::shared_ptr<QuoteBudget> m_budget;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,12 @@ namespace renditor {
 //
 // Dates built from calendar fields are limited to the years 100 to 9999; the
 // arithmetic itself is not, so a coupon calendar stepping back from an early
-// redemption never fails half-way.
+// redemption never fails half-way. It holds on the proleptic Gregorian calendar
+// for the years -32767 to 32767, those of std::chrono::year, whose results it
+// gives.
+//
+// The arithmetic is inline and costs a few dozen instructions a move: a coupon
+// calendar moves by months once a coupon.
 class Date {
 public:
     static constexpr int MinYear = 100;
@@ -27,27 +33,101 @@ public:
     constexpr std::int32_t serial() const { return m_serial; }
     constexpr bool isZero() const { return m_serial == 0; }
 
-    int year() const;
-    int month() const;
-    int day() const;
+    constexpr int year() const { return civil(m_serial).year; }
+    constexpr int month() const { return static_cast<int>(civil(m_serial).month); }
+    constexpr int day() const { return static_cast<int>(civil(m_serial).day); }
 
-    Date addDays(std::int32_t days) const { return Date(m_serial + days); }
-    Date addMonths(int months) const;
-    Date addYears(int years) const { return addMonths(12 * years); }
+    constexpr Date addDays(std::int32_t days) const { return Date(m_serial + days); }
+    constexpr Date addMonths(int months) const;
+    constexpr Date addYears(int years) const { return addMonths(12 * years); }
 
     // Calendar days from `from` to `to` (negative when `to` comes first).
-    static std::int32_t daysBetween(Date from, Date to) { return to.m_serial - from.m_serial; }
+    static constexpr std::int32_t daysBetween(Date from, Date to) {
+        return to.m_serial - from.m_serial;
+    }
     // 12 times the difference of the years plus the difference of the months; days ignored.
-    static int monthsBetween(Date from, Date to);
+    static constexpr int monthsBetween(Date from, Date to);
     // The difference of the calendar years.
-    static int yearsBetween(Date from, Date to) { return to.year() - from.year(); }
+    static constexpr int yearsBetween(Date from, Date to) { return to.year() - from.year(); }
 
     friend constexpr auto operator<=>(Date, Date) = default;
     friend constexpr bool operator==(Date, Date) = default;
 
 private:
+    struct Civil {
+        int year;
+        unsigned month; // 1 to 12
+        unsigned day;   // 1 to 31
+    };
+    static constexpr Civil civil(std::int32_t serial);
+    static constexpr std::int32_t serialOf(int year, unsigned month, unsigned day);
+    static constexpr bool isLeap(int year) {
+        return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    }
+    static constexpr unsigned lastDay(int year, unsigned month) {
+        constexpr unsigned char length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        return month == 2 && isLeap(year) ? 29 : length[month - 1];
+    }
+
     constexpr explicit Date(std::int32_t serial) : m_serial(serial) {}
     std::int32_t m_serial = 0;
 };
+
+// The conversions are those of Neri and Schneider, "Euclidean affine functions
+// and applications to calendar algorithms" (2021): the year is shifted so that
+// every day of the range counts as positive, March is taken as the first month
+// so that the leap day ends the year, and every division is by a constant. The
+// shifts below are theirs for days from 1 January 1970, moved to this serial's
+// day 0. Unsigned arithmetic throughout: outside the range the results are
+// meaningless but defined.
+namespace date_detail {
+constexpr std::uint32_t YearShift = 1468000;
+// Days from the shifted calendar's start (1 March of year -YearShift) to day 0.
+constexpr std::uint32_t DayShift = 536895458u - 25569u;
+} // namespace date_detail
+
+constexpr Date::Civil Date::civil(std::int32_t serial) {
+    using namespace date_detail;
+    const std::uint32_t n1 = 4 * (static_cast<std::uint32_t>(serial) + DayShift) + 3;
+    const std::uint32_t centuries = n1 / 146097;
+    const std::uint32_t dayOfCentury = n1 % 146097 / 4;
+    const std::uint64_t u2 = std::uint64_t{2939745} * (4 * dayOfCentury + 3);
+    const std::uint32_t yearOfCentury = static_cast<std::uint32_t>(u2 >> 32);
+    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(u2) / 2939745 / 4;
+    const std::uint32_t n3 = 2141 * dayOfYear + 197913;
+    const std::uint32_t month = n3 >> 16; // 3 (March) to 14 (February)
+    const std::uint32_t day = (n3 & 0xffff) / 2141 + 1;
+    const bool januaryOrFebruary = dayOfYear >= 306;
+    return {static_cast<int>(100 * centuries + yearOfCentury + januaryOrFebruary - YearShift),
+            januaryOrFebruary ? month - 12 : month, day};
+}
+
+constexpr std::int32_t Date::serialOf(int year, unsigned month, unsigned day) {
+    using namespace date_detail;
+    const bool januaryOrFebruary = month < 3;
+    const std::uint32_t y = static_cast<std::uint32_t>(year) + YearShift - januaryOrFebruary;
+    const std::uint32_t m = januaryOrFebruary ? month + 12 : month;
+    const std::uint32_t century = y / 100;
+    const std::uint32_t yearDays = 1461 * y / 4 - century + century / 4;
+    const std::uint32_t monthDays = (979 * m - 2919) / 32;
+    return static_cast<std::int32_t>(yearDays + monthDays + (day - 1) - DayShift);
+}
+
+constexpr Date Date::addMonths(int months) const {
+    const Civil from = civil(m_serial);
+    // Months from January of the year, floored into years and months.
+    const std::int64_t index = std::int64_t{from.month} - 1 + months;
+    const std::int64_t years = (index >= 0 ? index : index - 11) / 12;
+    const int year = from.year + static_cast<int>(years);
+    const unsigned month = static_cast<unsigned>(index - 12 * years) + 1;
+    const unsigned day = from.day <= 28 ? from.day : std::min(from.day, lastDay(year, month));
+    return Date(serialOf(year, month, day));
+}
+
+constexpr int Date::monthsBetween(Date from, Date to) {
+    const Civil a = civil(from.m_serial);
+    const Civil b = civil(to.m_serial);
+    return 12 * (b.year - a.year) + (static_cast<int>(b.month) - static_cast<int>(a.month));
+}
 
 } // namespace renditor

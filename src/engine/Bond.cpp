@@ -98,8 +98,58 @@ double Bond::ComputeAccrued() const {
     return m_tassoCedolare / period.perYear * accruedDays / periodDays;
 }
 
-void Bond::appendEvento(Date data, const std::string& descrizione, std::int16_t segno,
-                        double valore, const std::string& tipo) {
+// The flows being summed while the events are made, in the order they are
+// listed, as a pass over the list would sum them: one group per run of events
+// sharing a date, written into vectors already sized for the most groups the
+// bond can have, so that an event costs a few stores.
+struct Bond::FlowSums {
+    explicit FlowSums(Bond& bond)
+        : tempi(bond.TempiFlussi.data()), lordi(bond.FlussiLordi.data()),
+          netti(bond.FlussiNetti.data()), dataOperazione(bond.m_dataOperazione) {}
+
+    double* tempi;
+    double* lordi;
+    double* netti;
+    Date dataOperazione;
+    std::size_t groups = 0;
+    Date lastGroup;
+    double pagatoDataOperazione = 0.0;
+
+    // The group of an event on `data`: the last one, or a new one when the date changes.
+    std::size_t groupOf(Date data) {
+        if (groups == 0 || data != lastGroup) {
+            lastGroup = data;
+            tempi[groups] = Date::daysBetween(dataOperazione, data) / DaysPerYear;
+            lordi[groups] = 0.0;
+            netti[groups] = 0.0;
+            ++groups;
+        }
+        return groups - 1;
+    }
+
+    void add(Date data, double amount, bool contanti) {
+        if (data == dataOperazione)
+            pagatoDataOperazione += amount;
+        const std::size_t group = groupOf(data);
+        if (contanti)
+            lordi[group] += amount;
+        netti[group] += amount;
+    }
+
+    // The two events of a coupon, its cash and then its tax, as add would sum them.
+    void addCoupon(Date data, double coupon, double tax) {
+        if (data == dataOperazione) {
+            pagatoDataOperazione += coupon;
+            pagatoDataOperazione += -tax;
+        }
+        const std::size_t group = groupOf(data);
+        lordi[group] += coupon;
+        netti[group] = netti[group] + coupon + -tax;
+    }
+};
+
+void Bond::appendEvento(FlowSums& flows, Date data, const std::string& descrizione,
+                        std::int16_t segno, double valore, const std::string& tipo) {
     valore = finite(valore);
     if (m_eventiKept) {
         Evento& evento = Eventi.emplace_back();
@@ -109,19 +159,20 @@ void Bond::appendEvento(Date data, const std::string& descrizione, std::int16_t 
         evento.setValoreEvento(valore);
         evento.shareTipoEvento(tipo);
     }
-    // In the order the events are listed, as a pass over the list would sum them.
-    const double amount = segno * valore;
-    if (data == m_dataOperazione)
-        m_pagatoDataOperazione += amount;
-    if (TempiFlussi.empty() || data != m_dataFlusso) {
-        m_dataFlusso = data;
-        TempiFlussi.push_back(Date::daysBetween(m_dataOperazione, data) / DaysPerYear);
-        FlussiLordi.push_back(0.0);
-        FlussiNetti.push_back(0.0);
-    }
-    if (&tipo == &Contanti)
-        FlussiLordi.back() += amount;
-    FlussiNetti.back() += amount;
+    flows.add(data, segno * valore, &tipo == &Contanti);
+}
+
+// Coupons of the calendar from the last coupon date: annual ones by years, the
+// others by months, stepped each in one move from that date.
+int Bond::couponCount() const {
+    const Date last = m_dataUltimaCedola;
+    const CouponPeriod period = couponPeriod(m_periodicita);
+    if (period.perYear == 1)
+        return std::max(Date::yearsBetween(last.addYears(1), m_datarimborso) + 1, 0);
+    // The whole periods in between, and the one that ends them; none when the
+    // redemption comes first.
+    const int between = Date::monthsBetween(last.addMonths(period.months), m_datarimborso);
+    return between >= 0 ? between / period.months + 1 : 0;
 }
 
 void Bond::appendEventi() {
@@ -133,10 +184,31 @@ void Bond::appendEventi() {
     const double a = m_aliquotaFiscale;
     const double accrued = m_rateoCorrenteLordo;
 
-    appendEvento(m_dataOperazione, AcquistoValoreNominale, -1, n * p / 100, Contanti);
-    appendEvento(m_dataOperazione, CommissioniAcquisto, -1, m_commissioni, Contanti);
-    appendEvento(m_dataOperazione, AcquistoRateoLordo, -1, n * accrued, Contanti);
-    appendEvento(m_dataOperazione, AcquistoStornoTassazione, 1, n * accrued * a, Tasse);
+    // One group on the trade date, one a coupon, one on the redemption date;
+    // cut to the groups made when the events end, a failure included.
+    const int coupons = couponCount();
+    const std::size_t groups = static_cast<std::size_t>(coupons) + 2;
+    if (m_eventiKept)
+        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8);
+    TempiFlussi.resize(groups);
+    FlussiLordi.resize(groups);
+    FlussiNetti.resize(groups);
+    FlowSums flows(*this);
+    struct Cut {
+        Bond& bond;
+        const FlowSums& flows;
+        ~Cut() {
+            bond.TempiFlussi.resize(flows.groups);
+            bond.FlussiLordi.resize(flows.groups);
+            bond.FlussiNetti.resize(flows.groups);
+            bond.m_pagatoDataOperazione = flows.pagatoDataOperazione;
+        }
+    } cut{*this, flows};
+
+    appendEvento(flows, m_dataOperazione, AcquistoValoreNominale, -1, n * p / 100, Contanti);
+    appendEvento(flows, m_dataOperazione, CommissioniAcquisto, -1, m_commissioni, Contanti);
+    appendEvento(flows, m_dataOperazione, AcquistoRateoLordo, -1, n * accrued, Contanti);
+    appendEvento(flows, m_dataOperazione, AcquistoStornoTassazione, 1, n * accrued * a, Tasse);
     if (e != 0) {
         // The issue discount accrues linearly by days; the buyer is credited the
         // tax on the part accrued before the purchase.
@@ -144,7 +216,8 @@ void Bond::appendEventi() {
         const double held = Date::daysBetween(m_dataEmissione, m_dataOperazione);
         const double perDay =
             divide((r - e) * n, life, CalculationFailure::DataEmissioneUgualeRimborso);
-        appendEvento(m_dataOperazione, CreditoScartoEmissione, 1, a * (held * perDay / 100), Tasse);
+        appendEvento(flows, m_dataOperazione, CreditoScartoEmissione, 1, a * (held * perDay / 100),
+                     Tasse);
     }
 
     // Coupon i falls i periods after the last coupon date, in one move from it.
@@ -153,37 +226,32 @@ void Bond::appendEventi() {
     const double perYear = period.perYear;
     const double coupon = n * c / perYear;
     const double couponTax = n * c / perYear * a;
-    auto reserveFlows = [&](std::size_t coupons) {
-        if (m_eventiKept)
-            Eventi.reserve(Eventi.size() + 2 * coupons + 3);
-        TempiFlussi.reserve(TempiFlussi.size() + coupons + 2);
-        FlussiLordi.reserve(FlussiLordi.size() + coupons + 2);
-        FlussiNetti.reserve(FlussiNetti.size() + coupons + 2);
-    };
-    auto appendCoupon = [&](Date data) {
-        appendEvento(data, IncassoCedola, 1, coupon, Contanti);
-        appendEvento(data, TassazioneCedola, -1, couponTax, Tasse);
-    };
-    if (period.perYear == 1) {
-        const int count = Date::yearsBetween(last.addYears(1), m_datarimborso) + 1;
-        reserveFlows(static_cast<std::size_t>(std::max(count, 0)));
-        for (int i = 1; i <= count; ++i)
-            appendCoupon(last.addYears(i));
+    const int months = period.months;
+    if (!m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax)) {
+        // Without the list, amounts that pass the check once go straight into
+        // the flows, as the two events of each coupon would put them there; on
+        // a copy the compiler keeps in registers.
+        FlowSums sums = flows;
+        for (int i = 1; i <= coupons; ++i) {
+            const Date data = last.addMonths(months * i);
+            sums.addCoupon(data, coupon, couponTax);
+        }
+        flows = sums;
     } else {
-        const int months = period.months;
-        const int between = Date::monthsBetween(last.addMonths(months), m_datarimborso);
-        const double count = static_cast<double>(between) / months + 1;
-        reserveFlows(static_cast<std::size_t>(std::max(count, 0.0)));
-        for (int i = 1; i <= count; ++i)
-            appendCoupon(last.addMonths(months * i));
+        for (int i = 1; i <= coupons; ++i) {
+            const Date data = last.addMonths(months * i);
+            appendEvento(flows, data, IncassoCedola, 1, coupon, Contanti);
+            appendEvento(flows, data, TassazioneCedola, -1, couponTax, Tasse);
+        }
     }
 
-    appendEvento(m_datarimborso, RimborsoTitolo, 1, n * r / 100, Contanti);
+    appendEvento(flows, m_datarimborso, RimborsoTitolo, 1, n * r / 100, Contanti);
     // A loss on the price is not credited back.
-    appendEvento(m_datarimborso, TassazioneCapitalGain, -1, std::max((r - p) * n / 100 * a, 0.0),
-                 Tasse);
+    appendEvento(flows, m_datarimborso, TassazioneCapitalGain, -1,
+                 std::max((r - p) * n / 100 * a, 0.0), Tasse);
     if (e != 0)
-        appendEvento(m_datarimborso, AddebitoScartoEmissione, -1, (r - e) * n / 100 * a, Tasse);
+        appendEvento(flows, m_datarimborso, AddebitoScartoEmissione, -1, (r - e) * n / 100 * a,
+                     Tasse);
 }
 
 // Gross flows discounted at the coupon rate and weighted by time, per 100 of nominal.
@@ -211,13 +279,18 @@ double Bond::ComputeDuration() const {
 }
 
 void Bond::Calculate() {
-    m_dataUltimaCedola = FindLastCouponDate();
-    m_rateoCorrenteLordo = finite(ComputeAccrued());
+    // Nothing of an earlier calculation is left: the steps a failure stops keep 0.
+    m_rateoCorrenteLordo = m_yieldToMaturityNetto = m_yieldToMaturityLordo = 0.0;
+    m_duration = m_durationM = m_controvaloreAcquisto = 0.0;
+    m_currentYield = m_currentAdjustedYield = m_timeToMaturity = 0.0;
     m_pagatoDataOperazione = 0.0;
     Eventi.clear();
     TempiFlussi.clear();
     FlussiLordi.clear();
     FlussiNetti.clear();
+
+    m_dataUltimaCedola = FindLastCouponDate();
+    m_rateoCorrenteLordo = finite(ComputeAccrued());
     appendEventi();
 
     const double daysToMaturity = Date::daysBetween(m_dataOperazione, m_datarimborso);

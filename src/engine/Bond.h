@@ -27,8 +27,8 @@ public:
 //
 // Prices are per 100 of nominal, rates and yields fractions (0.05 is 5 %),
 // amounts currency units, times years of 365 days. Fill every input, call
-// Calculate, read the results; a second Calculate starts its events and flows
-// afresh.
+// Calculate, read the results; a second Calculate starts its results, events
+// and flows afresh, so one Bond can serve any number of purchases.
 class Bond {
 public:
     void setDataEmissione(Date value) { m_dataEmissione = value; }
@@ -90,11 +90,13 @@ public:
 private:
     Date FindLastCouponDate() const;
     double ComputeAccrued() const;
+    struct FlowSums;
     // `descrizione` must outlive the Bond: the event refers to it.
     // `tipo` is one of the engine's two type texts.
-    void appendEvento(Date data, const std::string& descrizione, std::int16_t segno, double valore,
-                      const std::string& tipo);
+    void appendEvento(FlowSums& flows, Date data, const std::string& descrizione,
+                      std::int16_t segno, double valore, const std::string& tipo);
     void appendEventi();
+    int couponCount() const;
     double ComputeDuration() const;
 
     // Inputs.
@@ -125,9 +127,9 @@ private:
     bool m_eventiKept = true;
     std::vector<Evento> Eventi;
     // Summed while the events are made: what they add up to on the trade date,
-    // and one entry per run of events sharing a date, the trade date first.
+    // and one entry per run of events sharing a date, the trade date first. The
+    // vectors keep their capacity from one calculation to the next.
     double m_pagatoDataOperazione = 0.0;
-    Date m_dataFlusso;
     std::vector<double> TempiFlussi;
     std::vector<double> FlussiLordi;
     std::vector<double> FlussiNetti;

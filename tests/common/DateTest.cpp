@@ -1,10 +1,14 @@
 #include "common/Date.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <random>
 
 using renditor::Date;
 
 namespace {
+
+namespace ch = std::chrono;
 
 Date ymd(int y, int m, int d) {
     return Date::fromYmd(y, m, d).value();
@@ -59,6 +63,85 @@ TEST(DateTest, DifferencesCountDaysCalendarMonthsAndCalendarYears) {
     EXPECT_EQ(Date::monthsBetween(ymd(2006, 9, 1), ymd(2006, 3, 1)), -6);
     EXPECT_EQ(Date::yearsBetween(ymd(2006, 12, 31), ymd(2007, 1, 1)), 1);
     EXPECT_LT(ymd(2006, 7, 24), ymd(2006, 7, 25));
+}
+
+// The calendar as std::chrono reckons it, the reference of the arithmetic.
+struct Reference {
+    static ch::year_month_day ymd(std::int32_t serial) {
+        return ch::year_month_day{ch::sys_days{ch::days{serial - 25569}}};
+    }
+    static std::int32_t serial(const ch::year_month_day& ymd) {
+        return static_cast<std::int32_t>(ch::sys_days{ymd}.time_since_epoch().count()) + 25569;
+    }
+    static std::int32_t addMonths(std::int32_t serial, int months) {
+        const ch::year_month_day from = ymd(serial);
+        const ch::year_month to = ch::year_month{from.year(), from.month()} + ch::months{months};
+        const ch::day last =
+            ch::year_month_day_last{to.year(), ch::month_day_last{to.month()}}.day();
+        return Reference::serial(
+            ch::year_month_day{to.year(), to.month(), std::min(from.day(), last)});
+    }
+};
+
+// Checks one day against the reference; true when it agrees.
+testing::AssertionResult agrees(std::int32_t serial, std::initializer_list<int> moves) {
+    const Date date = Date::fromSerial(serial);
+    const ch::year_month_day ymd = Reference::ymd(serial);
+    if (date.year() != int(ymd.year()) || date.month() != int(unsigned(ymd.month())) ||
+        date.day() != int(unsigned(ymd.day())))
+        return testing::AssertionFailure() << "fields of " << serial;
+    for (int months : moves)
+        if (date.addMonths(months).serial() != Reference::addMonths(serial, months))
+            return testing::AssertionFailure() << serial << " + " << months << " months";
+    return testing::AssertionSuccess();
+}
+
+TEST(DateTest, ArithmeticAgreesWithTheStandardCalendar) {
+    // Every day of eight centuries, with the month moves of coupon calendars
+    // and of long redemptions.
+    const std::int32_t from = ymd(1600, 1, 1).serial(), to = ymd(2400, 12, 31).serial();
+    for (std::int32_t serial = from; serial <= to; ++serial)
+        ASSERT_TRUE(agrees(serial, {-1201, -25, -12, -6, -3, -1, 0, 1, 3, 6, 12, 25, 1201}));
+
+    // The whole range of std::chrono::year, its ends included, by a sample of
+    // days and of moves that stay inside it.
+    const std::int32_t first = Reference::serial(ch::year{-32767} / 1 / 1);
+    const std::int32_t last = Reference::serial(ch::year{32767} / 12 / 31);
+    ASSERT_TRUE(agrees(first, {0, 1, 11, 12, 13, 120000}));
+    ASSERT_TRUE(agrees(last, {0, -1, -11, -12, -13, -120000}));
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> moves(-120000, 120000);
+    for (std::int32_t serial = first + 1; serial < last; serial += 1009) {
+        const int months = moves(random);
+        const int year = int(Reference::ymd(serial).year());
+        const int target = year + (months >= 0 ? months / 12 + 1 : months / 12 - 1);
+        ASSERT_TRUE(agrees(serial, {target >= -32767 && target <= 32767 ? months : 0}));
+    }
+
+    // Differences of months and years between days far apart.
+    std::uniform_int_distribution<std::int32_t> days(first, last);
+    for (int i = 0; i < 100000; ++i) {
+        const std::int32_t a = days(random), b = days(random);
+        const ch::year_month_day x = Reference::ymd(a), y = Reference::ymd(b);
+        const int years = int(y.year()) - int(x.year());
+        ASSERT_EQ(Date::yearsBetween(Date::fromSerial(a), Date::fromSerial(b)), years);
+        ASSERT_EQ(Date::monthsBetween(Date::fromSerial(a), Date::fromSerial(b)),
+                  12 * years + int(unsigned(y.month())) - int(unsigned(x.month())));
+    }
+}
+
+TEST(DateTest, CalendarFieldsNameEveryDayOfTheirRangeOnce) {
+    std::int32_t expected = ymd(100, 1, 1).serial();
+    for (int y = Date::MinYear; y <= Date::MaxYear; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= 31; ++d)
+                if (const auto date = Date::fromYmd(y, m, d)) {
+                    ASSERT_EQ(date->serial(), expected) << y << '-' << m << '-' << d;
+                    ++expected;
+                } else {
+                    ASSERT_GT(d, 28) << y << '-' << m << '-' << d;
+                }
+    EXPECT_EQ(expected - 1, ymd(9999, 12, 31).serial());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "BondTestAccess.h"
 #include "Printed.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -389,6 +390,75 @@ TEST(BondTest, WithoutTheEventListTheFlowsAndResultsAreTheSame) {
             EXPECT_EQ(std::get<double>(summed.member(result)),
                       std::get<double>(listed.member(result)))
                 << result;
+    }
+}
+
+TEST(BondTest, OneBondServesPurchaseAfterPurchase) {
+    // Each step changes the inputs of the one before. The Bond that made every
+    // calculation so far must agree with one calculating those inputs first:
+    // nothing left from a longer bond, nor from before a failure.
+    using Edit = void (*)(Bond&);
+    const Edit steps[] = {
+        [](Bond&) {},
+        [](Bond& b) {
+            b.setPeriodicita(4);
+            b.setDatarimborso(ymd(2051, 2, 28));
+        },
+        [](Bond& b) { b.setPrezzoOperazione(0); }, // fails after the events
+        [](Bond& b) {
+            b.setPrezzoOperazione(98.5);
+            b.setDatarimborso(ymd(2007, 3, 1));
+        },
+        [](Bond& b) { b.setDataEmissione(ymd(2007, 3, 1)); }, // fails among the events
+        [](Bond& b) { b.setTassoCedolare(HUGE_VAL); },        // fails before them
+        [](Bond& b) {
+            b.setTassoCedolare(0.04);
+            b.setPrezzoEmissione(0);
+        },
+    };
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "with the event list" : "without the event list");
+        Bond reused = semiAnnualPurchase();
+        reused.setEventiKept(kept);
+        Bond inputs = semiAnnualPurchase();
+        inputs.setEventiKept(kept);
+        for (std::size_t step = 0; step < std::size(steps); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            steps[step](reused);
+            steps[step](inputs);
+            Bond first = inputs;
+            auto calculate = [](Bond& b) {
+                try {
+                    b.Calculate();
+                    return -1;
+                } catch (const CalculationError& error) {
+                    return static_cast<int>(error.failure());
+                }
+            };
+            EXPECT_EQ(calculate(reused), calculate(first));
+            EXPECT_EQ(reused.DataUltimaCedola(), first.DataUltimaCedola());
+            for (double (Bond::*result)() const :
+                 {&Bond::RateoCorrenteLordo, &Bond::YieldToMaturityNetto,
+                  &Bond::YieldToMaturityLordo, &Bond::Duration, &Bond::DurationM,
+                  &Bond::controvaloreAcquisto, &Bond::CurrentYield, &Bond::CurrentAdjustedYield,
+                  &Bond::TimeToMaturity})
+                EXPECT_EQ((reused.*result)(), (first.*result)());
+            EXPECT_EQ(BondTestAccess::tempi(reused), BondTestAccess::tempi(first));
+            EXPECT_EQ(BondTestAccess::lordi(reused), BondTestAccess::lordi(first));
+            EXPECT_EQ(BondTestAccess::netti(reused), BondTestAccess::netti(first));
+            const auto& eventi = BondTestAccess::eventi(reused);
+            ASSERT_EQ(eventi.size(), BondTestAccess::eventi(first).size());
+            for (std::size_t i = 0; i < eventi.size(); ++i) {
+                const Evento& a = eventi[i];
+                const Evento& b = BondTestAccess::eventi(first)[i];
+                EXPECT_TRUE(a.DataEvento() == b.DataEvento() &&
+                            a.SegnoEvento() == b.SegnoEvento() &&
+                            a.ValoreEvento() == b.ValoreEvento() &&
+                            &a.DescrizioneEvento() == &b.DescrizioneEvento() &&
+                            &a.TipoEvento() == &b.TipoEvento())
+                    << "event " << i;
+            }
+        }
     }
 }
 
