@@ -106,12 +106,13 @@ purchases() {
     }'
 }
 
-# One run: "seconds peak-KiB"
+# One run of the program in $PROGRAM (default $WORK) on FILE of its folder:
+# "seconds peak-KiB"
 timed_run() {
     local file="$1"; shift
     local s e
     s=$(date +%s.%N)
-    LANG=it_IT.UTF-8 /usr/bin/time -f '%M' -o "$WORK/rss.txt" "$WORK/renditor" "$@" "$file" XML >/dev/null 2>&1
+    LANG=it_IT.UTF-8 /usr/bin/time -f '%M' -o "$WORK/rss.txt" "${PROGRAM:-$WORK}/renditor" "$@" "$file" XML >/dev/null 2>&1
     e=$(date +%s.%N)
     echo "$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }') $(tail -n 1 "$WORK/rss.txt")"
 }
@@ -158,3 +159,29 @@ for n in 20000 200000; do
     awk -v n="$n" -v b="$bytes" -v t="$disk" 'BEGIN {
         printf "  %6d righe, il solo disco: %.0f MB scritti e resi durevoli in %.3f s\n", n, b / 1e6, t }'
 done
+
+# The same runs with the program folder in memory (tmpfs), where storing the
+# result costs next to nothing: how the line work itself scales with threads.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    PROGRAM="$(mktemp -d /dev/shm/renditor-bench.XXXXXX)"
+    trap 'rm -rf "$WORK" "$PROGRAM"' EXIT
+    cp "$WORK/renditor" "$PROGRAM/"
+    cp -r "$WORK/xslt" "$PROGRAM/"
+    echo "Le stesse esecuzioni con la cartella del programma in memoria (tmpfs), senza il disco:"
+    for n in 20000 200000; do
+        cp "$WORK/acquisti-$n.txt" "$PROGRAM/"
+        for jobs in 1 8; do
+            best=""
+            for try in 1 2 3; do
+                read -r t m < <(timed_run "acquisti-$n.txt" -j "$jobs")
+                if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+            done
+            [ "$jobs" = 1 ] && one=$best
+            awk -v n="$n" -v j="$jobs" -v t="$best" -v one="$one" 'BEGIN {
+                printf "  %6d righe, -j %-7s %8.0f righe/s  (%.3f s", n, j, n / t, t;
+                if (j != 1) printf "; %.2f volte -j 1", one / t;
+                printf ")\n" }'
+        done
+        rm -rf "$PROGRAM/data" "$PROGRAM/acquisti-$n.txt"
+    done
+fi

@@ -503,23 +503,78 @@ sumsFourAtATime(std::span<const double> times, std::span<const double> flows, do
     return running.sums();
 }
 
+// A leg's value and slope side by side in one register. The products of four
+// flows are worked out in one go, (t f) p as a plain loop groups them, and
+// added to the pair flow after flow, so each sum keeps its order.
+struct PackedSums {
+    __m128d valueSlope = _mm_setzero_pd();
+
+    // The terms of flows first .. first + count - 1 of a block whose powers are
+    // `powers`.
+    __attribute__((target("avx2,fma"), always_inline)) void
+    addBlock(const double* t, const double* f, __m256d powers, std::size_t count) {
+        const __m256d fv = _mm256_loadu_pd(f);
+        const __m256d terms = _mm256_mul_pd(fv, powers);
+        const __m256d slopes = _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(t), fv), powers);
+        const __m256d even = _mm256_unpacklo_pd(terms, slopes); // flows 0 and 2
+        const __m256d odd = _mm256_unpackhi_pd(terms, slopes);  // flows 1 and 3
+        valueSlope = _mm_add_pd(valueSlope, _mm256_castpd256_pd128(even));
+        if (count > 1)
+            valueSlope = _mm_add_pd(valueSlope, _mm256_castpd256_pd128(odd));
+        if (count > 2)
+            valueSlope = _mm_add_pd(valueSlope, _mm256_extractf128_pd(even, 1));
+        if (count > 3)
+            valueSlope = _mm_add_pd(valueSlope, _mm256_extractf128_pd(odd, 1));
+    }
+    __attribute__((target("avx2,fma"), always_inline)) void add(double t, double f, double power) {
+        valueSlope = _mm_add_pd(valueSlope, _mm_set_pd(t * f * power, f * power));
+    }
+    __attribute__((target("avx2,fma"), always_inline)) DiscountedSums sums() const {
+        return {_mm_cvtsd_f64(valueSlope), _mm_cvtsd_f64(_mm_unpackhi_pd(valueSlope, valueSlope)),
+                0.0};
+    }
+};
+
+// Four flows of a leg at x = t u, or the last one to three when count < 4
+// (their lanes padded).
+__attribute__((target("avx2,fma"), always_inline)) inline void
+addPacked(PackedSums& sums, const double* t, const double* f, std::size_t count, double u) {
+    const __m256d x =
+        _mm256_mul_pd(count == 4 ? _mm256_loadu_pd(t) : lastBlock(t, count), _mm256_set1_pd(u));
+    if (onMainPath(x)) {
+        if (count == 4) {
+            sums.addBlock(t, f, expFour(x, x), 4);
+            return;
+        }
+        // Padded like the times, so that the spare lanes read nothing past the end.
+        alignas(32) double flows[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            flows[k] = f[std::min(k, count - 1)];
+        alignas(32) double times[4];
+        _mm256_store_pd(times, lastBlock(t, count));
+        sums.addBlock(times, flows, expFour(x, x), count);
+        return;
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        sums.add(t[k], f[k], std::exp(t[k] * u));
+}
+
 // Two legs block by block: each leg's sums are those it would get alone, but
 // while one leg's additions wait on each other the other's go on.
 __attribute__((target("avx2,fma"))) std::pair<DiscountedSums, DiscountedSums>
 sumsOfTwoFourAtATime(std::span<const double> times, std::span<const double> first, double u,
                      std::span<const double> second, double v) {
-    Running<false> a;
-    Running<false> b;
+    PackedSums a;
+    PackedSums b;
     const double* t = times.data();
     std::size_t j = 1;
     for (; j + 4 <= times.size(); j += 4) {
-        const __m256d block = _mm256_loadu_pd(t + j);
-        addFour(a, t + j, first.data() + j, _mm256_mul_pd(block, _mm256_set1_pd(u)), u);
-        addFour(b, t + j, second.data() + j, _mm256_mul_pd(block, _mm256_set1_pd(v)), v);
+        addPacked(a, t + j, first.data() + j, 4, u);
+        addPacked(b, t + j, second.data() + j, 4, v);
     }
     if (j < times.size()) {
-        addLast(a, t + j, first.data() + j, times.size() - j, u);
-        addLast(b, t + j, second.data() + j, times.size() - j, v);
+        addPacked(a, t + j, first.data() + j, times.size() - j, u);
+        addPacked(b, t + j, second.data() + j, times.size() - j, v);
     }
     return {a.sums(), b.sums()};
 }

@@ -92,7 +92,10 @@ TEST(ParallelRunTest, ManyThreadsWriteWhatOneThreadWrites) {
 // did the write, and the earlier result stays.
 TEST(ParallelRunTest, AWriteThatFailsPartWayStopsTheRun) {
     TempProgramFolder folder;
-    folder.write("bonds.txt", mixedBonds(3000)); // about 2 MiB of XML, 350 KiB of log
+    // About 7 MiB of XML against a limit of 1 MiB: a writer thread that runs
+    // behind the workers by its bounded buffer (some two thousand lines)
+    // still stops the run long before its end.
+    folder.write("bonds.txt", mixedBonds(10000));
     LocaleScope locale("it_IT");
     for (const char* jobs : {"1", "4"}) {
         folder.write("data/bonds.txt.xml", "precedente");
@@ -109,7 +112,7 @@ TEST(ParallelRunTest, AWriteThatFailsPartWayStopsTheRun) {
         const QByteArray log = folder.read("data/bonds.txt.xml.log");
         EXPECT_TRUE(log.contains(" - ERRORE: scrittura del file XML di appoggio non riuscita: "))
             << jobs;
-        EXPECT_FALSE(log.contains("Elaborato riga ->3000\r\n")) << jobs;
+        EXPECT_FALSE(log.contains("Elaborato riga ->10000\r\n")) << jobs;
         EXPECT_EQ(QDir(folder.path("data")).entryList(QDir::Files),
                   (QStringList{u"bonds.txt.xml"_qs, u"bonds.txt.xml.log"_qs}))
             << jobs;

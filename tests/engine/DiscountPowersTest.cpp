@@ -91,28 +91,44 @@ TEST(DiscountPowersTest, PowersOfABaseEqualTheLibraryPowBitForBit) {
 }
 
 // The sums a plain loop over the flows makes, in its order.
+// The sums a plain loop over the flows makes, in its order, for one leg and
+// for two side by side.
 TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
+    auto plain = [](const std::vector<double>& times, const std::vector<double>& flows, double u) {
+        DiscountedSums sums{0.0, 0.0, std::fabs(flows[0])};
+        for (std::size_t j = 1; j < flows.size(); ++j) {
+            const double power = std::exp(times[j] * u);
+            sums.value += flows[j] * power;
+            sums.slope += times[j] * flows[j] * power;
+            sums.magnitude += std::fabs(flows[j] * power);
+        }
+        return sums;
+    };
     std::mt19937_64 random(17);
     std::uniform_real_distribution<double> amount(-50.0, 150.0), years(0.0, 45.0);
     // Sizes around the blocks of four, and arguments partly outside the fast path.
-    for (std::size_t size : {1U, 2U, 4U, 5U, 6U, 8U, 9U, 55U, 181U}) {
+    for (std::size_t size : {1U, 2U, 3U, 4U, 5U, 6U, 7U, 8U, 9U, 55U, 181U}) {
         for (double u : {-0.05, 0.02, -7.6, 16.0, 0.0}) {
-            std::vector<double> times(size), flows(size);
+            std::vector<double> times(size), flows(size), others(size);
             for (std::size_t j = 0; j < size; ++j) {
                 times[j] = j == 0 ? 0.0 : years(random);
                 flows[j] = amount(random);
+                others[j] = amount(random);
             }
-            double value = 0.0, slope = 0.0, magnitude = std::fabs(flows[0]);
-            for (std::size_t j = 1; j < size; ++j) {
-                const double power = std::exp(times[j] * u);
-                value += flows[j] * power;
-                slope += times[j] * flows[j] * power;
-                magnitude += std::fabs(flows[j] * power);
-            }
+            const DiscountedSums expected = plain(times, flows, u);
             const DiscountedSums sums = discountedSums(times, flows, u);
-            EXPECT_EQ(bitsOf(sums.value), bitsOf(value)) << size << " flussi, u = " << u;
-            EXPECT_EQ(bitsOf(sums.slope), bitsOf(slope)) << size << " flussi, u = " << u;
-            EXPECT_EQ(bitsOf(sums.magnitude), bitsOf(magnitude)) << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(sums.value), bitsOf(expected.value)) << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(sums.slope), bitsOf(expected.slope)) << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(sums.magnitude), bitsOf(expected.magnitude))
+                << size << " flussi, u = " << u;
+            // The other leg at another rate, on the fast path or not.
+            const double v = u == 0.0 ? 40.0 : -u / 3;
+            const DiscountedSums otherExpected = plain(times, others, v);
+            const auto [a, b] = discountedSumsOfTwo(times, flows, u, others, v);
+            EXPECT_EQ(bitsOf(a.value), bitsOf(expected.value)) << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(a.slope), bitsOf(expected.slope)) << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(b.value), bitsOf(otherExpected.value)) << size << " flussi, v = " << v;
+            EXPECT_EQ(bitsOf(b.slope), bitsOf(otherExpected.slope)) << size << " flussi, v = " << v;
         }
     }
 }
