@@ -17,8 +17,8 @@ namespace renditor {
 // for the years -32767 to 32767, those of std::chrono::year, whose results it
 // gives.
 //
-// The arithmetic is inline and costs a few dozen instructions a move: a coupon
-// calendar moves by months once a coupon.
+// The arithmetic is inline and costs a few dozen instructions a move, a step
+// of MonthSteps about a dozen: a coupon calendar moves by months once a coupon.
 class Date {
 public:
     static constexpr int MinYear = 100;
@@ -53,6 +53,24 @@ public:
     friend constexpr auto operator<=>(Date, Date) = default;
     friend constexpr bool operator==(Date, Date) = default;
 
+    // The dates `months` months apart from a start, the k-th the one
+    // start.addMonths(k * months) gives, each a few instructions: the start is
+    // taken apart once, and the days before a year counted once a year.
+    class MonthSteps {
+    public:
+        constexpr MonthSteps(Date start, int months);
+        constexpr Date next();
+
+    private:
+        int m_year; // of the last date given, the start's at first
+        unsigned m_month;
+        unsigned m_day; // the start's
+        int m_stepYears;
+        unsigned m_stepMonths; // 0 to 11
+        std::uint32_t m_shiftedYear;
+        std::uint32_t m_daysBeforeYear; // of m_shiftedYear
+    };
+
 private:
     struct Civil {
         int year;
@@ -61,6 +79,12 @@ private:
     };
     static constexpr Civil civil(std::int32_t serial);
     static constexpr std::int32_t serialOf(int year, unsigned month, unsigned day);
+    // The two parts of a serial: the days before 1 March of a shifted year, and
+    // the days from 1 March to the first of a month counted from March (3 to 14).
+    static constexpr std::uint32_t daysBeforeYear(std::uint32_t shiftedYear);
+    static constexpr std::uint32_t daysBeforeMonth(std::uint32_t month) {
+        return (979 * month - 2919) / 32;
+    }
     static constexpr bool isLeap(int year) {
         return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
     }
@@ -102,15 +126,17 @@ constexpr Date::Civil Date::civil(std::int32_t serial) {
             januaryOrFebruary ? month - 12 : month, day};
 }
 
+constexpr std::uint32_t Date::daysBeforeYear(std::uint32_t shiftedYear) {
+    const std::uint32_t century = shiftedYear / 100;
+    return 1461 * shiftedYear / 4 - century + century / 4;
+}
+
 constexpr std::int32_t Date::serialOf(int year, unsigned month, unsigned day) {
     using namespace date_detail;
     const bool januaryOrFebruary = month < 3;
     const std::uint32_t y = static_cast<std::uint32_t>(year) + YearShift - januaryOrFebruary;
     const std::uint32_t m = januaryOrFebruary ? month + 12 : month;
-    const std::uint32_t century = y / 100;
-    const std::uint32_t yearDays = 1461 * y / 4 - century + century / 4;
-    const std::uint32_t monthDays = (979 * m - 2919) / 32;
-    return static_cast<std::int32_t>(yearDays + monthDays + (day - 1) - DayShift);
+    return static_cast<std::int32_t>(daysBeforeYear(y) + daysBeforeMonth(m) + (day - 1) - DayShift);
 }
 
 constexpr Date Date::addMonths(int months) const {
@@ -122,6 +148,38 @@ constexpr Date Date::addMonths(int months) const {
     const unsigned month = static_cast<unsigned>(index - 12 * years) + 1;
     const unsigned day = from.day <= 28 ? from.day : std::min(from.day, lastDay(year, month));
     return Date(serialOf(year, month, day));
+}
+
+constexpr Date::MonthSteps::MonthSteps(Date start, int months)
+    : m_stepYears(months >= 0 ? months / 12 : (months - 11) / 12),
+      m_stepMonths(static_cast<unsigned>(months - 12 * m_stepYears)) {
+    const Civil from = civil(start.m_serial);
+    m_year = from.year;
+    m_month = from.month;
+    m_day = from.day;
+    m_shiftedYear = static_cast<std::uint32_t>(m_year) + date_detail::YearShift;
+    m_daysBeforeYear = daysBeforeYear(m_shiftedYear);
+}
+
+// As serialOf, the year's part kept from the last date when it is the same.
+constexpr Date Date::MonthSteps::next() {
+    using namespace date_detail;
+    m_year += m_stepYears;
+    m_month += m_stepMonths;
+    if (m_month > 12) {
+        m_month -= 12;
+        ++m_year;
+    }
+    const unsigned day = m_day <= 28 ? m_day : std::min(m_day, lastDay(m_year, m_month));
+    const bool januaryOrFebruary = m_month < 3;
+    const std::uint32_t y = static_cast<std::uint32_t>(m_year) + YearShift - januaryOrFebruary;
+    if (y != m_shiftedYear) {
+        m_shiftedYear = y;
+        m_daysBeforeYear = daysBeforeYear(y);
+    }
+    const std::uint32_t m = januaryOrFebruary ? m_month + 12 : m_month;
+    return Date(
+        static_cast<std::int32_t>(m_daysBeforeYear + daysBeforeMonth(m) + (day - 1) - DayShift));
 }
 
 constexpr int Date::monthsBetween(Date from, Date to) {

@@ -100,8 +100,9 @@ double Bond::ComputeAccrued() const {
 
 // The flows being summed while the events are made, in the order they are
 // listed, as a pass over the list would sum them: one group per run of events
-// sharing a date, written into vectors already sized for the most groups the
-// bond can have, so that an event costs a few stores.
+// sharing a date. The open group's sums are held here and written out when the
+// next group opens or the events end, into vectors already sized for the most
+// groups the bond can have; an event costs a few instructions.
 struct Bond::FlowSums {
     explicit FlowSums(Bond& bond)
         : tempi(bond.TempiFlussi.data()), lordi(bond.FlussiLordi.data()),
@@ -113,27 +114,37 @@ struct Bond::FlowSums {
     Date dataOperazione;
     std::size_t groups = 0;
     Date lastGroup;
+    double lordo = 0.0;
+    double netto = 0.0;
     double pagatoDataOperazione = 0.0;
 
-    // The group of an event on `data`: the last one, or a new one when the date changes.
-    std::size_t groupOf(Date data) {
-        if (groups == 0 || data != lastGroup) {
-            lastGroup = data;
-            tempi[groups] = Date::daysBetween(dataOperazione, data) / DaysPerYear;
-            lordi[groups] = 0.0;
-            netti[groups] = 0.0;
-            ++groups;
+    // Opens a group for an event on `data` unless the open one has its date.
+    void openGroup(Date data) {
+        if (groups != 0 && data == lastGroup)
+            return;
+        close();
+        lastGroup = data;
+        tempi[groups] = Date::daysBetween(dataOperazione, data) / DaysPerYear;
+        lordo = 0.0;
+        netto = 0.0;
+        ++groups;
+    }
+
+    // Writes out the open group's sums.
+    void close() {
+        if (groups != 0) {
+            lordi[groups - 1] = lordo;
+            netti[groups - 1] = netto;
         }
-        return groups - 1;
     }
 
     void add(Date data, double amount, bool contanti) {
         if (data == dataOperazione)
             pagatoDataOperazione += amount;
-        const std::size_t group = groupOf(data);
+        openGroup(data);
         if (contanti)
-            lordi[group] += amount;
-        netti[group] += amount;
+            lordo += amount;
+        netto += amount;
     }
 
     // The two events of a coupon, its cash and then its tax, as add would sum them.
@@ -142,9 +153,9 @@ struct Bond::FlowSums {
             pagatoDataOperazione += coupon;
             pagatoDataOperazione += -tax;
         }
-        const std::size_t group = groupOf(data);
-        lordi[group] += coupon;
-        netti[group] = netti[group] + coupon + -tax;
+        openGroup(data);
+        lordo += coupon;
+        netto = netto + coupon + -tax;
     }
 };
 
@@ -196,8 +207,9 @@ void Bond::appendEventi() {
     FlowSums flows(*this);
     struct Cut {
         Bond& bond;
-        const FlowSums& flows;
+        FlowSums& flows;
         ~Cut() {
+            flows.close();
             bond.TempiFlussi.resize(flows.groups);
             bond.FlussiLordi.resize(flows.groups);
             bond.FlussiNetti.resize(flows.groups);
@@ -232,14 +244,14 @@ void Bond::appendEventi() {
         // the flows, as the two events of each coupon would put them there; on
         // a copy the compiler keeps in registers.
         FlowSums sums = flows;
-        for (int i = 1; i <= coupons; ++i) {
-            const Date data = last.addMonths(months * i);
-            sums.addCoupon(data, coupon, couponTax);
-        }
+        Date::MonthSteps calendar(last, months);
+        for (int i = 1; i <= coupons; ++i)
+            sums.addCoupon(calendar.next(), coupon, couponTax);
         flows = sums;
     } else {
+        Date::MonthSteps calendar(last, months);
         for (int i = 1; i <= coupons; ++i) {
-            const Date data = last.addMonths(months * i);
+            const Date data = calendar.next();
             appendEvento(flows, data, IncassoCedola, 1, coupon, Contanti);
             appendEvento(flows, data, TassazioneCedola, -1, couponTax, Tasse);
         }

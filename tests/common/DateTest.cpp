@@ -130,6 +130,29 @@ TEST(DateTest, ArithmeticAgreesWithTheStandardCalendar) {
     }
 }
 
+TEST(DateTest, MonthStepsGiveTheMonthMovesFromTheStart) {
+    auto agreesOver = [](Date start, int months, int steps) {
+        Date::MonthSteps calendar(start, months);
+        for (int k = 1; k <= steps; ++k)
+            if (calendar.next() != start.addMonths(k * months))
+                return testing::AssertionFailure()
+                       << start.serial() << " + " << k << " x " << months << " months";
+        return testing::AssertionSuccess();
+    };
+    // Every day of a leap cycle's four years, so every day of the month and
+    // every month end, over calendars of many centuries.
+    for (std::int32_t serial = ymd(2000, 1, 1).serial(); serial <= ymd(2003, 12, 31).serial();
+         ++serial)
+        for (int months : {1, 3, 6, 12, 7, 25, -1, -3, -12})
+            ASSERT_TRUE(agreesOver(Date::fromSerial(serial), months, 1000));
+    // Starts across the whole range, the steps of the coupon calendars.
+    const std::int32_t first = Reference::serial(ch::year{-30000} / 1 / 1);
+    const std::int32_t last = Reference::serial(ch::year{30000} / 12 / 31);
+    for (std::int32_t serial = first; serial <= last; serial += 10007)
+        for (int months : {3, 6, 12, -12})
+            ASSERT_TRUE(agreesOver(Date::fromSerial(serial), months, 100));
+}
+
 TEST(DateTest, CalendarFieldsNameEveryDayOfTheirRangeOnce) {
     std::int32_t expected = ymd(100, 1, 1).serial();
     for (int y = Date::MinYear; y <= Date::MaxYear; ++y)
