@@ -79,6 +79,12 @@ private:
     };
     static constexpr Civil civil(std::int32_t serial);
     static constexpr std::int32_t serialOf(int year, unsigned month, unsigned day);
+    // serialOf in its two parts, so that month steps can keep the year's: the
+    // shifted year a month falls in (January and February count with the year
+    // before), and the serial from the days before that year.
+    static constexpr std::uint32_t shiftedYearOf(int year, unsigned month);
+    static constexpr std::int32_t serialAfter(std::uint32_t daysBeforeShiftedYear, unsigned month,
+                                              unsigned day);
     // The two parts of a serial: the days before 1 March of a shifted year, and
     // the days from 1 March to the first of a month counted from March (3 to 14).
     static constexpr std::uint32_t daysBeforeYear(std::uint32_t shiftedYear);
@@ -91,6 +97,10 @@ private:
     static constexpr unsigned lastDay(int year, unsigned month) {
         constexpr unsigned char length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         return month == 2 && isLeap(year) ? 29 : length[month - 1];
+    }
+    // A day of the month kept, or the month's last when it has fewer days.
+    static constexpr unsigned clampedDay(int year, unsigned month, unsigned day) {
+        return day <= 28 ? day : std::min(day, lastDay(year, month));
     }
 
     constexpr explicit Date(std::int32_t serial) : m_serial(serial) {}
@@ -131,12 +141,19 @@ constexpr std::uint32_t Date::daysBeforeYear(std::uint32_t shiftedYear) {
     return 1461 * shiftedYear / 4 - century + century / 4;
 }
 
+constexpr std::uint32_t Date::shiftedYearOf(int year, unsigned month) {
+    return static_cast<std::uint32_t>(year) + date_detail::YearShift - (month < 3);
+}
+
+constexpr std::int32_t Date::serialAfter(std::uint32_t daysBeforeShiftedYear, unsigned month,
+                                         unsigned day) {
+    const std::uint32_t m = month < 3 ? month + 12 : month;
+    return static_cast<std::int32_t>(daysBeforeShiftedYear + daysBeforeMonth(m) + (day - 1) -
+                                     date_detail::DayShift);
+}
+
 constexpr std::int32_t Date::serialOf(int year, unsigned month, unsigned day) {
-    using namespace date_detail;
-    const bool januaryOrFebruary = month < 3;
-    const std::uint32_t y = static_cast<std::uint32_t>(year) + YearShift - januaryOrFebruary;
-    const std::uint32_t m = januaryOrFebruary ? month + 12 : month;
-    return static_cast<std::int32_t>(daysBeforeYear(y) + daysBeforeMonth(m) + (day - 1) - DayShift);
+    return serialAfter(daysBeforeYear(shiftedYearOf(year, month)), month, day);
 }
 
 constexpr Date Date::addMonths(int months) const {
@@ -146,8 +163,7 @@ constexpr Date Date::addMonths(int months) const {
     const std::int64_t years = (index >= 0 ? index : index - 11) / 12;
     const int year = from.year + static_cast<int>(years);
     const unsigned month = static_cast<unsigned>(index - 12 * years) + 1;
-    const unsigned day = from.day <= 28 ? from.day : std::min(from.day, lastDay(year, month));
-    return Date(serialOf(year, month, day));
+    return Date(serialOf(year, month, clampedDay(year, month, from.day)));
 }
 
 constexpr Date::MonthSteps::MonthSteps(Date start, int months)
@@ -163,23 +179,18 @@ constexpr Date::MonthSteps::MonthSteps(Date start, int months)
 
 // As serialOf, the year's part kept from the last date when it is the same.
 constexpr Date Date::MonthSteps::next() {
-    using namespace date_detail;
     m_year += m_stepYears;
     m_month += m_stepMonths;
     if (m_month > 12) {
         m_month -= 12;
         ++m_year;
     }
-    const unsigned day = m_day <= 28 ? m_day : std::min(m_day, lastDay(m_year, m_month));
-    const bool januaryOrFebruary = m_month < 3;
-    const std::uint32_t y = static_cast<std::uint32_t>(m_year) + YearShift - januaryOrFebruary;
+    const std::uint32_t y = shiftedYearOf(m_year, m_month);
     if (y != m_shiftedYear) {
         m_shiftedYear = y;
         m_daysBeforeYear = daysBeforeYear(y);
     }
-    const std::uint32_t m = januaryOrFebruary ? m_month + 12 : m_month;
-    return Date(
-        static_cast<std::int32_t>(m_daysBeforeYear + daysBeforeMonth(m) + (day - 1) - DayShift));
+    return Date(serialAfter(m_daysBeforeYear, m_month, clampedDay(m_year, m_month, m_day)));
 }
 
 constexpr int Date::monthsBetween(Date from, Date to) {

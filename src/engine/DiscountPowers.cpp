@@ -422,95 +422,30 @@ powersOfFourAtATime(double base, std::span<const double> exponents, std::span<do
 
 #endif
 
-// Kept in locals rather than in the result, so that they stay in registers
-// even where a lane falls back to a call of std::exp.
-// The magnitude only where it is wanted: two legs' six sums would not all fit
-// in registers.
-template <bool WithMagnitude> struct Running {
-    double value = 0.0;
-    double slope = 0.0;
-    double magnitude = 0.0;
-
-    [[gnu::always_inline]] void add(double t, double f, double power) {
-        const double term = f * power;
-        value += term;
-        slope += t * f * power;
-        if constexpr (WithMagnitude)
-            magnitude += std::fabs(term);
-    }
-    DiscountedSums sums() const { return {value, slope, magnitude}; }
-};
-
-template <bool WithMagnitude = true>
 DiscountedSums sumsOneAtATime(std::span<const double> times, std::span<const double> flows,
                               double u) {
-    Running<WithMagnitude> running{.magnitude = std::fabs(flows[0])};
-    for (std::size_t j = 1; j < flows.size(); ++j)
-        running.add(times[j], flows[j], std::exp(times[j] * u));
-    return running.sums();
+    DiscountedSums sums{0.0, 0.0, std::fabs(flows[0])};
+    for (std::size_t j = 1; j < flows.size(); ++j) {
+        const double power = std::exp(times[j] * u);
+        const double term = flows[j] * power;
+        sums.value += term;
+        sums.slope += times[j] * flows[j] * power;
+        sums.magnitude += std::fabs(term);
+    }
+    return sums;
 }
 
 #if RENDITOR_FOUR_AT_A_TIME
 
-// Adds four flows of a leg, x = t u of each, their powers worked out together
-// where all four lie on the library's main path.
-template <bool WithMagnitude>
-__attribute__((target("avx2,fma"), always_inline)) inline void
-addFour(Running<WithMagnitude>& running, const double* t, const double* f, __m256d x, double u) {
-    if (!onMainPath(x)) {
-        for (std::size_t k = 0; k < 4; ++k)
-            running.add(t[k], f[k], std::exp(t[k] * u));
-        return;
-    }
-    // The lanes taken out in registers: a store and reload of the vector
-    // would stall on every block.
-    const __m256d powers = expFour(x, x);
-    const __m128d low = _mm256_castpd256_pd128(powers);
-    const __m128d high = _mm256_extractf128_pd(powers, 1);
-    running.add(t[0], f[0], _mm_cvtsd_f64(low));
-    running.add(t[1], f[1], _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)));
-    running.add(t[2], f[2], _mm_cvtsd_f64(high));
-    running.add(t[3], f[3], _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
-}
-
-// Adds the last one to three flows of a leg.
-template <bool WithMagnitude>
-__attribute__((target("avx2,fma"), always_inline)) inline void
-addLast(Running<WithMagnitude>& running, const double* t, const double* f, std::size_t count,
-        double u) {
-    const __m256d x = _mm256_mul_pd(lastBlock(t, count), _mm256_set1_pd(u));
-    alignas(32) double powers[4];
-    if (onMainPath(x))
-        _mm256_store_pd(powers, expFour(x, x));
-    else
-        for (std::size_t k = 0; k < count; ++k)
-            powers[k] = std::exp(t[k] * u);
-    for (std::size_t k = 0; k < count; ++k)
-        running.add(t[k], f[k], powers[k]);
-}
-
-// The same sums in the same order as a plain loop.
-__attribute__((target("avx2,fma"))) DiscountedSums
-sumsFourAtATime(std::span<const double> times, std::span<const double> flows, double u) {
-    Running<true> running{.magnitude = std::fabs(flows[0])};
-    const double* t = times.data();
-    const double* f = flows.data();
-    std::size_t j = 1;
-    for (; j + 4 <= flows.size(); j += 4)
-        addFour(running, t + j, f + j, _mm256_mul_pd(_mm256_loadu_pd(t + j), _mm256_set1_pd(u)), u);
-    if (j < flows.size())
-        addLast(running, t + j, f + j, flows.size() - j, u);
-    return running.sums();
-}
-
-// A leg's value and slope side by side in one register. The products of four
+// A leg's value and slope side by side in one register, and its magnitude
+// where it is wanted (only the bracket's check reads it). The products of four
 // flows are worked out in one go, (t f) p as a plain loop groups them, and
-// added to the pair flow after flow, so each sum keeps its order.
-struct PackedSums {
+// added flow after flow, so each sum keeps its order.
+template <bool WithMagnitude> struct PackedSums {
     __m128d valueSlope = _mm_setzero_pd();
+    double magnitude = 0.0;
 
-    // The terms of flows first .. first + count - 1 of a block whose powers are
-    // `powers`.
+    // The terms of the first `count` flows of a block whose powers are `powers`.
     __attribute__((target("avx2,fma"), always_inline)) void
     addBlock(const double* t, const double* f, __m256d powers, std::size_t count) {
         const __m256d fv = _mm256_loadu_pd(f);
@@ -525,20 +460,31 @@ struct PackedSums {
             valueSlope = _mm_add_pd(valueSlope, _mm256_extractf128_pd(even, 1));
         if (count > 3)
             valueSlope = _mm_add_pd(valueSlope, _mm256_extractf128_pd(odd, 1));
+        if constexpr (WithMagnitude) {
+            alignas(32) double sizes[4];
+            _mm256_store_pd(sizes, _mm256_andnot_pd(_mm256_set1_pd(-0.0), terms));
+            for (std::size_t k = 0; k < count; ++k)
+                magnitude += sizes[k];
+        }
     }
     __attribute__((target("avx2,fma"), always_inline)) void add(double t, double f, double power) {
-        valueSlope = _mm_add_pd(valueSlope, _mm_set_pd(t * f * power, f * power));
+        const double term = f * power;
+        valueSlope = _mm_add_pd(valueSlope, _mm_set_pd(t * f * power, term));
+        if constexpr (WithMagnitude)
+            magnitude += std::fabs(term);
     }
     __attribute__((target("avx2,fma"), always_inline)) DiscountedSums sums() const {
         return {_mm_cvtsd_f64(valueSlope), _mm_cvtsd_f64(_mm_unpackhi_pd(valueSlope, valueSlope)),
-                0.0};
+                magnitude};
     }
 };
 
 // Four flows of a leg at x = t u, or the last one to three when count < 4
 // (their lanes padded).
+template <bool WithMagnitude>
 __attribute__((target("avx2,fma"), always_inline)) inline void
-addPacked(PackedSums& sums, const double* t, const double* f, std::size_t count, double u) {
+addPacked(PackedSums<WithMagnitude>& sums, const double* t, const double* f, std::size_t count,
+          double u) {
     const __m256d x =
         _mm256_mul_pd(count == 4 ? _mm256_loadu_pd(t) : lastBlock(t, count), _mm256_set1_pd(u));
     if (onMainPath(x)) {
@@ -559,13 +505,27 @@ addPacked(PackedSums& sums, const double* t, const double* f, std::size_t count,
         sums.add(t[k], f[k], std::exp(t[k] * u));
 }
 
+// The same sums in the same order as a plain loop.
+__attribute__((target("avx2,fma"))) DiscountedSums
+sumsFourAtATime(std::span<const double> times, std::span<const double> flows, double u) {
+    PackedSums<true> sums{.magnitude = std::fabs(flows[0])};
+    const double* t = times.data();
+    const double* f = flows.data();
+    std::size_t j = 1;
+    for (; j + 4 <= flows.size(); j += 4)
+        addPacked(sums, t + j, f + j, 4, u);
+    if (j < flows.size())
+        addPacked(sums, t + j, f + j, flows.size() - j, u);
+    return sums.sums();
+}
+
 // Two legs block by block: each leg's sums are those it would get alone, but
 // while one leg's additions wait on each other the other's go on.
 __attribute__((target("avx2,fma"))) std::pair<DiscountedSums, DiscountedSums>
 sumsOfTwoFourAtATime(std::span<const double> times, std::span<const double> first, double u,
                      std::span<const double> second, double v) {
-    PackedSums a;
-    PackedSums b;
+    PackedSums<false> a;
+    PackedSums<false> b;
     const double* t = times.data();
     std::size_t j = 1;
     for (; j + 4 <= times.size(); j += 4) {
@@ -627,14 +587,6 @@ bool fourAtATime() {
 
 } // namespace
 
-bool discountPowersVectorised() {
-#if RENDITOR_FOUR_AT_A_TIME
-    return fourAtATime();
-#else
-    return false;
-#endif
-}
-
 DiscountedSums discountedSums(std::span<const double> times, std::span<const double> flows,
                               double u) {
 #if RENDITOR_FOUR_AT_A_TIME
@@ -651,7 +603,8 @@ discountedSumsOfTwo(std::span<const double> times, std::span<const double> first
     if (fourAtATime())
         return sumsOfTwoFourAtATime(times, first, u, second, v);
 #endif
-    return {sumsOneAtATime<false>(times, first, u), sumsOneAtATime<false>(times, second, v)};
+    // Whole sums, magnitudes included, where the four-lane path does not run.
+    return {sumsOneAtATime(times, first, u), sumsOneAtATime(times, second, v)};
 }
 
 void powersOf(double base, std::span<const double> exponents, std::span<double> powers) {

@@ -33,13 +33,11 @@ DiscountedSums discountedSums(std::span<const double> times, std::span<const dou
                               double u);
 
 // discountedSums of two legs of flows at the same times, the first at u and the
-// second at v, each value and slope bit for bit what it would be alone, the
-// magnitudes not summed (0); faster than one after the other.
+// second at v, each value and slope bit for bit what it would be alone; the
+// magnitudes are left out (0) on the four-lane path. Faster than one after the
+// other.
 std::pair<DiscountedSums, DiscountedSums>
 discountedSumsOfTwo(std::span<const double> times, std::span<const double> first, double u,
                     std::span<const double> second, double v);
-
-// Whether discountPowers works four at a time in this process.
-bool discountPowersVectorised();
 
 } // namespace renditor

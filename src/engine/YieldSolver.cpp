@@ -20,9 +20,13 @@ struct Valuation {
     double derivative; // with respect to x, not u
 };
 
-Valuation evaluate(std::span<const double> t, std::span<const double> f, double x) {
-    const DiscountedSums sums = discountedSums(t, f, std::log(x));
+// The valuation at x from the sums at ln x.
+Valuation valuationOf(const DiscountedSums& sums, std::span<const double> f, double x) {
     return {sums.value + f[0], sums.slope / x};
+}
+
+Valuation evaluate(std::span<const double> t, std::span<const double> f, double x) {
+    return valuationOf(discountedSums(t, f, std::log(x)), f, x);
 }
 
 double valueAtLog(std::span<const double> t, std::span<const double> f, double u) {
@@ -70,9 +74,6 @@ public:
         m_x = next;
         m_over = false;
     }
-
-    // The x it converged to, once it is over.
-    std::optional<double> root() const { return m_root; }
 
     // Runs it to its end alone.
     std::optional<double> finish(std::span<const double> t, std::span<const double> f) {
@@ -216,8 +217,8 @@ SolveYields(std::span<const double> times, std::span<const double> first,
     while (a && b && a->wantsValuation() && b->wantsValuation()) {
         const auto [sa, sb] =
             discountedSumsOfTwo(times, first, std::log(a->x()), second, std::log(b->x()));
-        a->step({sa.value + first[0], sa.slope / a->x()});
-        b->step({sb.value + second[0], sb.slope / b->x()});
+        a->step(valuationOf(sa, first, a->x()));
+        b->step(valuationOf(sb, second, b->x()));
     }
     return {yieldAfter(a ? a->finish(times, first) : std::nullopt, times, first),
             yieldAfter(b ? b->finish(times, second) : std::nullopt, times, second)};

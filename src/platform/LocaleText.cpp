@@ -1,6 +1,7 @@
 #include "LocaleText.h"
 
 #include "common/Rounding.h"
+#include "platform/TextEncoding.h"
 
 #include <QLocale>
 #include <array>
@@ -527,9 +528,7 @@ char* writeNumberText(char* out, double value) {
 }
 
 void appendNumberText(std::string& out, double value) {
-    const std::size_t start = out.size();
-    out.resize(start + numberTextBound());
-    out.resize(static_cast<std::size_t>(writeNumberText(out.data() + start, value) - out.data()));
+    appendWritten(out, numberTextBound(), [&](char* at) { return writeNumberText(at, value); });
 }
 
 QString numberText(double value) {
@@ -569,9 +568,7 @@ char* writeDateText(char* out, Date date) {
 }
 
 void appendDateText(std::string& out, Date date) {
-    const std::size_t start = out.size();
-    out.resize(start + dateTextBound());
-    out.resize(static_cast<std::size_t>(writeDateText(out.data() + start, date) - out.data()));
+    appendWritten(out, dateTextBound(), [&](char* at) { return writeDateText(at, date); });
 }
 
 QString dateText(Date date) {

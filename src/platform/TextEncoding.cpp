@@ -117,9 +117,7 @@ QString xmlSafe(QString text) {
 }
 
 void appendXmlText(std::string& out, QStringView text) {
-    const std::size_t start = out.size();
-    out.resize(start + xmlTextBound(text));
-    out.resize(static_cast<std::size_t>(writeXmlText(out.data() + start, text) - out.data()));
+    appendWritten(out, xmlTextBound(text), [&](char* at) { return writeXmlText(at, text); });
 }
 
 char* writeXmlText(char* out, QStringView text) {

@@ -26,6 +26,15 @@ QByteArray encodeWindows1252(QStringView text);
 // `text` with every character that XML 1.0 cannot carry replaced by U+FFFD.
 QString xmlSafe(QString text);
 
+// Appends to `out` what write(char* at) writes there, given room for `bound`
+// bytes; write returns the end of what it wrote. The append forms of the
+// writers at a cursor.
+template <typename Write> void appendWritten(std::string& out, std::size_t bound, Write write) {
+    const std::size_t start = out.size();
+    out.resize(start + bound);
+    out.resize(static_cast<std::size_t>(write(out.data() + start) - out.data()));
+}
+
 // `text` appended to `out` in UTF-8 as XML character data: "&", "<" and ">" as
 // entities, every character XML 1.0 cannot carry as U+FFFD, as xmlSafe does.
 void appendXmlText(std::string& out, QStringView text);
