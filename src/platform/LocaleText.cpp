@@ -628,10 +628,6 @@ QString formatTimestamp(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-Date today() {
-    return fromQDate(QDate::currentDate());
-}
-
 Date fromQDate(QDate date) {
     if (!date.isValid())
         return Date{};

@@ -87,8 +87,6 @@ char* writeDateText(char* out, Date date);
 // "yyyymmddhhmmss" of a local date and time.
 QString formatTimestamp(const QDateTime& moment);
 
-Date today();
-
 Date fromQDate(QDate date);
 
 } // namespace renditor

@@ -4,6 +4,7 @@
 #include "common/Version.h"
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
+#include "platform/Clock.h"
 #include "platform/FileWriting.h"
 #include "platform/InputRules.h"
 #include "platform/LocaleText.h"

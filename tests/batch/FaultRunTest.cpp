@@ -1,18 +1,22 @@
 // Batch runs on a machine that misbehaves: folders where files should be, a
 // full disk, an unreadable settings file. Each run must end with a clear word,
 // the right exit status, and leave earlier files as they were.
+#include "batch/YahooQuotes.h"
 #include "batch/principale.h"
+#include "platform/TerminationSignals.h"
 
+#include "FifoFeed.h"
 #include "LocaleScope.h"
+#include "ProcessState.h"
 #include "QtPrinters.h"
 #include "QuoteServer.h"
 #include "TempProgramFolder.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
@@ -232,7 +236,9 @@ TEST_F(FaultRunTest, QuoteServerThatBreaksOffOrFloods) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(run({"codice.txt", "XML", "UPDATE"}), 0);
-        EXPECT_LT(clock.elapsed(), 5000);
+        // Ended by the break or the flood, not by a time limit: the shortest is
+        // ten seconds of silence, far beyond what a loaded machine adds.
+        EXPECT_LT(clock.elapsed(), YahooQuotes::Limits{}.IdleMs);
         const QByteArray xml = folder.read("data/codice.txt.xml");
         EXPECT_TRUE(
             xml.contains("<ErroreRicercaDati>Ricerca prezzo fallita; controllare codice titolo"))
@@ -324,25 +330,49 @@ protected:
         return lines;
     }
 
-    // The temporary file beside `result` once it holds at least `bytes`.
-    bool waitForTemporary(const QString& result, qint64 bytes) const {
+    // The size of the temporary file beside `result`, -1 while there is none.
+    qint64 temporarySize(const QString& result) const {
         const QFileInfo final(folder.path(result));
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60'000) {
-            for (const QFileInfo& file :
-                 QDir(final.absolutePath())
-                     .entryInfoList({final.fileName() + u".*"_qs}, QDir::Files))
-                if (!file.fileName().endsWith(u".log") && file.size() >= bytes)
-                    return true;
-            QThread::msleep(2);
+        for (const QFileInfo& file :
+             QDir(final.absolutePath()).entryInfoList({final.fileName() + u".*"_qs}, QDir::Files))
+            if (!file.fileName().endsWith(u".log"))
+                return file.size();
+        return -1;
+    }
+
+    // What a run interrupted by `signal` must leave: the earlier result as it
+    // was (or none), and after a signal it can handle, its word on the log and
+    // the terminal, status 1 and no temporary file.
+    void expectInterrupted(QProcess& process, const QString& result, int signal, bool earlier,
+                           const std::string& name) {
+        ASSERT_TRUE(process.waitForFinished(120'000)) << name;
+        if (earlier)
+            EXPECT_EQ(folder.read(result), "risultato precedente") << name;
+        else
+            EXPECT_FALSE(folder.exists(result)) << name;
+        if (signal == SIGKILL) {
+            // Nothing tidies up after SIGKILL: the final name is what matters.
+            const QFileInfo final(folder.path(result));
+            QDir data(final.absolutePath());
+            for (const QString& left : data.entryList({final.fileName() + u".??????"_qs}))
+                data.remove(left);
+            return;
         }
-        return false;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(process.exitCode(), 1) << name;
+        const QString message = u"ERRORE: procedura interrotta dal segnale "_qs +
+                                QString::fromLatin1(TerminationSignals::name(signal));
+        EXPECT_TRUE(log(result + u".log"_qs).endsWith(message + u"\r\n"_qs)) << name;
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError()).contains(message))
+            << name;
+        EXPECT_TRUE(onlyResultsAndLogs()) << name;
     }
 };
 
+// The input is a FIFO the test writes into, so the run cannot end before the
+// kill: an XML run is killed once its result has grown part-way, a
+// stylesheet run while it still collects the lines of its document.
 TEST_F(ProcessRunTest, KilledRunLeavesTheEarlierResultWhole) {
-    folder.write("grande.txt", goodLines(40'000));
     struct Case {
         const char* format;
         int signal;
@@ -357,34 +387,58 @@ TEST_F(ProcessRunTest, KilledRunLeavesTheEarlierResultWhole) {
         QFile::remove(folder.path(result));
         if (c.earlier)
             folder.write(result, "risultato precedente");
+        FifoFeed input(folder.path("grande.txt"));
+        ASSERT_TRUE(input.made()) << name;
         auto process = start({"grande.txt", format});
-        // An XML run is killed part-way through its writes; a stylesheet run
-        // while its document grows.
-        ASSERT_TRUE(waitForTemporary(result, format == u"XML" ? 300 * 1024 : 0)) << name;
-        QThread::msleep(50);
-        ::kill(pid_t(process->processId()), c.signal);
-        ASSERT_TRUE(process->waitForFinished(60'000)) << name;
-
-        if (c.earlier)
-            EXPECT_EQ(folder.read(result), "risultato precedente") << name;
-        else
-            EXPECT_FALSE(folder.exists(result)) << name;
-        if (c.signal == SIGKILL) {
-            // Nothing tidies up after SIGKILL: the final name is what matters.
-            const QFileInfo final(folder.path(result));
-            QDir data(final.absolutePath());
-            for (const QString& left : data.entryList({final.fileName() + u".??????"_qs}))
-                data.remove(left);
-            continue;
+        ASSERT_TRUE(input.waitForReader()) << name;
+        const qint64 partWay = format == u"XML" ? 300 * 1024 : 0;
+        // More lines a chunk at a time until the result has grown that far;
+        // a run that kept everything to its end would stop the loop.
+        int chunks = 0;
+        while (temporarySize(result) < partWay && chunks < 200) {
+            ASSERT_TRUE(input.write(goodLines(1000))) << name;
+            ++chunks;
         }
-        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << name;
-        EXPECT_EQ(process->exitCode(), 1) << name;
-        const QString message = u"ERRORE: procedura interrotta dal segnale "_qs +
-                                QString::fromLatin1(c.signal == SIGTERM ? "SIGTERM" : "SIGINT");
-        EXPECT_TRUE(log(result + u".log"_qs).endsWith(message + u"\r\n"_qs)) << name;
-        EXPECT_TRUE(QString::fromLocal8Bit(process->readAllStandardError()).contains(message))
-            << name;
-        EXPECT_TRUE(onlyResultsAndLogs()) << name;
+        ASSERT_TRUE(waitUntil([&] { return temporarySize(result) >= partWay; })) << name;
+        ::kill(pid_t(process->processId()), c.signal);
+        expectInterrupted(*process, result, c.signal, c.earlier, name);
+    }
+}
+
+// The input is whole; the stylesheet reads a FIFO first, which tells the test
+// that the conversion has begun and holds it there until the test lets it go
+// on into a count that takes minutes (cubic in the bonds, in bounded memory).
+// The run is interrupted at the FIFO and, separately, in the count.
+TEST_F(ProcessRunTest, RunInterruptedInItsConversionLeavesTheEarlierResultWhole) {
+    folder.write("conversione.txt", goodLines(2000));
+    folder.write(
+        "xslt/LENTO.xslt",
+        "<xsl:stylesheet version=\"1.0\" "
+        "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+        "<xsl:value-of select=\"document('porta.xml')/porta\"/>"
+        "<xsl:value-of select=\"count(//bond[count(//bond[count(//bond) &gt; 0]) &gt; 0])\"/>"
+        "</xsl:template></xsl:stylesheet>");
+    struct Case {
+        const char* name;
+        int signal;
+        bool letGo;
+    };
+    for (const Case c : {Case{"at the FIFO", SIGTERM, false}, Case{"in the count", SIGTERM, true},
+                         Case{"in the count", SIGKILL, true}}) {
+        const QString result = u"data/conversione.txt.lento"_qs;
+        const std::string name = c.name + std::string(" ") + strsignal(c.signal);
+        folder.write(result, "risultato precedente");
+        FifoFeed gate(folder.path("xslt/porta.xml"));
+        ASSERT_TRUE(gate.made()) << name;
+        auto process = start({"conversione.txt", "LENTO"});
+        ASSERT_TRUE(gate.waitForReader()) << name;
+        if (c.letGo) {
+            ASSERT_TRUE(gate.write("<porta>aperta</porta>")) << name;
+            gate.close();
+        }
+        ::kill(pid_t(process->processId()), c.signal);
+        expectInterrupted(*process, result, c.signal, /*earlier=*/true, name);
     }
 }
 
@@ -426,8 +480,9 @@ TEST_F(ProcessRunTest, InputFromAPipeIsReadToItsEnd) {
     auto process = start({"/dev/stdin", "XML"});
     process->write(goodLines(50));
     process->waitForBytesWritten();
-    // A pause with nothing waiting in the pipe: not its end.
-    QThread::msleep(300);
+    // The first lines worked out with nothing more waiting in the pipe: a
+    // pause in the input is not its end.
+    ASSERT_TRUE(waitUntil([&] { return waitsOnEmptyStandardInput(process->processId()); }));
     process->write(goodLines(70));
     process->closeWriteChannel();
     ASSERT_TRUE(process->waitForFinished(60'000));

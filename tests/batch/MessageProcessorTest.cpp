@@ -4,6 +4,7 @@
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
+#include "TodayScope.h"
 
 #include <QString>
 #include <QStringList>
@@ -286,6 +287,7 @@ TEST(MessageProcessorTest, FileLinesGiveTheElementsOfTheirText) {
 
 TEST(MessageProcessorTest, RefreshUsesTodayOnGoodLinesOnly) {
     LocaleScope locale("en_US"); // month first, as every other date of the element
+    const TodayScope fixed(Date::fromYmd(2026, 12, 26).value());
     const Date now = today();
     MessageProcessor p;
     // No code: no lookup and no lookup error.
@@ -306,6 +308,7 @@ TEST(MessageProcessorTest, RefreshUsesTodayOnGoodLinesOnly) {
 
 TEST(MessageProcessorTest, RefreshedLinesAreCheckedAtTodaysDate) {
     LocaleScope locale("it_IT");
+    const TodayScope fixed(Date::fromYmd(2026, 12, 26).value());
     const Date now = today();
     const QString lastYear = dateText(now.addYears(-1));
     const QString nextYear = dateText(now.addYears(1));

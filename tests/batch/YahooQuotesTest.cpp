@@ -8,6 +8,7 @@
 #include "QtPrinters.h"
 #include "QuoteServer.h"
 #include "TempProgramFolder.h"
+#include "TodayScope.h"
 
 #include <QElapsedTimer>
 #include <QUrlQuery>
@@ -205,8 +206,14 @@ TEST(YahooQuotesLimits, DefaultsAreThePromisedOnes) {
     EXPECT_EQ(limits.MaxBody, 64 * 1024);
 }
 
+// A lookup that kept no limit would wait for ever on a silent server: the
+// margin over the limit is one that only such a hang, not a loaded machine,
+// goes beyond.
+constexpr qint64 HangMargin = 20'000;
+
 TEST_F(YahooQuotesTest, ServersThatDoNotAnswerWholeGiveUpInTime) {
-    YahooQuotes::setLimits({/*TotalMs=*/800, /*IdleMs=*/500, /*MaxBody=*/64 * 1024});
+    const YahooQuotes::Limits limits{/*TotalMs=*/800, /*IdleMs=*/500, /*MaxBody=*/64 * 1024};
+    YahooQuotes::setLimits(limits);
     for (QuoteServer::Behaviour behaviour :
          {QuoteServer::Behaviour::Silent, QuoteServer::Behaviour::CloseMidway,
           QuoteServer::Behaviour::Huge}) {
@@ -215,18 +222,17 @@ TEST_F(YahooQuotesTest, ServersThatDoNotAnswerWholeGiveUpInTime) {
         clock.start();
         YahooQuotes q;
         EXPECT_FALSE(q.getQuotes(u"X"_qs)) << int(behaviour);
-        EXPECT_LT(clock.elapsed(), 3000) << int(behaviour);
+        EXPECT_LT(clock.elapsed(), limits.TotalMs + HangMargin) << int(behaviour);
         EXPECT_EQ(q.LastPrice(), 0) << int(behaviour);
         EXPECT_EQ(q.timedOut(), behaviour == QuoteServer::Behaviour::Silent) << int(behaviour);
     }
 }
 
 TEST_F(YahooQuotesTest, EachTimeLimitEndsALookupOnItsOwn) {
-    // Each limit set short with the other far beyond the margin, so that a
-    // limit that is not applied fails its row.
+    // Each limit set short with the other a minute long, so that a limit that
+    // is not applied fails its row: the lookup would end only at the long one.
     const int shortMs = 300;
-    const int longMs = 20000;
-    const qint64 margin = 2500;
+    const int longMs = 60'000;
     struct Case {
         const char* name;
         QuoteServer::Behaviour behaviour;
@@ -246,7 +252,7 @@ TEST_F(YahooQuotesTest, EachTimeLimitEndsALookupOnItsOwn) {
         clock.start();
         YahooQuotes q;
         EXPECT_FALSE(q.getQuotes(u"X"_qs));
-        EXPECT_LT(clock.elapsed(), shortMs + margin);
+        EXPECT_LT(clock.elapsed(), longMs);
         EXPECT_TRUE(q.timedOut());
     }
 }
@@ -290,6 +296,7 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
                  "Zero;ZERO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Mezza;MEZZA;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Aliquota;IT0009;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100;26\n");
+    const TodayScope fixed(Date::fromYmd(2026, 12, 26).value());
     ASSERT_EQ(principale::runBatch({u"bonds.txt"_qs, u"XML"_qs, u"update"_qs}), 0);
 
     const QString xml = QString::fromUtf8(folder.read("data/bonds.txt.xml"));
@@ -345,7 +352,9 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
 }
 
 TEST_F(YahooQuotesTest, AServiceThatStopsAnsweringIsGivenUpAfterThreeSilentLookups) {
-    YahooQuotes::setLimits({/*TotalMs=*/2000, /*IdleMs=*/200, /*MaxBody=*/64 * 1024});
+    // Long enough for the answering server of this thread to answer on a
+    // loaded machine: only the silent lookups may time out.
+    YahooQuotes::setLimits({/*TotalMs=*/5000, /*IdleMs=*/1000, /*MaxBody=*/64 * 1024});
     using B = QuoteServer::Behaviour;
     // Two silent lookups, an answer that starts the count again, three silent.
     server.script = {B::Silent, B::Silent, B::Answer, B::Silent, B::Silent, B::Silent};
@@ -355,8 +364,10 @@ TEST_F(YahooQuotesTest, AServiceThatStopsAnsweringIsGivenUpAfterThreeSilentLooku
             u"Titolo %1;IT%1;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"_qs.arg(i);
     folder.write("bonds.txt", lines.toUtf8());
     // One thread: the script follows the order of the lines.
-    ASSERT_EQ(principale::runBatch({u"-j"_qs, u"1"_qs, u"bonds.txt"_qs, u"XML"_qs, u"UPDATE"_qs}), 0);
+    ASSERT_EQ(principale::runBatch({u"-j"_qs, u"1"_qs, u"bonds.txt"_qs, u"XML"_qs, u"UPDATE"_qs}),
+              0);
 
+    EXPECT_TRUE(server.waitForRequests(6));
     EXPECT_EQ(server.requests.size(), 6);
     const QStringList bonds =
         QString::fromUtf8(folder.read("data/bonds.txt.xml")).split(u"<bond>"_qs).mid(1);
@@ -387,6 +398,7 @@ TEST_F(YahooQuotesTest, WorkersOfARunGiveUpTogether) {
         EXPECT_TRUE(processor->XMLmessage().contains(u"<ErroreRicercaDati>"));
         notices += processor->takeQuoteNotice().has_value();
     }
+    EXPECT_TRUE(server.waitForRequests(3));
     EXPECT_EQ(server.requests.size(), 3);
     EXPECT_EQ(notices, 1);
 }

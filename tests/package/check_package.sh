@@ -117,7 +117,8 @@ grep -q "foglio dell'utente: 11" "$data/bonds.txt.html" || fail "foglio dell'ute
 # The settings file of the user: the quote service's address the batch reads for UPDATE.
 "$build/tests/quote_stub" >"$tmp/stub" &
 stub_pid=$!
-for _ in $(seq 50); do [ -s "$tmp/stub" ] && break; sleep 0.1; done
+# A bounded poll: only a stub that never starts reaches its minute.
+for _ in $(seq 600); do [ -s "$tmp/stub" ] && break; sleep 0.1; done
 address="$(head -n1 "$tmp/stub")"
 [ -n "$address" ] || fail "il servizio di prova non parte"
 mkdir -p "$home/.config/renditor"

@@ -1,4 +1,5 @@
 #include "platform/LocaleText.h"
+#include "platform/Clock.h"
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
@@ -6,6 +7,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 using namespace renditor;
 
@@ -170,7 +172,22 @@ TEST(LocaleTextTest, DatesAreWrittenWithAFourDigitYear) {
 TEST(LocaleTextTest, QtDatesMapOntoTheSerialScale) {
     EXPECT_EQ(fromQDate(QDate(2006, 7, 24)), ymd(2006, 7, 24));
     EXPECT_EQ(fromQDate(QDate(1899, 12, 30)), Date());
-    EXPECT_EQ(today(), fromQDate(QDate::currentDate()));
+}
+
+// The system clock answers unless a test has set the day; a day set is the
+// answer on every thread until it is reset.
+TEST(LocaleTextTest, TodayIsTheSystemClocksUnlessSet) {
+    const Date before = fromQDate(QDate::currentDate());
+    const Date read = today();
+    const Date after = fromQDate(QDate::currentDate());
+    EXPECT_TRUE(read == before || read == after);
+
+    Clock::setToday(ymd(2024, 2, 29));
+    Date onAnotherThread;
+    std::thread([&] { onAnotherThread = today(); }).join();
+    EXPECT_EQ(onAnotherThread, ymd(2024, 2, 29));
+    Clock::reset();
+    EXPECT_NE(today(), ymd(2024, 2, 29));
 }
 
 } // namespace

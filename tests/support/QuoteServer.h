@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -52,6 +54,17 @@ public:
     bool keepAlive = false;
     QList<QByteArray> requests; // request lines as received
     int connections = 0;
+
+    // Serves this thread's events until `count` requests have come in: a
+    // lookup that gave up on a silent server may have gone before the server
+    // read its request. The bound is one that only a lost request reaches.
+    bool waitForRequests(qsizetype count) {
+        QElapsedTimer clock;
+        clock.start();
+        while (requests.size() < count && clock.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return requests.size() >= count;
+    }
 
 private:
     void accept() {

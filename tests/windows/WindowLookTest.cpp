@@ -247,7 +247,7 @@ TEST_F(WindowLookTest, NoTextIsCutOff) {
     for (const Case& c : cases) {
         std::unique_ptr<QWidget> window = c.open();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << c.name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 60000)) << c.name;
         const QStringList found = problems(window.get());
         EXPECT_TRUE(found.isEmpty()) << c.name << ":\n" << found.join(u'\n').toStdString();
         window->close();
@@ -331,7 +331,7 @@ TEST(WindowPlacement, AWindowIsMovedInsideTheAreaTopFirst) {
 TEST_F(WindowLookTest, EveryWindowOpensInsideTheScreen) {
     frmMain main;
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 60000));
     const QRect area = main.screen()->availableGeometry();
     EXPECT_TRUE(area.contains(main.frameGeometry().topLeft()));
     if (main.width() <= area.width() && main.height() <= area.height()) {
@@ -340,7 +340,7 @@ TEST_F(WindowLookTest, EveryWindowOpensInsideTheScreen) {
 
     frmAbout about(&main);
     about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, 60000));
     EXPECT_TRUE(area.contains(about.frameGeometry().topLeft()));
     about.close();
 

@@ -8,6 +8,7 @@
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
+#include "TodayScope.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -54,6 +55,7 @@ TEST_F(frmMainInputAidsTest, DoubleClicksFillTheUsualValues) {
     EXPECT_EQ(window.txtValoreNominale->text(), u"1000");
     QTest::mouseDClick(window.txtPrezzoRimborso, Qt::LeftButton);
     EXPECT_EQ(window.txtPrezzoRimborso->text(), u"100");
+    const TodayScope fixed(Date::fromYmd(2026, 12, 26).value());
     QTest::mouseDClick(window.txtDataOperazione, Qt::LeftButton);
     EXPECT_EQ(window.txtDataOperazione->text(), dateText(today()));
     QTest::mouseDClick(window.txtPrezzoOperazione, Qt::LeftButton);

@@ -60,7 +60,7 @@ protected:
     frmMainTest() : m_locale("it_IT") {
         window.show();
         window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     }
 
     void type(const Typed& fields) {
@@ -146,7 +146,7 @@ TEST_F(frmMainTest, TypicalRequestUnderAnEnglishLocale) {
     QTest::keyClick(window.txtPrezzoRimborso, Qt::Key_C,
                     Qt::AltModifier); // the caption's accelerator
     // A button's accelerator shows the press before it clicks.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !text("txtYTMN").isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text("txtYTMN").isEmpty(); }, 60000));
     EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
     EXPECT_EQ(text("txtYTMN"), u"3.9539");
     EXPECT_EQ(text("txtcontrovalore"), u"9984.94");
