@@ -95,8 +95,8 @@ TEST(MessageProcessorTest, ExampleLineCalculatedUnderAnItalianLocale) {
                                    "<YieldToMaturityLordo>0,0433849</YieldToMaturityLordo>\n"
                                    "<YieldToMaturityNetto>0,0376444</YieldToMaturityNetto>\n"
                                    "<TimeToMaturity>6,890411</TimeToMaturity>\n"
-                                   "<Duration>6,0191818</Duration>\n"
-                                   "<ModifiedDuration>5,769</ModifiedDuration>\n"
+                                   "<Duration>5,9774539</Duration>\n"
+                                   "<ModifiedDuration>5,729</ModifiedDuration>\n"
                                    "</bond>\n"));
 }
 

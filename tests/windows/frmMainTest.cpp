@@ -131,8 +131,8 @@ TEST_F(frmMainTest, TypicalRequestUnderAnItalianLocale) {
     EXPECT_EQ(text("txtYTML"), u"4,6064");
     EXPECT_EQ(text("txtYTMN"), u"3,9539");
     EXPECT_EQ(text("txtTTM"), u"2,6055");
-    EXPECT_EQ(text("txtDuration"), u"2,5035");
-    EXPECT_EQ(text("txtMduration"), u"2,393");
+    EXPECT_EQ(text("txtDuration"), u"2,461");
+    EXPECT_EQ(text("txtMduration"), u"2,353");
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_FALSE(folder.exists("FlussiDiCassa.html"));
 }
