@@ -280,7 +280,7 @@ double Bond::ComputeDuration(std::optional<double> yieldLordo) const {
     if (!yieldLordo)
         return 0.0;
     const DiscountedSums sums =
-        discountedSums(TempiFlussi, FlussiLordi, finite(-std::log1p(*yieldLordo)));
+        discountedValueAndSlope(TempiFlussi, FlussiLordi, finite(-std::log1p(*yieldLordo)));
     return divide(sums.slope, sums.value, CalculationFailure::ValoreFuoriScala);
 }
 

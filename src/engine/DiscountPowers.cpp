@@ -506,9 +506,12 @@ addPacked(PackedSums<WithMagnitude>& sums, const double* t, const double* f, std
 }
 
 // The same sums in the same order as a plain loop.
+template <bool WithMagnitude>
 __attribute__((target("avx2,fma"))) DiscountedSums
 sumsFourAtATime(std::span<const double> times, std::span<const double> flows, double u) {
-    PackedSums<true> sums{.magnitude = std::fabs(flows[0])};
+    PackedSums<WithMagnitude> sums;
+    if constexpr (WithMagnitude)
+        sums.magnitude = std::fabs(flows[0]);
     const double* t = times.data();
     const double* f = flows.data();
     std::size_t j = 1;
@@ -591,7 +594,16 @@ DiscountedSums discountedSums(std::span<const double> times, std::span<const dou
                               double u) {
 #if RENDITOR_FOUR_AT_A_TIME
     if (fourAtATime())
-        return sumsFourAtATime(times, flows, u);
+        return sumsFourAtATime<true>(times, flows, u);
+#endif
+    return sumsOneAtATime(times, flows, u);
+}
+
+DiscountedSums discountedValueAndSlope(std::span<const double> times, std::span<const double> flows,
+                                       double u) {
+#if RENDITOR_FOUR_AT_A_TIME
+    if (fourAtATime())
+        return sumsFourAtATime<false>(times, flows, u);
 #endif
     return sumsOneAtATime(times, flows, u);
 }

@@ -32,6 +32,11 @@ struct DiscountedSums {
 DiscountedSums discountedSums(std::span<const double> times, std::span<const double> flows,
                               double u);
 
+// discountedSums less the magnitude (0 on the four-lane path), for a caller
+// that only weighs the flows, such as the duration: faster.
+DiscountedSums discountedValueAndSlope(std::span<const double> times, std::span<const double> flows,
+                                       double u);
+
 // discountedSums of two legs of flows at the same times, the first at u and the
 // second at v, each value and slope bit for bit what it would be alone; the
 // magnitudes are left out (0) on the four-lane path. Faster than one after the

@@ -90,7 +90,6 @@ TEST(DiscountPowersTest, PowersOfABaseEqualTheLibraryPowBitForBit) {
     }
 }
 
-// The sums a plain loop over the flows makes, in its order.
 // The sums a plain loop over the flows makes, in its order, for one leg and
 // for two side by side.
 TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
@@ -120,6 +119,12 @@ TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
             EXPECT_EQ(bitsOf(sums.value), bitsOf(expected.value)) << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(sums.slope), bitsOf(expected.slope)) << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(sums.magnitude), bitsOf(expected.magnitude))
+                << size << " flussi, u = " << u;
+            // Without the magnitude, as the duration takes them.
+            const DiscountedSums weighed = discountedValueAndSlope(times, flows, u);
+            EXPECT_EQ(bitsOf(weighed.value), bitsOf(expected.value))
+                << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(weighed.slope), bitsOf(expected.slope))
                 << size << " flussi, u = " << u;
             // The other leg at another rate, on the fast path or not.
             const double v = u == 0.0 ? 40.0 : -u / 3;
