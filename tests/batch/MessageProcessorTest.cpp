@@ -2,6 +2,7 @@
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 
+#include "BondRefusals.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 
@@ -201,6 +202,20 @@ TEST(MessageProcessorTest, MessagesOfBadLines) {
         EXPECT_EQ(p.XMLmessage().contains(u"<Errori>"), !c.messages.isEmpty()) << c.line;
         EXPECT_EQ(p.XMLmessage().contains(u"<ControvaloreAcquisto>"), c.messages.isEmpty())
             << c.line;
+    }
+}
+
+// The rows the main window runs too (frmMainTest), with the batch's texts.
+TEST(MessageProcessorTest, TheBondRulesOfBothModes) {
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    for (const BondRefusal& row : bondRefusals()) {
+        SCOPED_TRACE(row.what);
+        QStringList fields = typicalLineFields();
+        fields[row.position] = row.value;
+        p.createXMLMessage(fields.join(u';'), false);
+        EXPECT_EQ(p.errCol, row.batchMessages);
+        EXPECT_EQ(p.XMLmessage().contains(u"<ControvaloreAcquisto>"), row.batchMessages.isEmpty());
     }
 }
 

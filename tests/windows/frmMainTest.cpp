@@ -4,6 +4,7 @@
 #include "engine/Bond.h"
 #include "platform/LocaleText.h"
 
+#include "BondRefusals.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
@@ -215,6 +216,24 @@ TEST_F(frmMainTest, SingleFieldErrors) {
             EXPECT_TRUE(desktop.boxes[0].text.startsWith(
                 u"Sono stati rilevati %1 errori in fase di validazione degli input\r\n"_qs.arg(
                     c.expected.size())));
+        }
+    }
+}
+
+// The rows the batch runs too (MessageProcessorTest), with the window's texts.
+TEST_F(frmMainTest, TheBondRulesOfBothModes) {
+    for (const BondRefusal& row : bondRefusals()) {
+        SCOPED_TRACE(row.what);
+        Typed fields = typicalRequest();
+        fields[QString::fromLatin1(row.control)] = row.value;
+        desktop.boxes.clear();
+        window.txtYTMN->clear();
+        type(fields);
+        calculate();
+        EXPECT_EQ(messages(), row.windowMessages);
+        EXPECT_EQ(text("txtYTMN").isEmpty(), !row.windowMessages.isEmpty());
+        if (row.windowMessages.isEmpty()) {
+            EXPECT_TRUE(desktop.boxes.isEmpty());
         }
     }
 }
