@@ -275,17 +275,20 @@ void MessageProcessor::readFields(std::span<const QStringView> fields, ParsedLin
     line.codice = fields[1];
     line.dataEmissione =
         check.date(fields[2], u"Data Emissione non valorizzata", u"Data Emissione non corretta");
-    line.prezzoEmissione = check
-                               .number(fields[3], u"Prezzo di emissione non valorizzato",
-                                       u"Prezzo di emissione non corretto")
-                               .value_or(0);
-    line.tassoPercento =
-        check.number(fields[4], u"Tasso cedolare non valorizzato", u"Tasso cedolare non corretto")
+    // Each number's range is InputRules', as the window's; a value outside it
+    // gets the field's "non corretto" message.
+    line.prezzoEmissione =
+        check
+            .number(fields[3], u"Prezzo di emissione non valorizzato",
+                    u"Prezzo di emissione non corretto", InputRules::issuePriceAccepted)
             .value_or(0);
+    line.tassoPercento = check
+                             .number(fields[4], u"Tasso cedolare non valorizzato",
+                                     u"Tasso cedolare non corretto", InputRules::couponRateAccepted)
+                             .value_or(0);
     line.periodicita = check.frequency(fields[5]).value_or(0);
     line.dataOperazione =
         check.date(fields[6], u"Data operazione non valorizzata", u"Data operazione non corretta");
-    // The window's rule: a price of zero or below is refused with the same message.
     line.prezzoOperazione =
         check
             .number(fields[7], u"Prezzo operazione non valorizzato",
@@ -299,7 +302,8 @@ void MessageProcessor::readFields(std::span<const QStringView> fields, ParsedLin
         check.date(fields[9], u"Data rimborso non valorizzata", u"Data rimborso non corretta");
     line.prezzoRimborso =
         check
-            .number(fields[10], u"Prezzo rimborso non valorizzato", u"Prezzo rimborso non corretto")
+            .number(fields[10], u"Prezzo rimborso non valorizzato", u"Prezzo rimborso non corretto",
+                    InputRules::redemptionPriceAccepted)
             .value_or(0);
     line.aliquotaPercento = m_aliquotaRun;
     if (fields.size() == std::size_t(FieldCountWithRate))

@@ -6,7 +6,6 @@
 #include "engine/YieldSolver.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <type_traits>
@@ -266,28 +265,23 @@ void Bond::appendEventi() {
                      Tasse);
 }
 
-// Gross flows discounted at the coupon rate and weighted by time, per 100 of nominal.
-double Bond::ComputeDuration() const {
-    const double perHundred = static_cast<double>(m_valoreNominale) / 100;
-    if (perHundred == 0.0)
+// The Macaulay duration at the gross yield y: each later gross flow's time
+// weighted by its present value,
+//
+//     sum over j >= 1 of t[j] F[j] (1 + y)^(-t[j]) / sum over j >= 1 of F[j] (1 + y)^(-t[j]),
+//
+// the figure market tools and the exchange publish. Both sums come from one
+// pass of the yield search's powers, taken at the final yield. With no gross
+// yield there is no duration either: 0, as the yield shows.
+double Bond::ComputeDuration(std::optional<double> yieldLordo) const {
+    // A purchase of no nominal has no flows to weigh.
+    if (m_valoreNominale == 0)
         throw CalculationError(CalculationFailure::ValoreNominaleZero);
-    double duration = 0.0;
-    // The compounding factors (1 + rate)^t a block at a time: pow's logarithm of
-    // the base is then taken once, not once a flow.
-    std::array<double, 64> discounts;
-    const std::span<const double> times(TempiFlussi);
-    for (std::size_t first = 1; first < times.size(); first += discounts.size()) {
-        const std::size_t count = std::min(discounts.size(), times.size() - first);
-        powersOf(1 + m_tassoCedolare, times.subspan(first, count),
-                 std::span(discounts).first(count));
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t j = first + i;
-            duration += divide(FlussiLordi[j] / perHundred * TempiFlussi[j], discounts[i],
-                               CalculationFailure::ValoreFuoriScala) /
-                        100;
-        }
-    }
-    return finite(duration);
+    if (!yieldLordo)
+        return 0.0;
+    const DiscountedSums sums =
+        discountedValueAndSlope(TempiFlussi, FlussiLordi, finite(-std::log1p(*yieldLordo)));
+    return divide(sums.slope, sums.value, CalculationFailure::ValoreFuoriScala);
 }
 
 void Bond::Calculate() {
@@ -323,7 +317,7 @@ void Bond::Calculate() {
     m_yieldToMaturityNetto = netto.value_or(0.0);
     m_yieldToMaturityLordo = lordo.value_or(0.0);
 
-    m_duration = ComputeDuration();
+    m_duration = ComputeDuration(lordo);
     m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityLordo)), 3);
 }
 

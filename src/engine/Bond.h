@@ -4,6 +4,7 @@
 #include "engine/Evento.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -97,7 +98,7 @@ private:
                       std::int16_t segno, double valore, const std::string& tipo);
     void appendEventi();
     int couponCount() const;
-    double ComputeDuration() const;
+    double ComputeDuration(std::optional<double> yieldLordo) const;
 
     // Inputs.
     Date m_dataEmissione;

@@ -10,9 +10,9 @@ namespace renditor {
 enum class CalculationFailure {
     PrezzoOperazioneZero,         // the current yields divide by the trade price
     DataOperazioneUgualeRimborso, // the adjusted current yield divides by the years left
-    ValoreNominaleZero,           // the duration divides by the nominal
+    ValoreNominaleZero,           // a purchase of nothing: no flows for the duration to weigh
     DataEmissioneUgualeRimborso,  // the issue-discount credit divides by the bond's life
-    ValoreFuoriScala,             // an amount overflowed (absurd magnitudes, a rate of -100 %)
+    ValoreFuoriScala,             // an amount overflowed (absurd magnitudes)
 };
 
 // The Italian reason shown to the user after "Calcolo non eseguibile: ".

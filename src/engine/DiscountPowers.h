@@ -15,11 +15,6 @@ namespace renditor {
 // another processor), every power comes from std::exp.
 void discountPowers(std::span<const double> times, double u, std::span<double> powers);
 
-// powers[j] = std::pow(base, exponents[j]) for every j, bit for bit what the C
-// library gives, on the same terms as discountPowers; the logarithm of the
-// base, half of pow's work, is taken once for all of them.
-void powersOf(double base, std::span<const double> exponents, std::span<double> powers);
-
 // Sums over the flows F[j] at times t[j] after the first (the price), with
 // p[j] = exp(t[j] u), in the order of the flows as a plain loop adds them:
 // value = sum of F[j] p[j], slope = sum of t[j] F[j] p[j], magnitude = |F[0]|
@@ -31,6 +26,11 @@ struct DiscountedSums {
 };
 DiscountedSums discountedSums(std::span<const double> times, std::span<const double> flows,
                               double u);
+
+// discountedSums less the magnitude (0 on the four-lane path), for a caller
+// that only weighs the flows, such as the duration: faster.
+DiscountedSums discountedValueAndSlope(std::span<const double> times, std::span<const double> flows,
+                                       double u);
 
 // discountedSums of two legs of flows at the same times, the first at u and the
 // second at v, each value and slope bit for bit what it would be alone; the

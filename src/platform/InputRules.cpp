@@ -6,7 +6,19 @@
 
 namespace renditor::InputRules {
 
+bool issuePriceAccepted(double price) {
+    return std::isfinite(price) && price >= 0;
+}
+
+bool couponRateAccepted(double percent) {
+    return std::isfinite(percent) && percent >= 0;
+}
+
 bool tradePriceAccepted(double price) {
+    return std::isfinite(price) && price > 0;
+}
+
+bool redemptionPriceAccepted(double price) {
     return std::isfinite(price) && price > 0;
 }
 

@@ -11,9 +11,21 @@
 // differ, each has its own, named after the place it serves.
 namespace renditor::InputRules {
 
+// The issue price (window and batch): 0 means no issue data, so no issue
+// discount; below zero the discount would exceed the whole redemption.
+bool issuePriceAccepted(double price);
+
+// The annual coupon rate in percent (window and batch): 0 is a zero-coupon
+// bond; a negative rate would have the holder pay the coupons.
+bool couponRateAccepted(double percent);
+
 // The price of the purchase, for a calculation (window and batch): a price of
 // zero or below buys nothing, and every yield would divide by it.
 bool tradePriceAccepted(double price);
+
+// The redemption price (window and batch): at zero or below the bond pays
+// nothing back, and no yield or duration means anything.
+bool redemptionPriceAccepted(double price);
 
 // The price handed to the commission window (window only): zero is accepted,
 // the commission of a purchase still being typed is worked out all the same.
@@ -35,7 +47,8 @@ bool tradeAfterRedemption(Date trade, Date redemption);
 // The batch refuses a trade on the redemption day as well as after it.
 bool tradeOnOrAfterRedemption(Date trade, Date redemption);
 
-// A bond bought before it was issued, or issued after its redemption (batch).
+// A bond bought before it was issued, or issued after its redemption (window
+// and batch).
 bool issueAfter(Date issue, Date other);
 
 } // namespace renditor::InputRules

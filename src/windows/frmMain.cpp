@@ -82,6 +82,12 @@ QString readOut(double value, int decimals) {
     return numberText(RoundHalfEven(value, decimals));
 }
 
+// A number field's text that reads as a number within the field's range.
+bool numberAccepted(const QString& text, bool (*accepted)(double)) {
+    const auto value = readNumber(text);
+    return value && accepted(*value);
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QDialog(parent) {
@@ -274,16 +280,17 @@ QStringList frmMain::checkInputs() const {
 void frmMain::checkIssueData(QStringList& errors) const {
     const QString issueDate = txtDataEmissione->text();
     const QString issuePrice = txtPrezzoEmissione->text();
+    const bool priceAccepted = numberAccepted(issuePrice, InputRules::issuePriceAccepted);
     if (issuePrice.isEmpty() && !issueDate.isEmpty()) {
         errors << QStringLiteral("Prezzo emissione non valorizzato");
         if (!readDate(issueDate))
             errors << QStringLiteral("Data emissione non corretta");
     } else if (!issuePrice.isEmpty() && issueDate.isEmpty()) {
         errors << QStringLiteral("Data emissione non valorizzata");
-        if (!readNumber(issuePrice))
+        if (!priceAccepted)
             errors << QStringLiteral(" Prezzo emissione non corretto");
     } else if (!issuePrice.isEmpty()) {
-        if (!readNumber(issuePrice))
+        if (!priceAccepted)
             errors << QStringLiteral(" Prezzo emissione non corretto");
         if (!readDate(issueDate))
             errors << QStringLiteral("Data emissione non corretta");
@@ -293,7 +300,7 @@ void frmMain::checkIssueData(QStringList& errors) const {
 void frmMain::checkCoupon(QStringList& errors) const {
     if (txtTassoCedolare->text().isEmpty())
         errors << QStringLiteral("Tasso cedolare non valorizzato");
-    else if (!readNumber(txtTassoCedolare->text()))
+    else if (!numberAccepted(txtTassoCedolare->text(), InputRules::couponRateAccepted))
         errors << QStringLiteral("Tasso cedolare non valido");
 
     const QString frequency = cbxPeriodicita->currentText();
@@ -311,10 +318,8 @@ void frmMain::checkTrade(QStringList& errors) const {
 
     if (txtPrezzoOperazione->text().isEmpty()) {
         errors << QStringLiteral("Prezzo operazione non valorizzato");
-    } else {
-        const auto price = readNumber(txtPrezzoOperazione->text());
-        if (!price || !InputRules::tradePriceAccepted(*price))
-            errors << QStringLiteral("Prezzo operazione non corretto");
+    } else if (!numberAccepted(txtPrezzoOperazione->text(), InputRules::tradePriceAccepted)) {
+        errors << QStringLiteral("Prezzo operazione non corretto");
     }
 
     if (txtValoreNominale->text().isEmpty()) {
@@ -326,7 +331,8 @@ void frmMain::checkTrade(QStringList& errors) const {
     }
 }
 
-// The redemption, and its date against the trade's.
+// The redemption, then the order of the dates: the trade's against the
+// redemption's, the issue's against both.
 void frmMain::checkRedemption(QStringList& errors) const {
     if (txtDataRimborso->text().isEmpty())
         errors << QStringLiteral("Data rimborso non valorizzata");
@@ -335,7 +341,7 @@ void frmMain::checkRedemption(QStringList& errors) const {
 
     if (txtPrezzoRimborso->text().isEmpty())
         errors << QStringLiteral("Prezzo rimborso non valorizzato");
-    else if (!readNumber(txtPrezzoRimborso->text()))
+    else if (!numberAccepted(txtPrezzoRimborso->text(), InputRules::redemptionPriceAccepted))
         errors << QStringLiteral("Prezzo rimborso non corretto");
 
     const auto tradeDate = readDate(txtDataOperazione->text());
@@ -343,6 +349,12 @@ void frmMain::checkRedemption(QStringList& errors) const {
     if (tradeDate && redemptionDate &&
         InputRules::tradeAfterRedemption(*tradeDate, *redemptionDate))
         errors << QStringLiteral("Data operazione maggiore della data rimborso");
+    // The batch's texts: the two modes refuse these bonds alike.
+    const auto issueDate = readDate(txtDataEmissione->text());
+    if (issueDate && tradeDate && InputRules::issueAfter(*issueDate, *tradeDate))
+        errors << QStringLiteral("Data Emissione maggior data operazione");
+    if (issueDate && redemptionDate && InputRules::issueAfter(*issueDate, *redemptionDate))
+        errors << QStringLiteral("Data Emissione maggior data scadenza");
 }
 
 // A commission left empty or mistyped counts as none.

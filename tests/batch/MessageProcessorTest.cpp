@@ -2,6 +2,7 @@
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 
+#include "BondRefusals.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "TodayScope.h"
@@ -96,8 +97,8 @@ TEST(MessageProcessorTest, ExampleLineCalculatedUnderAnItalianLocale) {
                                    "<YieldToMaturityLordo>0,0433849</YieldToMaturityLordo>\n"
                                    "<YieldToMaturityNetto>0,0376444</YieldToMaturityNetto>\n"
                                    "<TimeToMaturity>6,890411</TimeToMaturity>\n"
-                                   "<Duration>6,0191818</Duration>\n"
-                                   "<ModifiedDuration>5,769</ModifiedDuration>\n"
+                                   "<Duration>5,9774539</Duration>\n"
+                                   "<ModifiedDuration>5,729</ModifiedDuration>\n"
                                    "</bond>\n"));
 }
 
@@ -202,6 +203,20 @@ TEST(MessageProcessorTest, MessagesOfBadLines) {
         EXPECT_EQ(p.XMLmessage().contains(u"<Errori>"), !c.messages.isEmpty()) << c.line;
         EXPECT_EQ(p.XMLmessage().contains(u"<ControvaloreAcquisto>"), c.messages.isEmpty())
             << c.line;
+    }
+}
+
+// The rows the main window runs too (frmMainTest), with the batch's texts.
+TEST(MessageProcessorTest, TheBondRulesOfBothModes) {
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    for (const BondRefusal& row : bondRefusals()) {
+        SCOPED_TRACE(row.what);
+        QStringList fields = typicalLineFields();
+        fields[row.position] = row.value;
+        p.createXMLMessage(fields.join(u';'), false);
+        EXPECT_EQ(p.errCol, row.batchMessages);
+        EXPECT_EQ(p.XMLmessage().contains(u"<ControvaloreAcquisto>"), row.batchMessages.isEmpty());
     }
 }
 

@@ -134,8 +134,9 @@ TEST(BondTest, SemiAnnualPurchaseWithIssueDiscount) {
     EXPECT_PRINTED(b.CurrentAdjustedYield(), "0.0463662");
     EXPECT_PRINTED(b.YieldToMaturityLordo(), "0.0460636");
     EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.0395390");
-    EXPECT_PRINTED(b.Duration(), "2.5035177");
-    EXPECT_EQ(b.DurationM(), 2.393);
+    // Macaulay duration at the gross yield; the modified one is it over 1 + y.
+    EXPECT_PRINTED(b.Duration(), "2.4609521");
+    EXPECT_EQ(b.DurationM(), 2.353);
 }
 
 TEST(BondTest, WithoutIssuePriceThereIsNoIssueDiscount) {
@@ -179,8 +180,79 @@ TEST(BondTest, AnnualParPurchaseWithTheLeapDay) {
     EXPECT_PRINTED(b.CurrentAdjustedYield(), "0.05");
     EXPECT_PRINTED(b.YieldToMaturityLordo(), "0.0499533");
     EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.0437092");
-    EXPECT_PRINTED(b.Duration(), "2.8616435");
-    EXPECT_EQ(b.DurationM(), 2.725);
+    EXPECT_PRINTED(b.Duration(), "2.8620175");
+    EXPECT_EQ(b.DurationM(), 2.726);
+}
+
+// The duration against closed forms worked out here, on purchases whose times
+// are whole years or a single flow: a zero coupon lasts its time to maturity
+// and yields (R / P)^(1 / T) - 1, whatever R; an annual bond bought at par on a coupon date
+// with whole-year periods yields its coupon c and lasts (1 + c) / c (1 - (1 + c)^-n).
+TEST(BondTest, DurationsMatchClosedForms) {
+    struct Case {
+        const char* name;
+        double rate;
+        std::int16_t periodicita;
+        Date trade, redemption;
+        double price, redemptionPrice, issuePrice;
+        int years; // whole coupon periods, for the annual bonds at par
+    };
+    const Case cases[] = {
+        {"zero coupon, 6 months", 0, 2, ymd(2006, 7, 24), ymd(2007, 1, 24), 98.1, 100, 0, 0},
+        {"zero coupon, 5 years with issue data", 0, 1, ymd(2006, 7, 24), ymd(2011, 3, 1), 80.25,
+         102.5, 75, 0},
+        {"zero coupon, quarterly calendar, 30 years", 0, 4, ymd(2010, 2, 10), ymd(2040, 12, 31), 40,
+         110, 0, 0},
+        {"zero coupon, 45 years above par", 0, 1, ymd(2001, 5, 3), ymd(2046, 5, 2), 104, 100, 0, 0},
+        {"annual at par, one year", 0.05, 1, ymd(2008, 3, 1), ymd(2009, 3, 1), 100, 100, 0, 1},
+        {"annual at par, two years", 0.02, 1, ymd(2009, 6, 15), ymd(2011, 6, 15), 100, 100, 0, 2},
+        {"annual at par, three years", 0.05, 1, ymd(2012, 3, 1), ymd(2015, 3, 1), 100, 100, 0, 3},
+        {"annual at par, three years at 8 %", 0.08, 1, ymd(2008, 3, 1), ymd(2011, 3, 1), 100, 100,
+         0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bond b;
+        b.setTassoCedolare(c.rate);
+        b.setPeriodicita(c.periodicita);
+        if (c.issuePrice != 0) {
+            b.setDataEmissione(ymd(2001, 3, 1));
+            b.setPrezzoEmissione(c.issuePrice);
+        }
+        b.setDataOperazione(c.trade);
+        b.setPrezzoOperazione(c.price);
+        b.setValoreNominale(10000);
+        b.setDatarimborso(c.redemption);
+        b.setPrezzoRimborso(c.redemptionPrice);
+        b.setAliquotaFiscale(0.125);
+        b.Calculate();
+
+        double yield = 0, duration = 0;
+        if (c.rate == 0) {
+            const double t = Date::daysBetween(c.trade, c.redemption) / 365.0;
+            yield = std::pow(c.redemptionPrice / c.price, 1 / t) - 1;
+            duration = t;
+        } else {
+            yield = c.rate;
+            duration = (1 + c.rate) / c.rate * (1 - std::pow(1 + c.rate, -c.years));
+        }
+        EXPECT_NEAR(b.YieldToMaturityLordo(), yield, 1e-12);
+        EXPECT_NEAR(b.Duration(), duration, 1e-12 * duration);
+        EXPECT_EQ(b.DurationM(), std::round(duration / (1 + yield) * 1000) / 1000);
+    }
+}
+
+// When no rate prices the gross flows there is no yield and no duration: both
+// 0, and the calculation still ends.
+TEST(BondTest, WithoutAGrossYieldTheDurationsAre0) {
+    Bond b = annualParPurchase();
+    b.setTassoCedolare(0);
+    b.setPrezzoRimborso(0);
+    b.Calculate();
+    EXPECT_EQ(b.YieldToMaturityLordo(), 0);
+    EXPECT_EQ(b.Duration(), 0);
+    EXPECT_EQ(b.DurationM(), 0);
+    EXPECT_PRINTED(b.TimeToMaturity(), "3.0027397");
 }
 
 TEST(BondTest, CapitalLossGivesNoTaxCredit) {
@@ -334,8 +406,8 @@ TEST(BondTest, FailuresStopAtTheirStepAndKeepEarlierResults) {
          CalculationFailure::ValoreNominaleZero, 20, true, true},
         {"issue on the redemption date", [](Bond& b) { b.setDataEmissione(ymd(2009, 3, 1)); },
          CalculationFailure::DataEmissioneUgualeRimborso, 4, false, false},
-        {"coupon rate of -100 %", [](Bond& b) { b.setTassoCedolare(-1); },
-         CalculationFailure::ValoreFuoriScala, 20, true, true},
+        {"issue price beyond a double", [](Bond& b) { b.setPrezzoEmissione(1e308); },
+         CalculationFailure::ValoreFuoriScala, 4, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -59,38 +59,6 @@ TEST(DiscountPowersTest, ArgumentsOutsideTheFastPathMixedIntoABlock) {
     }
 }
 
-// Every compounding factor must be the C library's pow, to the bit: the
-// durations depend on it.
-TEST(DiscountPowersTest, PowersOfABaseEqualTheLibraryPowBitForBit) {
-    std::mt19937_64 random(4);
-    std::uniform_real_distribution<double> rate(0.0, 0.25), years(0.0, 100.0), anyBase(0.01, 50.0);
-    std::vector<double> exponents(999), powers(999);
-    for (int round = 0; round < 400; ++round) {
-        const double base = round % 4 == 3 ? anyBase(random) : 1 + rate(random);
-        for (double& y : exponents)
-            y = round % 8 == 7 ? -years(random) : years(random);
-        powersOf(base, exponents, powers);
-        for (std::size_t j = 0; j < exponents.size(); ++j)
-            ASSERT_EQ(bitsOf(powers[j]), bitsOf(std::pow(base, exponents[j])))
-                << "base " << base << ", esponente " << exponents[j];
-    }
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    // Bases and exponents outside the main path, each among ordinary ones.
-    const std::vector<double> specialExponents = {0.0, -0.0, 0x1p-70, 0x1p63, 1e300, -inf, nan};
-    for (double base : {1.0, 0.0, -0.0, -1.05, 0x1p-1060, inf, nan, 1e300, 1.05}) {
-        for (double special : specialExponents) {
-            const std::vector<double> ys = {0.5, special, 1.25, 2.0, 3.0, 0.75, 40.5, 700.0};
-            std::vector<double> out(ys.size());
-            powersOf(base, ys, out);
-            for (std::size_t j = 0; j < ys.size(); ++j)
-                ASSERT_EQ(bitsOf(out[j]), bitsOf(std::pow(base, ys[j])))
-                    << "base " << base << ", esponente " << ys[j];
-        }
-    }
-}
-
-// The sums a plain loop over the flows makes, in its order.
 // The sums a plain loop over the flows makes, in its order, for one leg and
 // for two side by side.
 TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
@@ -120,6 +88,12 @@ TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
             EXPECT_EQ(bitsOf(sums.value), bitsOf(expected.value)) << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(sums.slope), bitsOf(expected.slope)) << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(sums.magnitude), bitsOf(expected.magnitude))
+                << size << " flussi, u = " << u;
+            // Without the magnitude, as the duration takes them.
+            const DiscountedSums weighed = discountedValueAndSlope(times, flows, u);
+            EXPECT_EQ(bitsOf(weighed.value), bitsOf(expected.value))
+                << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(weighed.slope), bitsOf(expected.slope))
                 << size << " flussi, u = " << u;
             // The other leg at another rate, on the fast path or not.
             const double v = u == 0.0 ? 40.0 : -u / 3;

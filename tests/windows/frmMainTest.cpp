@@ -4,6 +4,7 @@
 #include "engine/Bond.h"
 #include "platform/LocaleText.h"
 
+#include "BondRefusals.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
@@ -131,8 +132,8 @@ TEST_F(frmMainTest, TypicalRequestUnderAnItalianLocale) {
     EXPECT_EQ(text("txtYTML"), u"4,6064");
     EXPECT_EQ(text("txtYTMN"), u"3,9539");
     EXPECT_EQ(text("txtTTM"), u"2,6055");
-    EXPECT_EQ(text("txtDuration"), u"2,5035");
-    EXPECT_EQ(text("txtMduration"), u"2,393");
+    EXPECT_EQ(text("txtDuration"), u"2,461");
+    EXPECT_EQ(text("txtMduration"), u"2,353");
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_FALSE(folder.exists("FlussiDiCassa.html"));
 }
@@ -215,6 +216,24 @@ TEST_F(frmMainTest, SingleFieldErrors) {
             EXPECT_TRUE(desktop.boxes[0].text.startsWith(
                 u"Sono stati rilevati %1 errori in fase di validazione degli input\r\n"_qs.arg(
                     c.expected.size())));
+        }
+    }
+}
+
+// The rows the batch runs too (MessageProcessorTest), with the window's texts.
+TEST_F(frmMainTest, TheBondRulesOfBothModes) {
+    for (const BondRefusal& row : bondRefusals()) {
+        SCOPED_TRACE(row.what);
+        Typed fields = typicalRequest();
+        fields[QString::fromLatin1(row.control)] = row.value;
+        desktop.boxes.clear();
+        window.txtYTMN->clear();
+        type(fields);
+        calculate();
+        EXPECT_EQ(messages(), row.windowMessages);
+        EXPECT_EQ(text("txtYTMN").isEmpty(), !row.windowMessages.isEmpty());
+        if (row.windowMessages.isEmpty()) {
+            EXPECT_TRUE(desktop.boxes.isEmpty());
         }
     }
 }
