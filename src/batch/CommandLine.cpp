@@ -3,6 +3,7 @@
 #include "batch/MessageProcessor.h"
 #include "platform/InputRules.h"
 #include "platform/LocaleText.h"
+#include "settings/ImpostaBolloSetting.h"
 
 namespace renditor {
 
@@ -35,8 +36,7 @@ const Option Options[] = {
          c.strict = true;
          return QString();
      }},
-    {u'j', u"jobs", "N",
-     "calcola le righe su N thread (predefinito: tutti i core; 1: uno solo)",
+    {u'j', u"jobs", "N", "calcola le righe su N thread (predefinito: tutti i core; 1: uno solo)",
      [](CommandLine& c, const QString& value) {
          bool number = false;
          c.jobs = value.toInt(&number);
@@ -53,6 +53,15 @@ const Option Options[] = {
          if (c.aliquota && InputRules::taxRateAccepted(*c.aliquota))
              return QString();
          return QStringLiteral("aliquota fiscale non valida: %1 (un numero da 0 a 100)").arg(value);
+     }},
+    {0, u"bollo", "PERCENTO",
+     "imposta di bollo annua in percento, da 0 a 5, nel rendimento\n"
+     "                       netto (prevale su ImpostaBollo di renditor.ini)",
+     [](CommandLine& c, const QString& value) {
+         c.bollo = ImpostaBolloSetting::parse(value);
+         if (c.bollo)
+             return QString();
+         return QStringLiteral("imposta di bollo non valida: %1 (un numero da 0 a 5)").arg(value);
      }},
     {u'h', u"help", nullptr, "mostra questo aiuto",
      [](CommandLine& c, const QString&) {
