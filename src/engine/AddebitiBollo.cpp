@@ -16,15 +16,20 @@ Date lastOfYear(Date date) {
 
 AddebitiBollo::AddebitiBollo(double aliquota, std::int32_t nominale, Date operazione,
                              double prezzoOperazione, Date rimborso, double prezzoRimborso)
-    : m_aliquota(aliquota), m_nominale(static_cast<double>(nominale)), m_operazione(operazione),
-      m_prezzoOperazione(prezzoOperazione), m_rimborso(rimborso), m_prezzoRimborso(prezzoRimborso),
-      m_giorniPossesso(Date::daysBetween(operazione, rimborso)), m_precedente(operazione),
+    : m_perGiorno(aliquota / DaysPerYear * static_cast<double>(nominale) / 100),
+      m_prezzoOperazione(prezzoOperazione),
+      m_variazioneGiornaliera((prezzoRimborso - prezzoOperazione) /
+                              Date::daysBetween(operazione, rimborso)),
+      m_operazione(operazione), m_rimborso(rimborso), m_precedente(operazione),
       m_pending(rimborso > operazione) {
     if (!m_pending)
         return;
     m_data = lastOfYear(operazione);
-    if (m_data == operazione)
+    m_anno = operazione.year();
+    if (m_data == operazione) {
         m_data = m_data.addYears(1);
+        ++m_anno;
+    }
     if (m_data >= rimborso)
         m_data = rimborso;
 }
@@ -36,18 +41,19 @@ int AddebitiBollo::maxCount(Date operazione, Date rimborso) {
 double AddebitiBollo::valore() const {
     const double giorni = Date::daysBetween(m_precedente, m_data);
     const double trascorsi = Date::daysBetween(m_operazione, m_data);
-    const double prezzo =
-        m_prezzoOperazione + (m_prezzoRimborso - m_prezzoOperazione) * trascorsi / m_giorniPossesso;
-    return m_aliquota * giorni / DaysPerYear * m_nominale * prezzo / 100;
+    return m_perGiorno * giorni * (m_prezzoOperazione + m_variazioneGiornaliera * trascorsi);
 }
 
+// From one 31 December to the next, the days of the coming year.
 void AddebitiBollo::next() {
     if (m_data == m_rimborso) {
         m_pending = false;
         return;
     }
     m_precedente = m_data;
-    m_data = m_data.addYears(1);
+    ++m_anno;
+    const bool leap = (m_anno % 4 == 0 && m_anno % 100 != 0) || m_anno % 400 == 0;
+    m_data = m_data.addDays(leap ? 366 : 365);
     if (m_data >= m_rimborso)
         m_data = m_rimborso;
 }

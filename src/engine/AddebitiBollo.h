@@ -35,15 +35,16 @@ public:
     void next();
 
 private:
-    double m_aliquota;
-    double m_nominale;
-    Date m_operazione;
+    // What a charge is made of, worked out once: the amount per day charged
+    // at a price of 1, the trade price and the price's move a day held.
+    double m_perGiorno;
     double m_prezzoOperazione;
+    double m_variazioneGiornaliera;
+    Date m_operazione;
     Date m_rimborso;
-    double m_prezzoRimborso;
-    double m_giorniPossesso; // from the trade to the redemption
-    Date m_precedente;       // the previous charge, or the trade
+    Date m_precedente; // the previous charge, or the trade
     Date m_data;
+    int m_anno; // of m_data while a 31 December
     bool m_pending;
 };
 

@@ -287,22 +287,25 @@ void Bond::appendEventi() {
 void Bond::appendCedoleConBollo(FlowSums& flows, AddebitiBollo& addebiti, int coupons,
                                 double coupon, double couponTax) {
     const bool summedOnly = !m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax);
+    // On a copy the compiler keeps in registers, as on the path without the duty.
+    FlowSums sums = flows;
     auto chargesBefore = [&](Date data) {
         for (; addebiti.pending() && addebiti.data() < data; addebiti.next())
-            appendEvento(flows, addebiti.data(), ImpostaDiBollo, -1, addebiti.valore(), Tasse);
+            appendEvento(sums, addebiti.data(), ImpostaDiBollo, -1, addebiti.valore(), Tasse);
     };
     Date::MonthSteps calendar(m_dataUltimaCedola, couponPeriod(m_periodicita).months);
     for (int i = 1; i <= coupons; ++i) {
         const Date data = calendar.next();
         chargesBefore(data);
         if (summedOnly) {
-            flows.addCoupon(data, coupon, couponTax);
+            sums.addCoupon(data, coupon, couponTax);
         } else {
-            appendEvento(flows, data, IncassoCedola, 1, coupon, Contanti);
-            appendEvento(flows, data, TassazioneCedola, -1, couponTax, Tasse);
+            appendEvento(sums, data, IncassoCedola, 1, coupon, Contanti);
+            appendEvento(sums, data, TassazioneCedola, -1, couponTax, Tasse);
         }
     }
     chargesBefore(m_datarimborso);
+    flows = sums;
 }
 
 // Gross flows discounted at the coupon rate and weighted by time, per 100 of nominal.
