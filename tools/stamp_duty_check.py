@@ -175,11 +175,17 @@ def main():
             continue
         compared += 1
         worst = max(worst, abs(ours - with_duty[i]))
-        drops.append(without[i] - with_duty[i])
+        drops.append((without[i] - with_duty[i], without[i]))
     print(f"titoli confrontati: {compared} di {count}")
     print(f"massima differenza del rendimento netto dal calcolo indipendente: {worst:.2e}")
-    print(f"calo del rendimento netto: massimo {max(drops) * 100:.4f} punti percentuali, "
-          f"medio {sum(drops) / len(drops) * 100:.4f}")
+    every = [d for d, _ in drops]
+    print(f"calo del rendimento netto: massimo {max(every) * 100:.4f} punti percentuali, "
+          f"medio {sum(every) / len(every) * 100:.4f}")
+    # A short holding bought far below par yields more than 100 % a year, and
+    # the duty's share of it compounds accordingly; the usual bonds apart:
+    usual = [d for d, y in drops if 0 <= y <= 0.10]
+    print(f"  con rendimento netto da 0 a 10 % ({len(usual)} titoli): massimo "
+          f"{max(usual) * 100:.4f}, medio {sum(usual) / len(usual) * 100:.4f}")
     # The batch rounds to seven decimals: half a unit there, and a hair more.
     return 0 if worst <= 5.1e-8 else 1
 
