@@ -1,6 +1,7 @@
 // The engine alone on the bonds of a batch input file: what a batch run would
 // cost if reading the lines and writing the results were free.
-//   engine_lines FILE   prints bonds, seconds and microseconds a bond
+//   engine_lines FILE [BOLLO]   prints bonds, seconds and microseconds a bond;
+//   BOLLO, a stamp duty in percent a year ("0.2"), charged on every bond
 // Reads the shape the bench script generates (dd/mm/yyyy dates, "." decimals);
 // lines of any other shape are skipped.
 #include "engine/Bond.h"
@@ -92,8 +93,9 @@ void fill(Bond& b, const Purchase& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("Uso: engine_lines FILE\n", stderr);
+    const std::optional<double> bollo = argc == 3 ? number(argv[2]) : std::optional<double>(0);
+    if ((argc != 2 && argc != 3) || !bollo) {
+        std::fputs("Uso: engine_lines FILE [BOLLO]\n", stderr);
         return 2;
     }
     std::ifstream input(argv[1]);
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     Bond b;
     b.setEventiKept(false);
+    b.setImpostaBollo(*bollo / 100);
     for (const Purchase& purchase : purchases) {
         fill(b, purchase);
         try {

@@ -4,7 +4,8 @@
      a text that a spreadsheet would take for a formula gets an apostrophe first.
      The withholding-tax rate is the last column, 12.5 % when the batch wrote none,
      with the decimal separator the batch passes in "separatore-decimale" or,
-     without it, the one the numbers of the document show. -->
+     without it, the one the numbers of the document show. When a bond carries
+     a stamp duty, the duty is a column after it. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="text" encoding="UTF-8"/>
 
@@ -16,7 +17,7 @@
        the first number holding one decides; descriptions may hold commas of
        their own and are not looked at. -->
   <xsl:variable name="number-names"
-                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|AliquotaFiscale|'"/>
+                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|AliquotaFiscale|ImpostaBollo|'"/>
   <xsl:variable name="chosen-separator">
     <xsl:choose>
       <xsl:when test="$separatore-decimale != ''"><xsl:value-of select="$separatore-decimale"/></xsl:when>
@@ -27,8 +28,11 @@
   </xsl:variable>
   <xsl:variable name="separator" select="string($chosen-separator)"/>
 
+  <xsl:variable name="bollo" select="boolean(/bonds/bond/ImpostaBollo)"/>
+
   <xsl:template match="/bonds">
     <xsl:text>DescrizioneTitolo;CodiceTitolo;DataEmissione;PrezzoEmissione;TassoCedolare;PeriodicitaCedola;DataOperazione;PrezzoOperazione;Valorenominale;DataRimborso;PrezzoRimborso;ControvaloreAcquisto;RateoCorrenteLordo;CurrentYield;CurrentAdjustedYield;YieldToMaturityLordo;YieldToMaturityNetto;TimeToMaturity;Duration;ModifiedDuration;ErroreRicercaDati;AliquotaFiscale</xsl:text>
+    <xsl:if test="$bollo"><xsl:text>;ImpostaBollo</xsl:text></xsl:if>
     <xsl:value-of select="$crlf"/>
     <xsl:for-each select="bond">
       <xsl:call-template name="quoted"><xsl:with-param name="text" select="DescrizioneTitolo"/></xsl:call-template>
@@ -51,6 +55,10 @@
         <xsl:when test="AliquotaFiscale"><xsl:value-of select="AliquotaFiscale"/></xsl:when>
         <xsl:otherwise><xsl:value-of select="concat('12', $separator, '5')"/></xsl:otherwise>
       </xsl:choose>
+      <xsl:if test="$bollo">
+        <xsl:text>;</xsl:text>
+        <xsl:value-of select="ImpostaBollo"/>
+      </xsl:if>
       <xsl:value-of select="$crlf"/>
     </xsl:for-each>
   </xsl:template>

@@ -15,7 +15,7 @@
        the first number holding one decides; descriptions may hold commas of
        their own and are not looked at. -->
   <xsl:variable name="number-names"
-                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|AliquotaFiscale|'"/>
+                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|AliquotaFiscale|ImpostaBollo|'"/>
   <xsl:variable name="chosen-separator">
     <xsl:choose>
       <xsl:when test="$separatore-decimale != ''"><xsl:value-of select="$separatore-decimale"/></xsl:when>
@@ -25,6 +25,9 @@
     </xsl:choose>
   </xsl:variable>
   <xsl:variable name="separator" select="string($chosen-separator)"/>
+
+  <!-- The stamp duty is a column when a bond carries one. -->
+  <xsl:variable name="bollo" select="boolean(/bonds/bond/ImpostaBollo)"/>
 
   <xsl:variable name="zeros" select="'000000000000000000000000000000'"/>
 
@@ -56,6 +59,7 @@
             <th>Tasso cedolare (%)</th><th>Cedole per anno</th>
             <th>Data operazione</th><th>Prezzo operazione</th><th>Valore nominale</th>
             <th>Data rimborso</th><th>Prezzo rimborso</th><th>Aliquota fiscale (%)</th>
+            <xsl:if test="$bollo"><th>Imposta di bollo (% annuo)</th></xsl:if>
             <th>Controvalore acquisto</th><th>Rateo lordo (%)</th>
             <th>Current yield (%)</th><th>Adjusted current yield (%)</th>
             <th>Yield to maturity lordo (%)</th><th>Yield to maturity netto (%)</th>
@@ -81,6 +85,7 @@
                   <xsl:otherwise><xsl:value-of select="concat('12', $separator, '5')"/></xsl:otherwise>
                 </xsl:choose>
               </td>
+              <xsl:if test="$bollo"><td class="n"><xsl:value-of select="ImpostaBollo"/></td></xsl:if>
               <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="ControvaloreAcquisto"/><xsl:with-param name="pattern" select="'0.00'"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="RateoCorrenteLordo"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="CurrentYield"/></xsl:call-template></td>

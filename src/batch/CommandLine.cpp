@@ -3,6 +3,7 @@
 #include "batch/MessageProcessor.h"
 #include "platform/InputRules.h"
 #include "platform/LocaleText.h"
+#include "settings/ImpostaBolloSetting.h"
 
 namespace renditor {
 
@@ -53,6 +54,15 @@ const Option Options[] = {
          if (c.aliquota && InputRules::taxRateAccepted(*c.aliquota))
              return QString();
          return QStringLiteral("aliquota fiscale non valida: %1 (un numero da 0 a 100)").arg(value);
+     }},
+    {0, u"bollo", "PERCENTO",
+     "imposta di bollo annua in percento, da 0 a 5, nel rendimento\n"
+     "                       netto (prevale su ImpostaBollo di renditor.ini)",
+     [](CommandLine& c, const QString& value) {
+         c.bollo = ImpostaBolloSetting::parse(value);
+         if (c.bollo)
+             return QString();
+         return QStringLiteral("imposta di bollo non valida: %1 (un numero da 0 a 5)").arg(value);
      }},
     {u'h', u"help", nullptr, "mostra questo aiuto",
      [](CommandLine& c, const QString&) {

@@ -29,6 +29,8 @@ struct CommandLine {
     // --aliquota: the withholding-tax rate in percent of every line without one
     // of its own; none keeps the standard 12.5 % and writes no rate element.
     std::optional<double> aliquota;
+    // --bollo: the stamp duty in percent a year, over the settings file's.
+    std::optional<double> bollo;
 };
 
 } // namespace renditor

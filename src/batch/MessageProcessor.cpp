@@ -197,6 +197,7 @@ MessageProcessor::~MessageProcessor() = default;
 
 void MessageProcessor::followRun(const MessageProcessor& run) {
     m_aliquotaRun = run.m_aliquotaRun;
+    m_bolloRun = run.m_bolloRun;
     m_budget = run.m_budget;
 }
 
@@ -219,6 +220,12 @@ void MessageProcessor::setAliquotaFiscale(std::optional<double> percent) {
     if (percent && !InputRules::taxRateAccepted(*percent))
         throw std::invalid_argument("aliquota fiscale fuori dall'intervallo 0-100");
     m_aliquotaRun = percent;
+}
+
+void MessageProcessor::setImpostaBollo(std::optional<double> percent) {
+    if (percent && !InputRules::stampDutyAccepted(*percent))
+        throw std::invalid_argument("imposta di bollo fuori dall'intervallo 0-5");
+    m_bolloRun = percent && *percent > 0 ? percent : std::nullopt;
 }
 
 std::optional<QString> MessageProcessor::takeQuoteNotice() {
@@ -381,6 +388,7 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
     bond.setPrezzoRimborso(line.prezzoRimborso);
     bond.setAliquotaFiscale(line.aliquotaPercento ? *line.aliquotaPercento / 100
                                                   : DefaultAliquotaFiscale);
+    bond.setImpostaBollo(m_bolloRun ? *m_bolloRun / 100 : 0.0);
     try {
         bond.Calculate();
     } catch (const CalculationError& error) {
@@ -405,7 +413,8 @@ QString MessageProcessor::XMLmessage() const {
 }
 
 // The inputs as read, then either the nine results (with the lookup's flag
-// and the tax rate when one was named) or the messages. Written as UTF-8
+// and the tax rate when one was named, then the stamp duty when one is in
+// force) or the messages. Written as UTF-8
 // bytes, each field's text escaped only where a character needs it.
 void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<Results>& results,
                                     bool lookupFailed) {
@@ -438,6 +447,8 @@ void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<
                         "titolo</ErroreRicercaDati>\r\n");
         if (line.aliquotaPercento)
             xml.number("AliquotaFiscale", *line.aliquotaPercento);
+        if (m_bolloRun)
+            xml.number("ImpostaBollo", *m_bolloRun);
     } else {
         xml.literal("<Errori>\r\n");
         // The messages are the program's own texts, with no character to escape.

@@ -55,12 +55,17 @@ public:
     // carry no <AliquotaFiscale>. Throws std::invalid_argument out of range.
     void setAliquotaFiscale(std::optional<double> percent);
 
+    // The run's stamp duty in percent a year (0 to 5); nothing or 0 charges
+    // none and the elements carry no <ImpostaBollo>. Throws
+    // std::invalid_argument out of range.
+    void setImpostaBollo(std::optional<double> percent);
+
     // Once in a run, after the line on which the quote service was given up:
     // the reason, for the run's log. Nothing otherwise.
     std::optional<QString> takeQuoteNotice();
 
     // For the processors of a run's worker threads: the run's settings (the
-    // tax rate) taken from `run`, and the quote time-outs counted with its own,
+    // tax rate, the stamp duty) taken from `run`, and the quote time-outs counted with its own,
     // so that the run gives up once, as on one thread.
     void followRun(const MessageProcessor& run);
 
@@ -86,6 +91,7 @@ private:
     std::size_t m_xmlSize = 0;
     Bond m_bond; // every line's, its flows' capacity kept likewise
     std::optional<double> m_aliquotaRun;
+    std::optional<double> m_bolloRun;                // above 0 when set
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
     std::shared_ptr<QuoteBudget> m_budget;
     std::optional<QString> m_quoteNotice;

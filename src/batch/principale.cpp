@@ -14,6 +14,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "settings/FileINI.h"
+#include "settings/ImpostaBolloSetting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,6 +158,7 @@ private:
     void nameFiles();
     bool openLog();
     bool checkFormat();
+    bool readImpostaBollo();
     bool checkInput();
     bool openInput();
     bool openIntermediate();
@@ -218,8 +220,8 @@ int BatchRun::run() {
 // The run, in the order of its log.
 int BatchRun::steps() {
     nameFiles();
-    if (!openLog() || !checkFormat() || !checkInput() || !openInput() || !openIntermediate() ||
-        !processLines() || !finishIntermediate())
+    if (!openLog() || !checkFormat() || !readImpostaBollo() || !checkInput() || !openInput() ||
+        !openIntermediate() || !processLines() || !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
@@ -269,6 +271,31 @@ bool BatchRun::checkFormat() {
                 "ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto"),
             QStringLiteral("%1.xslt in %2")
                 .arg(format, stylesheetFolders().join(QStringLiteral(", "))));
+    return true;
+}
+
+// The stamp duty of the command line or else of the settings file; a rate the
+// file names but that is no percentage from 0 to 5 stops the run, as a silent
+// none would compute every net yield without it.
+bool BatchRun::readImpostaBollo() {
+    std::optional<double> percent = m_command.bollo;
+    if (!percent) {
+        const ImpostaBolloSetting setting = ImpostaBolloSetting::read();
+        if (const auto& failure = setting.unreadable())
+            m_log.WriteLog(QStringLiteral("ATTENZIONE: impossibile leggere il file ") +
+                           failure->path + QStringLiteral(" (") + failure->reason +
+                           QStringLiteral("); nessuna imposta di bollo"));
+        else if (!setting.valid())
+            return stop(
+                QStringLiteral("ERRORE: imposta di bollo non valida nel file renditor.ini: ") +
+                    setting.text(),
+                FileINI::path());
+        percent = setting.percent();
+    }
+    m_processor.setImpostaBollo(percent);
+    if (percent && *percent > 0)
+        m_log.WriteLog(QStringLiteral("Imposta di bollo annua -> ") + numberText(*percent) +
+                       QStringLiteral(" %"));
     return true;
 }
 

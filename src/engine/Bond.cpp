@@ -1,6 +1,7 @@
 #include "Bond.h"
 
 #include "common/Rounding.h"
+#include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
 #include "engine/DiscountPowers.h"
 #include "engine/YieldSolver.h"
@@ -27,6 +28,7 @@ const std::string TassazioneCedola = "Tassazione cedola";
 const std::string RimborsoTitolo = "Rimborso titolo";
 const std::string TassazioneCapitalGain = "Tassazione capital gain";
 const std::string AddebitoScartoEmissione = "Addebito scarto di emissione";
+const std::string ImpostaDiBollo = "Imposta di bollo";
 const std::string Contanti = "C";
 const std::string Tasse = "T";
 
@@ -196,10 +198,15 @@ void Bond::appendEventi() {
 
     // One group on the trade date, one a coupon, one on the redemption date;
     // cut to the groups made when the events end, a failure included.
+    // With the stamp duty, at most one more group a charge.
     const int coupons = couponCount();
-    const std::size_t groups = static_cast<std::size_t>(coupons) + 2;
+    const bool bollo = m_impostaBollo > 0;
+    const std::size_t charges =
+        bollo ? static_cast<std::size_t>(AddebitiBollo::maxCount(m_dataOperazione, m_datarimborso))
+              : 0;
+    const std::size_t groups = static_cast<std::size_t>(coupons) + 2 + charges;
     if (m_eventiKept)
-        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8);
+        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8 + charges);
     TempiFlussi.resize(groups);
     FlussiLordi.resize(groups);
     FlussiNetti.resize(groups);
@@ -238,7 +245,11 @@ void Bond::appendEventi() {
     const double coupon = n * c / perYear;
     const double couponTax = n * c / perYear * a;
     const int months = period.months;
-    if (!m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax)) {
+    std::optional<AddebitiBollo> addebiti;
+    if (bollo) {
+        addebiti.emplace(m_impostaBollo, m_valoreNominale, m_dataOperazione, p, m_datarimborso, r);
+        appendCedoleConBollo(flows, *addebiti, coupons, coupon, couponTax);
+    } else if (!m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax)) {
         // Without the list, amounts that pass the check once go straight into
         // the flows, as the two events of each coupon would put them there; on
         // a copy the compiler keeps in registers.
@@ -263,6 +274,37 @@ void Bond::appendEventi() {
     if (e != 0)
         appendEvento(flows, m_datarimborso, AddebitoScartoEmissione, -1, (r - e) * n / 100 * a,
                      Tasse);
+    // The charge on the redemption date, after its rows.
+    for (; addebiti && addebiti->pending(); addebiti->next())
+        appendEvento(flows, addebiti->data(), ImpostaDiBollo, -1, addebiti->valore(), Tasse);
+}
+
+// The coupon rows with the stamp duty's charges among them in date order: a
+// charge on a coupon date after that date's rows, and those before the
+// redemption date ahead of its rows. Without the list, a coupon goes into the
+// flows as on the path without the duty.
+void Bond::appendCedoleConBollo(FlowSums& flows, AddebitiBollo& addebiti, int coupons,
+                                double coupon, double couponTax) {
+    const bool summedOnly = !m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax);
+    // On a copy the compiler keeps in registers, as on the path without the duty.
+    FlowSums sums = flows;
+    auto chargesBefore = [&](Date data) {
+        for (; addebiti.pending() && addebiti.data() < data; addebiti.next())
+            appendEvento(sums, addebiti.data(), ImpostaDiBollo, -1, addebiti.valore(), Tasse);
+    };
+    Date::MonthSteps calendar(m_dataUltimaCedola, couponPeriod(m_periodicita).months);
+    for (int i = 1; i <= coupons; ++i) {
+        const Date data = calendar.next();
+        chargesBefore(data);
+        if (summedOnly) {
+            sums.addCoupon(data, coupon, couponTax);
+        } else {
+            appendEvento(sums, data, IncassoCedola, 1, coupon, Contanti);
+            appendEvento(sums, data, TassazioneCedola, -1, couponTax, Tasse);
+        }
+    }
+    chargesBefore(m_datarimborso);
+    flows = sums;
 }
 
 // The Macaulay duration at the gross yield y: each later gross flow's time

@@ -14,6 +14,8 @@
 
 namespace renditor {
 
+class AddebitiBollo;
+
 // A value handed to or taken from a Bond by member name.
 using MemberValue = std::variant<Date, double, std::int32_t, std::int16_t, std::uint8_t>;
 
@@ -45,6 +47,10 @@ public:
     double Commissioni() const { return m_commissioni; }
     Date DataUltimaCedola() const { return m_dataUltimaCedola; }
     void setAliquotaFiscale(double value) { m_aliquotaFiscale = value; }
+    // The stamp duty a year, a fraction of the holding's value; 0 (the
+    // default) charges none and leaves every event and result as without it.
+    void setImpostaBollo(double value) { m_impostaBollo = value; }
+    double ImpostaBollo() const { return m_impostaBollo; }
     double RateoCorrenteLordo() const { return m_rateoCorrenteLordo; }
     double YieldToMaturityNetto() const { return m_yieldToMaturityNetto; }
     double YieldToMaturityLordo() const { return m_yieldToMaturityLordo; }
@@ -97,6 +103,8 @@ private:
     void appendEvento(FlowSums& flows, Date data, const std::string& descrizione,
                       std::int16_t segno, double valore, const std::string& tipo);
     void appendEventi();
+    void appendCedoleConBollo(FlowSums& flows, AddebitiBollo& addebiti, int coupons, double coupon,
+                              double couponTax);
     int couponCount() const;
     double ComputeDuration(std::optional<double> yieldLordo) const;
 
@@ -112,6 +120,7 @@ private:
     double m_prezzoRimborso = 0.0;
     double m_commissioni = 0.0;
     double m_aliquotaFiscale = 0.0;
+    double m_impostaBollo = 0.0;
 
     // Results.
     Date m_dataUltimaCedola;

@@ -36,6 +36,10 @@ bool taxRateAccepted(double percent) {
     return percent >= 0 && percent <= 100;
 }
 
+bool stampDutyAccepted(double percent) {
+    return percent >= 0 && percent <= 5;
+}
+
 bool tradeAfterRedemption(Date trade, Date redemption) {
     return trade > redemption;
 }

@@ -39,6 +39,10 @@ std::optional<std::int32_t> nominalAccepted(double nominal);
 // A withholding-tax rate in percent (settings file, batch run, batch line).
 bool taxRateAccepted(double percent);
 
+// A stamp-duty rate in percent a year (settings file, batch run): the duty
+// charged on securities accounts has never come near 5 %.
+bool stampDutyAccepted(double percent);
+
 // The window refuses a trade after the redemption only: on the redemption day
 // itself it leaves the refusal to the calculation ("data operazione uguale
 // alla data rimborso").

@@ -53,6 +53,8 @@ std::string createHTMLReport(const Bond& b) {
          << u"</TR>"_qs;
     dataRow(page, "<TD>Data rimborso</TD>", dateText(b.Datarimborso()));
     dataRow(page, "<TD>Prezzo rimborso</TD>", threeDecimals(b.PrezzoRimborso()));
+    if (b.ImpostaBollo() > 0)
+        dataRow(page, "<TD>Imposta di bollo annua</TD>", threeDecimals(b.ImpostaBollo() * 100));
     page << u"</TABLE>"_qs << u"<BR><BR>"_qs;
 
     page << u"<TABLE Border=\"1\" cellpadding=\"1\" width=\"60%\"  align = \"CENTER\">"_qs

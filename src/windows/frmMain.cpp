@@ -13,6 +13,7 @@
 #include "platform/Toolkit.h"
 #include "report/HtmlReport.h"
 #include "settings/FileINI.h"
+#include "settings/ImpostaBolloSetting.h"
 #include "windows/DecimalKeyFilter.h"
 #include "windows/WindowLook.h"
 #include "windows/frmAbout.h"
@@ -238,9 +239,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-// Validate, then build the bond, read the tax rate, calculate, show the
-// results and, when asked, write and open the report; a step that fails says
-// why and ends the click.
+// Validate, then build the bond, read the tax rate and the stamp duty,
+// calculate, show the results and, when asked, write and open the report; a
+// step that fails says why and ends the click.
 void frmMain::Command1_Click() {
     const QStringList errors = checkInputs();
     repairCommission();
@@ -254,6 +255,10 @@ void frmMain::Command1_Click() {
     if (!rate)
         return;
     bond.setAliquotaFiscale(*rate);
+    const auto bollo = readStampDuty();
+    if (!bollo)
+        return;
+    bond.setImpostaBollo(*bollo);
     try {
         bond.Calculate();
     } catch (const CalculationError& error) {
@@ -402,6 +407,19 @@ std::optional<double> frmMain::readTaxRate() const {
         return std::nullopt;
     }
     return *percent / 100;
+}
+
+// The stamp duty a year as a fraction, 0 when the settings file names none;
+// nothing, once the user is told, when it names one that is no percentage
+// from 0 to 5. The tax rate's reading has already said when the file cannot
+// be read.
+std::optional<double> frmMain::readStampDuty() const {
+    const ImpostaBolloSetting setting = ImpostaBolloSetting::read();
+    if (!setting.valid()) {
+        critical(QStringLiteral("Imposta di bollo non valida nel file renditor.ini"));
+        return std::nullopt;
+    }
+    return setting.percent().value_or(0.0) / 100;
 }
 
 void frmMain::showResults(const Bond& bond) {

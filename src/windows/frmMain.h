@@ -86,6 +86,7 @@ private:
     void repairCommission();
     void fillBond(Bond& bond) const;
     std::optional<double> readTaxRate() const;
+    std::optional<double> readStampDuty() const;
     void showResults(const Bond& bond);
     void writeReport(const Bond& bond);
     void Command2_Click();

@@ -1,10 +1,12 @@
 #include "batch/principale.h"
+#include "platform/LocaleText.h"
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -489,3 +491,115 @@ TEST_F(BatchRunTest, EmptyLinesCountAndATrailingLineBreakDoesNot) {
 }
 
 } // namespace
+
+namespace {
+
+// The values of one element of every bond in an XML result, in order.
+QStringList elementsIn(const QByteArray& xml, const char* tag) {
+    static const QRegularExpression any(QStringLiteral("<(\\w+)>([^<]*)</\\1>"));
+    QStringList values;
+    for (const auto& match : any.globalMatch(QString::fromUtf8(xml)))
+        if (match.captured(1) == QLatin1String(tag))
+            values.append(match.captured(2));
+    return values;
+}
+
+} // namespace
+
+// The stamp duty comes from --bollo or else from the settings file; none, an
+// empty one or 0 leaves the result as it has always been.
+TEST_F(BatchRunTest, StampDutyOptionAndSetting) {
+    ASSERT_EQ(run({"bonds.txt", "XML"}), 0);
+    const QByteArray standard = folder.read("data/bonds.txt.xml");
+    for (const auto& [setting, option] :
+         {std::pair{"", "0"}, std::pair{"[GLOBALI]\nImpostaBollo=\n", ""},
+          std::pair{"[GLOBALI]\nImpostaBollo=0\n", ""},
+          std::pair{"[GLOBALI]\nImpostaBollo=0,0\n", ""}}) {
+        folder.write("renditor.ini", setting);
+        QStringList arguments{"bonds.txt", "XML"};
+        if (*option)
+            arguments = QStringList{"--bollo", option} + arguments;
+        ASSERT_EQ(run(arguments), 0) << setting;
+        EXPECT_EQ(folder.read("data/bonds.txt.xml"), standard) << setting;
+    }
+
+    QFile::remove(folder.path("renditor.ini"));
+    ASSERT_EQ(run({"--bollo", "0,2", "bonds.txt", "XML"}), 0);
+    const QByteArray charged = folder.read("data/bonds.txt.xml");
+    EXPECT_EQ(elementsIn(charged, "ImpostaBollo"), (QStringList{u"0,2"_qs, u"0,2"_qs}));
+    EXPECT_EQ(elementsIn(charged, "YieldToMaturityLordo"),
+              elementsIn(standard, "YieldToMaturityLordo"));
+    const QStringList net = elementsIn(charged, "YieldToMaturityNetto");
+    const QStringList netBefore = elementsIn(standard, "YieldToMaturityNetto");
+    ASSERT_EQ(net.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LT(*readNumber(net[i]), *readNumber(netBefore[i]) - 0.0015);
+    // The last element of a bond, after the tax rate when there is one.
+    EXPECT_TRUE(
+        charged.contains("</ModifiedDuration>\r\n<ImpostaBollo>0,2</ImpostaBollo>\r\n</bond>"));
+    ASSERT_EQ(run({"--aliquota", "26", "--bollo=0.2", "bonds.txt", "XML"}), 0);
+    EXPECT_TRUE(folder.read("data/bonds.txt.xml")
+                    .contains("<AliquotaFiscale>26</AliquotaFiscale>\r\n"
+                              "<ImpostaBollo>0,2</ImpostaBollo>\r\n</bond>"));
+
+    // The file's rate, either separator; the option wins over it.
+    for (const char* setting :
+         {"[GLOBALI]\nImpostaBollo=0.2\n", "[globali]\nimpostabollo = 0,2\n"}) {
+        folder.write("renditor.ini", setting);
+        ASSERT_EQ(run({"bonds.txt", "XML"}), 0) << setting;
+        EXPECT_EQ(folder.read("data/bonds.txt.xml"), charged) << setting;
+    }
+    folder.write("renditor.ini", "[GLOBALI]\nImpostaBollo=abc\n");
+    ASSERT_EQ(run({"--bollo", "0,2", "bonds.txt", "XML"}), 0);
+    EXPECT_EQ(folder.read("data/bonds.txt.xml"), charged);
+
+    // Refused: on the command line as a usage error, in the file as a failed run.
+    for (const char* rate : {"-1", "6", "abc", "5,01", ""}) {
+        const auto before = contents("data");
+        EXPECT_EQ(run({"--bollo", rate, "bonds.txt", "XML"}), 2) << rate;
+        EXPECT_TRUE(said.contains(u"imposta di bollo non valida"_qs)) << said.toStdString();
+        EXPECT_EQ(contents("data"), before) << rate;
+    }
+    QFile::remove(folder.path("renditor.ini"));
+    for (const char* rate : {"-1", "6", "abc"}) {
+        folder.write("renditor.ini", QByteArray("[GLOBALI]\nImpostaBollo=") + rate + '\n');
+        EXPECT_EQ(run({"bonds.txt", "XML"}), 1) << rate;
+        EXPECT_TRUE(said.contains(u"imposta di bollo non valida nel file renditor.ini: "_qs + rate))
+            << said.toStdString();
+        EXPECT_EQ(folder.read("data/bonds.txt.xml"), charged) << rate;
+        EXPECT_TRUE(printed.isEmpty());
+    }
+    // The ends of the range are rates.
+    for (const char* rate : {"0", "5"}) {
+        folder.write("renditor.ini", QByteArray("[GLOBALI]\nImpostaBollo=") + rate + '\n');
+        EXPECT_EQ(run({"bonds.txt", "XML"}), 0) << rate;
+    }
+}
+
+// The shipped pages show the duty as a column only when a bond carries one;
+// the CSV as its last.
+TEST_F(BatchRunTest, StampDutyColumnInTheShippedPages) {
+    for (const char* name : {"CSV.xslt", "HTML.xslt"}) {
+        QFile::remove(folder.path(u"xslt/"_qs + QString::fromLatin1(name)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RENDITOR_XSLT_DIR "/") + QString::fromLatin1(name),
+                                folder.path(u"xslt/"_qs + QString::fromLatin1(name))));
+    }
+    ASSERT_EQ(run({"bonds.txt", "CSV"}), 0);
+    const QByteArray csv = folder.read("data/bonds.txt.csv");
+    ASSERT_EQ(run({"bonds.txt", "HTML"}), 0);
+    const QByteArray html = folder.read("data/bonds.txt.html");
+    EXPECT_FALSE(csv.contains("ImpostaBollo"));
+    EXPECT_FALSE(html.contains("Imposta di bollo"));
+
+    ASSERT_EQ(run({"--bollo", "0,2", "bonds.txt", "CSV"}), 0);
+    const QList<QByteArray> rows = folder.read("data/bonds.txt.csv").split('\n');
+    ASSERT_GE(rows.size(), 3u); // a header, two bonds, then the run's closing line break
+    EXPECT_TRUE(rows[0].endsWith(";AliquotaFiscale;ImpostaBollo\r")) << rows[0].toStdString();
+    for (int i = 1; i < 3; ++i)
+        EXPECT_TRUE(rows[i].endsWith(";12,5;0,2\r")) << rows[i].toStdString();
+    ASSERT_EQ(run({"--bollo", "0,2", "bonds.txt", "HTML"}), 0);
+    const QByteArray page = folder.read("data/bonds.txt.html");
+    EXPECT_TRUE(page.contains("<th>Aliquota fiscale (%)</th>\n<th>Imposta di bollo (% annuo)</th>"))
+        << page.toStdString();
+    EXPECT_EQ(page.count("<td class=\"n\">0,2</td>"), 2);
+}

@@ -330,6 +330,48 @@ TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
     }
 }
 
+// The stamp duty of the settings file enters the net yield and the report's
+// events; a rate that is no percentage from 0 to 5 stops the calculation.
+TEST_F(frmMainTest, StampDutyComesFromTheSettingsFile) {
+    Bond charged = typicalBond(10000, 15, 0.125);
+    charged.setImpostaBollo(0.002);
+    charged.Calculate();
+    const QString net = numberText(RoundHalfEven(charged.YieldToMaturityNetto() * 100, 4));
+    ASSERT_NE(net, u"3,9539"_qs);
+
+    window.Check1->setChecked(true);
+    for (const auto& [file, expected] : {std::pair{"[GLOBALI]\nImpostaBollo=\n", u"3,9539"_qs},
+                                         std::pair{"[GLOBALI]\nImpostaBollo=0\n", u"3,9539"_qs},
+                                         std::pair{"[GLOBALI]\nImpostaBollo=0,2\n", net},
+                                         std::pair{"[GLOBALI]\nImpostaBollo=0.2\n", net}}) {
+        folder.write("renditor.ini", file);
+        window.txtYTMN->clear();
+        type(typicalRequest());
+        calculate();
+        EXPECT_EQ(text("txtYTMN"), expected) << file;
+        // Each 31 December from 2006 to 2008 and the redemption, besides the rate's row.
+        const bool inForce = expected == net;
+        EXPECT_EQ(folder.read("FlussiDiCassa.html").count("Imposta di bollo"), inForce ? 5 : 0)
+            << file;
+    }
+    EXPECT_TRUE(desktop.boxes.isEmpty());
+    // The redemption's charge after its rows.
+    const QByteArray page = folder.read("FlussiDiCassa.html");
+    EXPECT_GT(page.lastIndexOf("Imposta di bollo"),
+              page.lastIndexOf("Addebito scarto di emissione"));
+
+    for (const char* rate : {"-1", "6", "abc"}) {
+        folder.write("renditor.ini", QByteArray("[GLOBALI]\nImpostaBollo=") + rate + '\n');
+        desktop.boxes.clear();
+        window.txtYTMN->clear();
+        calculate();
+        EXPECT_EQ(desktop.texts(),
+                  QStringList{u"Imposta di bollo non valida nel file renditor.ini"_qs})
+            << rate;
+        EXPECT_EQ(text("txtYTMN"), u"") << rate;
+    }
+}
+
 TEST_F(frmMainTest, AnUnreadableSettingsFileStopsTheCalculation) {
     QDir().mkpath(folder.path("renditor.ini"));
     type(typicalRequest());
