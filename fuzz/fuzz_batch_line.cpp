@@ -4,7 +4,7 @@
 // by the processor give the element of the decoded text.
 #include "FuzzSupport.h"
 
-#include "batch/MessageProcessor.h"
+#include "batch/line/MessageProcessor.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 

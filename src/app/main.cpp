@@ -1,4 +1,4 @@
-#include "batch/principale.h"
+#include "batch/run/principale.h"
 #include "windows/WindowMode.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // Batch runs on a machine that misbehaves: folders where files should be, a
 // full disk, an unreadable settings file. Each run must end with a clear word,
 // the right exit status, and leave earlier files as they were.
-#include "batch/principale.h"
+#include "batch/run/principale.h"
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "batch/MessageProcessor.h"
+#include "batch/line/MessageProcessor.h"
 #include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 

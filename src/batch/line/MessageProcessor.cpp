@@ -1,6 +1,6 @@
 #include "MessageProcessor.h"
 
-#include "batch/YahooQuotes.h"
+#include "batch/quotes/YahooQuotes.h"
 #include "common/Rounding.h"
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"

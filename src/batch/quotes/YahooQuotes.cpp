@@ -1,6 +1,6 @@
 #include "YahooQuotes.h"
 
-#include "batch/MessageProcessor.h"
+#include "batch/line/MessageProcessor.h"
 #include "common/Rounding.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
