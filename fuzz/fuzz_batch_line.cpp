@@ -17,8 +17,7 @@ void compareReaders(QStringView field) {
     if (const auto quick = renditor::readPlainDecimal(field)) {
         std::optional<double> lenient;
         if (renditor::readNumber(field))
-            lenient = renditor::readNumber(
-                renditor::MessageProcessor::normalizeDecimal(field.toString()));
+            lenient = renditor::readNumber(renditor::normalizeDecimal(field.toString()));
         if (quick != lenient)
             fuzz::broken("a plain decimal reads as the lenient reader reads it", field.toString());
     }

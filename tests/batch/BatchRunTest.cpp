@@ -1,3 +1,4 @@
+#include "batch/Main.h"
 #include "batch/run/principale.h"
 
 #include "LocaleScope.h"

@@ -49,7 +49,7 @@ public:
             return fail(empty);
         std::optional<double> value = readPlainDecimal(field);
         if (!value && readNumber(field))
-            value = readNumber(MessageProcessor::normalizeDecimal(field.toString()));
+            value = readNumber(normalizeDecimal(field.toString()));
         if (value && (!accepted || accepted(*value)))
             return value;
         return fail(wrong);
@@ -205,13 +205,6 @@ QString MessageProcessor::XMLHeader() const {
 
 QString MessageProcessor::XMLTail() const {
     return QStringLiteral("</bonds>");
-}
-
-QString MessageProcessor::normalizeDecimal(QString text) {
-    const QString separator = DecimalSeparator();
-    if (separator == u",")
-        return text.replace(u'.', u',');
-    return text.replace(QStringLiteral(","), separator);
 }
 
 void MessageProcessor::setAliquotaFiscale(std::optional<double> percent) {

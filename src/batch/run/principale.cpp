@@ -1,12 +1,12 @@
 #include "principale.h"
 
+#include "batch/line/MessageProcessor.h"
 #include "batch/run/BatchLog.h"
-#include "batch/xml/BondDocument.h"
 #include "batch/run/CommandLine.h"
 #include "batch/run/LinePipeline.h"
 #include "batch/run/LineReader.h"
-#include "batch/line/MessageProcessor.h"
 #include "batch/stylesheet/XSTLTrasform.h"
+#include "batch/xml/BondDocument.h"
 #include "batch/xml/XmlFileSink.h"
 #include "common/Version.h"
 #include "platform/LocaleText.h"
@@ -494,14 +494,6 @@ void printUsage(std::FILE* stream) {
     std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
 }
 
-bool isWindowMode(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        for (const char* p = argv[i]; *p; ++p)
-            if (*p != ' ' && *p != '\t')
-                return false;
-    return true;
-}
-
 } // namespace
 
 int runBatch(const QStringList& arguments, bool processEnds) {
@@ -523,13 +515,6 @@ int runBatch(const QStringList& arguments, bool processEnds) {
     }
     const TerminationSignals termination(onTermination);
     return BatchRun(command, processEnds).run();
-}
-
-int Main(int argc, char** argv, WindowEntry openWindow) {
-    if (isWindowMode(argc, argv))
-        return openWindow(argc, argv);
-    QCoreApplication application(argc, argv);
-    return runBatch(QCoreApplication::arguments().mid(1), /*processEnds=*/true);
 }
 
 } // namespace renditor::principale
