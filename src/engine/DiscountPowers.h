@@ -2,42 +2,50 @@
 
 #include <cstddef>
 #include <span>
-#include <utility>
 
+// The powers of the discount factor, bit for bit what the C library's exp and
+// pow give, worked out four at a time where the processor allows.
+//
+// Where it comes from: the four-lane path repeats, lane by lane, the
+// algorithm, the operations and the constants of the GNU C Library's exp and
+// pow (sysdeps/ieee754/dbl-64: e_exp.c, e_exp_data.c, e_pow.c,
+// e_pow_log_data.c; Copyright (C) 2018 Free Software Foundation, Inc.,
+// LGPL-2.1-or-later), which glibc took in 2.28 from Arm's optimized-routines
+// project (math/exp.c, exp_data.c, pow.c, pow_log_data.c; Copyright (c) 2018
+// Arm Limited, MIT OR Apache-2.0 WITH LLVM-exception). The release it mirrors,
+// and is checked against, is the one of Debian 12, glibc 2.36. The two tables
+// (2^(k/128) in 128 entries for exp, 128 slices of the logarithm for pow) are
+// not copied: tools/power_tables.py works them out again from their definition
+// with 80-digit decimals ("power_tables.py exp", "power_tables.py log"), and
+// its output is what FourLaneExp.h and DiscountPowers.cpp hold. The credit
+// stands in packaging/copyright too.
+//
+// The path is chosen once a process: four lanes on x86-64 with AVX2 and FMA
+// when the four-lane results agree, bit for bit, with the library's own exp
+// and pow on a few thousand arguments; otherwise every power is the library's.
+// RENDITOR_POWERS=library in the environment asks for the library's path
+// (the test suite runs the engine's tests both ways); `renditor --version`
+// names the path in use.
 namespace renditor {
 
+enum class PowersPath {
+    FourLanes,          // AVX2 and FMA, checked against the library
+    LibraryAsked,       // RENDITOR_POWERS=library
+    LibraryNoFourLanes, // not x86-64, or no AVX2 and FMA
+    LibraryDisagrees,   // the check against the library failed
+};
+
+// The path of this process, decided at the first call.
+PowersPath powersPath();
+
 // powers[j] = std::exp(times[j] * u) for every j, bit for bit what the C
-// library gives. A yield search spends most of its time here (one exp per flow
-// and per Newton step), so on processors with AVX2 and FMA the powers are
-// worked out four at a time with the C library's own exp algorithm and
-// constants, which then gives the very same doubles. That is checked once per
-// process against the library's exp; should they ever differ (another library,
-// another processor), every power comes from std::exp.
+// library gives. The bench's and the tests' way to the exp path; the engine
+// itself takes the same powers through discountedSums.
 void discountPowers(std::span<const double> times, double u, std::span<double> powers);
 
 // powers[j] = std::pow(base, exponents[j]) for every j, bit for bit what the C
-// library gives, on the same terms as discountPowers; the logarithm of the
-// base, half of pow's work, is taken once for all of them.
+// library gives; the logarithm of the base, half of pow's work, is taken once
+// for all of them. The coupons' compounding in Bond.
 void powersOf(double base, std::span<const double> exponents, std::span<double> powers);
-
-// Sums over the flows F[j] at times t[j] after the first (the price), with
-// p[j] = exp(t[j] u), in the order of the flows as a plain loop adds them:
-// value = sum of F[j] p[j], slope = sum of t[j] F[j] p[j], magnitude = |F[0]|
-// plus the sum of |F[j] p[j]|. Every p[j] is discountPowers' (the library's).
-struct DiscountedSums {
-    double value = 0.0;
-    double slope = 0.0;
-    double magnitude = 0.0;
-};
-DiscountedSums discountedSums(std::span<const double> times, std::span<const double> flows,
-                              double u);
-
-// discountedSums of two legs of flows at the same times, the first at u and the
-// second at v, each value and slope bit for bit what it would be alone; the
-// magnitudes are left out (0) on the four-lane path. Faster than one after the
-// other.
-std::pair<DiscountedSums, DiscountedSums>
-discountedSumsOfTwo(std::span<const double> times, std::span<const double> first, double u,
-                    std::span<const double> second, double v);
 
 } // namespace renditor

@@ -1,5 +1,6 @@
 #include "batch/Main.h"
 #include "batch/run/principale.h"
+#include "common/Version.h"
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
@@ -347,13 +348,20 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
     struct Case {
         QStringList arguments;
         int status;
-        QString out;         // exact; for --version its first line
+        QString out;         // exact; for --version its first two lines
         QStringList err;     // each contained; empty list: nothing at all
         QStringList present; // files in the program folder afterwards
         QStringList absent;
         bool writesNothing = false;
     };
     const QString summary = u"renditor: 1 righe scartate su 3; dettagli in "_qs + htmlLog;
+    // The release, then the four-lane powers, which this suite's processors have.
+    const QString version =
+        QStringLiteral("renditor %1.%2.%3\n")
+            .arg(VersionMajor)
+            .arg(VersionMinor)
+            .arg(VersionRevision) +
+        u"Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria C\n"_qs;
     const Case cases[] = {
         {{"bonds.txt", "HTML"}, 0, html + u'\n', {summary}, {"data/bonds.txt.html"}, {}},
         {{"-q", "bonds.txt", "HTML"}, 0, html + u'\n', {}, {}, {}},
@@ -371,8 +379,8 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
          {summary},
          {"altrove.html"},
          {"data/bonds.txt.html"}},
-        {{"--version"}, 0, u"renditor 1.5.1\n"_qs, {}, {}, {}, true},
-        {{"bonds.txt", "HTML", "--version"}, 0, u"renditor 1.5.1\n"_qs, {}, {}, {}, true},
+        {{"--version"}, 0, version, {}, {}, {}, true},
+        {{"bonds.txt", "HTML", "--version"}, 0, version, {}, {}, {}, true},
         {{"-x", "bonds.txt", "HTML"},
          2,
          {},
@@ -421,7 +429,8 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
             EXPECT_EQ(contents("data"), before) << name;
         }
         if (c.arguments.contains(u"--version"_qs)) {
-            EXPECT_EQ(printed.left(printed.indexOf(u'\n') + 1), c.out) << name;
+            EXPECT_EQ(printed.left(printed.indexOf(u'\n', printed.indexOf(u'\n') + 1) + 1), c.out)
+                << name;
         } else {
             EXPECT_EQ(printed, c.out) << name;
         }

@@ -1,11 +1,14 @@
 #include "engine/DiscountPowers.h"
+#include "engine/DiscountedSums.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <string_view>
 #include <vector>
 
 using namespace renditor;
@@ -27,6 +30,25 @@ void expectLibraryPowers(const std::vector<double>& times, double u) {
 }
 
 } // namespace
+
+// The path in use is the one the environment and the processor call for: on
+// the library's path every other test here would compare the library with
+// itself, so a failed check must not pass unseen on a processor that has the
+// four lanes.
+TEST(DiscountPowersTest, FourLanesAreInUseWhereTheProcessorHasThem) {
+    const char* asked = std::getenv("RENDITOR_POWERS");
+    if (asked && std::string_view(asked) == "library") {
+        EXPECT_EQ(powersPath(), PowersPath::LibraryAsked);
+        return;
+    }
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+        EXPECT_EQ(powersPath(), PowersPath::FourLanes);
+        return;
+    }
+#endif
+    EXPECT_EQ(powersPath(), PowersPath::LibraryNoFourLanes);
+}
 
 TEST(DiscountPowersTest, EqualsTheLibraryExpBitForBit) {
     std::mt19937_64 random(20261222);
@@ -90,7 +112,6 @@ TEST(DiscountPowersTest, PowersOfABaseEqualTheLibraryPowBitForBit) {
     }
 }
 
-// The sums a plain loop over the flows makes, in its order.
 // The sums a plain loop over the flows makes, in its order, for one leg and
 // for two side by side.
 TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {

@@ -9,6 +9,7 @@
 #include "batch/xml/BondDocument.h"
 #include "batch/xml/XmlFileSink.h"
 #include "common/Version.h"
+#include "engine/DiscountPowers.h"
 #include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
@@ -488,6 +489,24 @@ int BatchRun::fail(const QString& message, const QString& detail) {
     return 1;
 }
 
+// The line of --version that names how the powers of the discount factor are
+// worked out, so that a machine on the slower path says so.
+const char* powersLine() {
+    switch (powersPath()) {
+    case PowersPath::FourLanes:
+        return "Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria "
+               "C\n";
+    case PowersPath::LibraryAsked:
+        return "Calcolo delle potenze: libreria C (richiesta con RENDITOR_POWERS=library)\n";
+    case PowersPath::LibraryNoFourLanes:
+        return "Calcolo delle potenze: libreria C (processore senza AVX2 e FMA)\n";
+    case PowersPath::LibraryDisagrees:
+        return "Calcolo delle potenze: libreria C (il calcolo a quattro corsie non concorda con "
+               "essa)\n";
+    }
+    return "";
+}
+
 void printUsage(std::FILE* stream) {
     std::fputs(CommandLine::usage().toLocal8Bit().constData(), stream);
     std::fputs("\n", stream);
@@ -503,8 +522,8 @@ int runBatch(const QStringList& arguments, bool processEnds) {
         printUsage(stdout);
         return 0;
     case CommandLine::Action::Version:
-        std::printf("renditor %d.%d.%d\n%s", VersionMajor, VersionMinor, VersionRevision,
-                    pathsDescription().toLocal8Bit().constData());
+        std::printf("renditor %d.%d.%d\n%s%s", VersionMajor, VersionMinor, VersionRevision,
+                    powersLine(), pathsDescription().toLocal8Bit().constData());
         return 0;
     case CommandLine::Action::Usage:
         complain(command.problem);
