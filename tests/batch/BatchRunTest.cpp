@@ -1,9 +1,9 @@
 #include "batch/Main.h"
 #include "batch/run/principale.h"
-#include "common/Version.h"
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
+#include "ReleaseText.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
@@ -357,11 +357,8 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
     const QString summary = u"renditor: 1 righe scartate su 3; dettagli in "_qs + htmlLog;
     // The release, then the four-lane powers, which this suite's processors have.
     const QString version =
-        QStringLiteral("renditor %1.%2.%3\n")
-            .arg(VersionMajor)
-            .arg(VersionMinor)
-            .arg(VersionRevision) +
-        u"Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria C\n"_qs;
+        u"renditor "_qs + releaseText() +
+        u"\nCalcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria C\n"_qs;
     const Case cases[] = {
         {{"bonds.txt", "HTML"}, 0, html + u'\n', {summary}, {"data/bonds.txt.html"}, {}},
         {{"-q", "bonds.txt", "HTML"}, 0, html + u'\n', {}, {}, {}},
