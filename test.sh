@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: once in the
 # Release build, followed by the test of its Debian package, once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Each suite runs the engine's
+# tests twice, on the four-lane powers and on the C library's
+# (RENDITOR_POWERS=library, the ".library" tests). The tests and benchmarks are
+# asked for, so that a missing package stops here instead of leaving them out.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/bootstrap.sh"
 install_missing
 install_test_locale
-configure_and_build
+configure_and_build -DRENDITOR_BUILD_TESTS=ON -DRENDITOR_BUILD_BENCHMARKS=ON
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
 install_linters
 "$ROOT/tests/package/check_package.sh" "$BUILD_DIR"
 
 BUILD_DIR="$ROOT/build-asan" configure_and_build \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRENDITOR_SANITIZE=ON -DRENDITOR_BUILD_BENCHMARKS=OFF
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRENDITOR_SANITIZE=ON -DRENDITOR_BUILD_TESTS=ON \
+    -DRENDITOR_BUILD_BENCHMARKS=OFF
 echo "Di nuovo, con AddressSanitizer e UndefinedBehaviorSanitizer:"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

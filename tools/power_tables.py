@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Prints the two tables of src/engine/DiscountPowers.cpp.
+"""Prints the two tables of the four-lane powers: exp's of src/engine/FourLaneExp.h,
+the logarithm's (for pow) of src/engine/DiscountPowers.cpp.
 
   power_tables.py exp   2^(k/128) for k = 0..127: H = 2^(k/128) rounded to the
                         nearest double, T = 2^(k/128) / H - 1 rounded; the bits

@@ -9,7 +9,7 @@
 // Where it comes from: the four-lane path repeats, lane by lane, the
 // algorithm, the operations and the constants of the GNU C Library's exp and
 // pow (sysdeps/ieee754/dbl-64: e_exp.c, e_exp_data.c, e_pow.c,
-// e_pow_log_data.c; Copyright (C) 2018 Free Software Foundation, Inc.,
+// e_pow_log_data.c; Copyright (C) 2018-2022 Free Software Foundation, Inc.,
 // LGPL-2.1-or-later), which glibc took in 2.28 from Arm's optimized-routines
 // project (math/exp.c, exp_data.c, pow.c, pow_log_data.c; Copyright (c) 2018
 // Arm Limited, MIT OR Apache-2.0 WITH LLVM-exception). The release it mirrors,
