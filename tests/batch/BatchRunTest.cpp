@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <map>
+#include <string_view>
 
 using namespace renditor;
 
@@ -355,10 +357,14 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         bool writesNothing = false;
     };
     const QString summary = u"renditor: 1 righe scartate su 3; dettagli in "_qs + htmlLog;
-    // The release, then the four-lane powers, which this suite's processors have.
+    // The release, then the powers' path: four lanes on this suite's
+    // processors, unless the suite runs on the library's.
+    const char* powers = std::getenv("RENDITOR_POWERS");
     const QString version =
-        u"renditor "_qs + releaseText() +
-        u"\nCalcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria C\n"_qs;
+        u"renditor "_qs + releaseText() + u"\nCalcolo delle potenze: "_qs +
+        (powers && std::string_view(powers) == "library"
+             ? u"libreria C (richiesta con RENDITOR_POWERS=library)\n"_qs
+             : u"quattro alla volta (AVX2 e FMA), verificato sulla libreria C\n"_qs);
     const Case cases[] = {
         {{"bonds.txt", "HTML"}, 0, html + u'\n', {summary}, {"data/bonds.txt.html"}, {}},
         {{"-q", "bonds.txt", "HTML"}, 0, html + u'\n', {}, {}, {}},
