@@ -4,7 +4,7 @@
 // by the processor give the element of the decoded text.
 #include "FuzzSupport.h"
 
-#include "batch/MessageProcessor.h"
+#include "batch/line/MessageProcessor.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 
@@ -17,8 +17,7 @@ void compareReaders(QStringView field) {
     if (const auto quick = renditor::readPlainDecimal(field)) {
         std::optional<double> lenient;
         if (renditor::readNumber(field))
-            lenient = renditor::readNumber(
-                renditor::MessageProcessor::normalizeDecimal(field.toString()));
+            lenient = renditor::readNumber(renditor::normalizeDecimal(field.toString()));
         if (quick != lenient)
             fuzz::broken("a plain decimal reads as the lenient reader reads it", field.toString());
     }

@@ -2,7 +2,7 @@
 // never a success, and no property is ever left infinite or NaN.
 #include "FuzzSupport.h"
 
-#include "batch/YahooQuotes.h"
+#include "batch/quotes/YahooQuotes.h"
 #include "platform/TextEncoding.h"
 
 #include <cmath>

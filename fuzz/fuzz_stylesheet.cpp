@@ -3,7 +3,7 @@
 // result, and never shows the text file, which only an entity could read.
 #include "FuzzSupport.h"
 
-#include "batch/XSTLTrasform.h"
+#include "batch/stylesheet/XSTLTrasform.h"
 
 #include <QDir>
 #include <QFile>

@@ -64,9 +64,22 @@ install_linters() {
         echo "Impossibile installare ${PACKAGE_LINTERS[*]}: il test del pacchetto salta i loro controlli" >&2
 }
 
+# configure_and_build [CMAKE_OPTION ...]: the options go to the first configure
+# of $BUILD_DIR and, given again later, to its cache, so that test.sh's tests
+# are on even in a folder configured without them. The compilers are chosen
+# once: naming them again would start the cache afresh.
 configure_and_build() {
     if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
         cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    else
+        local option again=()
+        for option in "$@"; do
+            case "$option" in
+            -DCMAKE_C_COMPILER=* | -DCMAKE_CXX_COMPILER=*) ;;
+            *) again+=("$option") ;;
+            esac
+        done
+        [ ${#again[@]} -eq 0 ] || cmake -S "$ROOT" -B "$BUILD_DIR" "${again[@]}" >/dev/null
     fi
     # The compiler's output is shown only when the build fails.
     local out

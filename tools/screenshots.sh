@@ -6,7 +6,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/tools/bootstrap.sh"
 install_missing
-configure_and_build
+configure_and_build -DRENDITOR_BUILD_TESTS=ON # the pictures are drawn by a test program
 command -v xvfb-run >/dev/null || { echo "manca xvfb-run (pacchetto xvfb)" >&2; exit 1; }
 folder="$(realpath "${1:-$ROOT/docs}")"
 LANG=it_IT.UTF-8 QT_QPA_PLATFORM=xcb \

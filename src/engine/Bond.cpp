@@ -3,7 +3,7 @@
 #include "common/Rounding.h"
 #include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
-#include "engine/DiscountPowers.h"
+#include "engine/DiscountedSums.h"
 #include "engine/YieldSolver.h"
 
 #include <algorithm>
@@ -321,7 +321,7 @@ double Bond::ComputeDuration(std::optional<double> yieldLordo) const {
         throw CalculationError(CalculationFailure::ValoreNominaleZero);
     if (!yieldLordo)
         return 0.0;
-    const DiscountedSums sums =
+    const ValueAndSlope sums =
         discountedValueAndSlope(TempiFlussi, FlussiLordi, finite(-std::log1p(*yieldLordo)));
     return divide(sums.slope, sums.value, CalculationFailure::ValoreFuoriScala);
 }
@@ -361,110 +361,6 @@ void Bond::Calculate() {
 
     m_duration = ComputeDuration(lordo);
     m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityLordo)), 3);
-}
-
-} // namespace renditor
-
-// ---------------------------------------------------------------------------
-// Access by member name
-
-namespace renditor {
-
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; };
-        return lower(x) == lower(y);
-    });
-}
-
-[[noreturn]] void wrongKind(std::string_view name) {
-    throw MemberAccessError("Valore non ammesso per il membro " + std::string(name) + " di Bond");
-}
-
-Date asDate(const MemberValue& value, std::string_view name) {
-    if (const Date* date = std::get_if<Date>(&value))
-        return *date;
-    wrongKind(name);
-}
-
-double asDouble(const MemberValue& value, std::string_view name) {
-    return std::visit(
-        [&](auto v) -> double {
-            if constexpr (std::is_same_v<decltype(v), Date>)
-                wrongKind(name);
-            else
-                return static_cast<double>(v);
-        },
-        value);
-}
-
-template <typename Int> Int asWhole(const MemberValue& value, std::string_view name) {
-    const auto whole = toWhole<Int>(asDouble(value, name));
-    if (!whole)
-        wrongKind(name);
-    return *whole;
-}
-
-} // namespace
-
-void Bond::setMember(std::string_view name, const MemberValue& value) {
-    if (sameName(name, "DataEmissione"))
-        setDataEmissione(asDate(value, name));
-    else if (sameName(name, "PrezzoEmissione"))
-        setPrezzoEmissione(asDouble(value, name));
-    else if (sameName(name, "TassoCedolare"))
-        setTassoCedolare(asDouble(value, name));
-    else if (sameName(name, "Periodicita"))
-        setPeriodicita(asWhole<std::int16_t>(value, name));
-    else if (sameName(name, "DataOperazione"))
-        setDataOperazione(asDate(value, name));
-    else if (sameName(name, "PrezzoOperazione"))
-        setPrezzoOperazione(asDouble(value, name));
-    else if (sameName(name, "ValoreNominale"))
-        setValoreNominale(asWhole<std::int32_t>(value, name));
-    else if (sameName(name, "Datarimborso"))
-        setDatarimborso(asDate(value, name));
-    else if (sameName(name, "PrezzoRimborso"))
-        setPrezzoRimborso(asDouble(value, name));
-    else if (sameName(name, "Commissioni"))
-        setCommissioni(asDouble(value, name));
-    else if (sameName(name, "AliquotaFiscale"))
-        setAliquotaFiscale(asDouble(value, name));
-    else
-        throw MemberAccessError("Bond non ha un membro impostabile di nome " + std::string(name));
-}
-
-MemberValue Bond::member(std::string_view name) const {
-    struct Readable {
-        std::string_view name;
-        double (Bond::*getter)() const;
-    };
-    static constexpr Readable readable[] = {
-        {"Commissioni", &Bond::Commissioni},
-        {"RateoCorrenteLordo", &Bond::RateoCorrenteLordo},
-        {"YieldToMaturityNetto", &Bond::YieldToMaturityNetto},
-        {"YieldToMaturityLordo", &Bond::YieldToMaturityLordo},
-        {"Duration", &Bond::Duration},
-        {"DurationM", &Bond::DurationM},
-        {"controvaloreAcquisto", &Bond::controvaloreAcquisto},
-        {"CurrentYield", &Bond::CurrentYield},
-        {"CurrentAdjustedYield", &Bond::CurrentAdjustedYield},
-        {"TimeToMaturity", &Bond::TimeToMaturity},
-    };
-    if (sameName(name, "DataUltimaCedola"))
-        return DataUltimaCedola();
-    for (const Readable& entry : readable)
-        if (sameName(name, entry.name))
-            return (this->*entry.getter)();
-    throw MemberAccessError("Bond non ha un membro leggibile di nome " + std::string(name));
-}
-
-void Bond::invoke(std::string_view name) {
-    if (!sameName(name, "Calculate"))
-        throw MemberAccessError("Bond non ha un'operazione di nome " + std::string(name));
-    Calculate();
 }
 
 } // namespace renditor

@@ -6,25 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 namespace renditor {
 
 class AddebitiBollo;
-
-// A value handed to or taken from a Bond by member name.
-using MemberValue = std::variant<Date, double, std::int32_t, std::int16_t, std::uint8_t>;
-
-// An unknown member name, a member that cannot be set or read that way, or a
-// value of the wrong kind or out of range for the member.
-class MemberAccessError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
 
 // One purchase of a fixed-rate bond on the secondary market, and what it yields.
 //
@@ -71,13 +58,6 @@ public:
     // condition, when an input would make it divide by zero or overflow; the
     // results of the steps already done stay readable, the others keep 0.
     void Calculate();
-
-    // Access by member name, for the batch. Whole numbers given for Periodicita
-    // are widened; a real number for a whole-number member is rounded to the
-    // nearest whole number, halves to the even one. Throws MemberAccessError.
-    void setMember(std::string_view name, const MemberValue& value);
-    MemberValue member(std::string_view name) const;
-    void invoke(std::string_view name);
 
     // What a report of the purchase shows besides the results, read-only: the
     // inputs as they were set and, once calculated, the event list in order.

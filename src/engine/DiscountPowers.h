@@ -2,42 +2,42 @@
 
 #include <cstddef>
 #include <span>
-#include <utility>
 
+// The powers of the discount factor, bit for bit what the C library's exp
+// gives, worked out four at a time where the processor allows.
+//
+// Where it comes from: the four-lane path repeats, lane by lane, the
+// algorithm, the operations and the constants of the GNU C Library's exp
+// (sysdeps/ieee754/dbl-64: e_exp.c, e_exp_data.c; Copyright (C) 2018-2022 Free Software Foundation, Inc.,
+// LGPL-2.1-or-later), which glibc took in 2.28 from Arm's optimized-routines
+// project (math/exp.c, exp_data.c; Copyright (c) 2018
+// Arm Limited, MIT OR Apache-2.0 WITH LLVM-exception). The release it mirrors,
+// and is checked against, is the one of Debian 12, glibc 2.36. The table
+// (2^(k/128) in 128 entries) is not copied: tools/power_tables.py works it
+// out again from its definition with 80-digit decimals, and its output is
+// what FourLaneExp.h holds. The credit stands in packaging/copyright too.
+//
+// The path is chosen once a process: four lanes on x86-64 with AVX2 and FMA
+// when the four-lane results agree, bit for bit, with the library's own exp
+// on a few thousand arguments; otherwise every power is the library's.
+// RENDITOR_POWERS=library in the environment asks for the library's path
+// (the test suite runs the engine's tests both ways); `renditor --version`
+// names the path in use.
 namespace renditor {
 
-// powers[j] = std::exp(times[j] * u) for every j, bit for bit what the C
-// library gives. A yield search spends most of its time here (one exp per flow
-// and per Newton step), so on processors with AVX2 and FMA the powers are
-// worked out four at a time with the C library's own exp algorithm and
-// constants, which then gives the very same doubles. That is checked once per
-// process against the library's exp; should they ever differ (another library,
-// another processor), every power comes from std::exp.
-void discountPowers(std::span<const double> times, double u, std::span<double> powers);
-
-// Sums over the flows F[j] at times t[j] after the first (the price), with
-// p[j] = exp(t[j] u), in the order of the flows as a plain loop adds them:
-// value = sum of F[j] p[j], slope = sum of t[j] F[j] p[j], magnitude = |F[0]|
-// plus the sum of |F[j] p[j]|. Every p[j] is discountPowers' (the library's).
-struct DiscountedSums {
-    double value = 0.0;
-    double slope = 0.0;
-    double magnitude = 0.0;
+enum class PowersPath {
+    FourLanes,          // AVX2 and FMA, checked against the library
+    LibraryAsked,       // RENDITOR_POWERS=library
+    LibraryNoFourLanes, // not x86-64, or no AVX2 and FMA
+    LibraryDisagrees,   // the check against the library failed
 };
-DiscountedSums discountedSums(std::span<const double> times, std::span<const double> flows,
-                              double u);
 
-// discountedSums less the magnitude (0 on the four-lane path), for a caller
-// that only weighs the flows, such as the duration: faster.
-DiscountedSums discountedValueAndSlope(std::span<const double> times, std::span<const double> flows,
-                                       double u);
+// The path of this process, decided at the first call.
+PowersPath powersPath();
 
-// discountedSums of two legs of flows at the same times, the first at u and the
-// second at v, each value and slope bit for bit what it would be alone; the
-// magnitudes are left out (0) on the four-lane path. Faster than one after the
-// other.
-std::pair<DiscountedSums, DiscountedSums>
-discountedSumsOfTwo(std::span<const double> times, std::span<const double> first, double u,
-                    std::span<const double> second, double v);
+// powers[j] = std::exp(times[j] * u) for every j, bit for bit what the C
+// library gives. The bench's and the tests' way to the exp path; the engine
+// itself takes the same powers through discountedSums.
+void discountPowers(std::span<const double> times, double u, std::span<double> powers);
 
 } // namespace renditor

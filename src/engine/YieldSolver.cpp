@@ -1,6 +1,6 @@
 #include "YieldSolver.h"
 
-#include "engine/DiscountPowers.h"
+#include "engine/DiscountedSums.h"
 
 #include <array>
 #include <cmath>
@@ -21,7 +21,7 @@ struct Valuation {
 };
 
 // The valuation at x from the sums at ln x.
-Valuation valuationOf(const DiscountedSums& sums, std::span<const double> f, double x) {
+Valuation valuationOf(const ValueAndSlope& sums, std::span<const double> f, double x) {
     return {sums.value + f[0], sums.slope / x};
 }
 

@@ -12,7 +12,13 @@
 
 // Every number and date the program reads from text or writes as text, in the
 // user's locale: the default QLocale, which follows the environment unless a
-// test sets another.
+// test sets another. One interface; its parts live in files of their own:
+//   LocaleConventions.cpp  the locale's conventions, cached per thread, and LocalePin;
+//   LocaleReading.cpp      the lenient readers, for text as the user types it;
+//   PlainReading.cpp       the fast readers, for the shapes a batch file nearly always holds;
+//   LocaleText.cpp         the writers of numbers and dates, as QString and as bytes;
+//   NumberPattern.cpp      the three number patterns of the windows and the report;
+//   QtDates.cpp            the glue to QDate and QDateTime.
 namespace renditor {
 
 // While one lives, the default locale is taken as it was when it was made,
@@ -35,6 +41,11 @@ QString DecimalSeparator();
 // exponent (1E-05). Empty text, letters, a group separator after the decimal
 // separator or a second decimal separator give nothing.
 std::optional<double> readNumber(QStringView text);
+
+// The text with "." and "," both made the locale's decimal separator, for a
+// field that may have been written under either convention (a batch line, a
+// quote, an option): readNumber then takes either mark as the decimal point.
+QString normalizeDecimal(QString text);
 
 // A date in the locale's order of day, month and year, separated by the locale's
 // date separator or by "/", "-" or "."; day and month of one or two digits; a
@@ -68,14 +79,10 @@ QString dateText(Date date);
 // is no grouping, and a zero integer part prints no digit (0.25 -> ",250").
 QString formatNumber(double value, QStringView pattern);
 
-// "dd/mm/yyyy": day, month and year joined by the locale's date separator.
-QString formatDate(Date date);
-
-// The texts of numberText, dateText and formatDate appended to `out` in UTF-8,
-// for output written as bytes.
+// The texts of numberText and dateText appended to `out` in UTF-8, for output
+// written as bytes.
 void appendNumberText(std::string& out, double value);
 void appendDateText(std::string& out, Date date);
-void appendFormatDate(std::string& out, Date date);
 
 // The same texts of numberText and dateText written at `out`, for output built
 // at a cursor: `out` has room for numberTextBound() or dateTextBound() bytes,

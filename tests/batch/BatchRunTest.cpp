@@ -1,17 +1,21 @@
-#include "batch/principale.h"
+#include "batch/Main.h"
+#include "batch/run/principale.h"
 #include "platform/LocaleText.h"
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
+#include "ReleaseText.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <map>
+#include <string_view>
 
 using namespace renditor;
 
@@ -348,13 +352,21 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
     struct Case {
         QStringList arguments;
         int status;
-        QString out;         // exact; for --version its first line
+        QString out;         // exact; for --version its first two lines
         QStringList err;     // each contained; empty list: nothing at all
         QStringList present; // files in the program folder afterwards
         QStringList absent;
         bool writesNothing = false;
     };
     const QString summary = u"renditor: 1 righe scartate su 3; dettagli in "_qs + htmlLog;
+    // The release, then the powers' path: four lanes on this suite's
+    // processors, unless the suite runs on the library's.
+    const char* powers = std::getenv("RENDITOR_POWERS");
+    const QString version =
+        u"renditor "_qs + releaseText() + u"\nCalcolo delle potenze: "_qs +
+        (powers && std::string_view(powers) == "library"
+             ? u"libreria C (richiesta con RENDITOR_POWERS=library)\n"_qs
+             : u"quattro alla volta (AVX2 e FMA), verificato sulla libreria C\n"_qs);
     const Case cases[] = {
         {{"bonds.txt", "HTML"}, 0, html + u'\n', {summary}, {"data/bonds.txt.html"}, {}},
         {{"-q", "bonds.txt", "HTML"}, 0, html + u'\n', {}, {}, {}},
@@ -372,8 +384,8 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
          {summary},
          {"altrove.html"},
          {"data/bonds.txt.html"}},
-        {{"--version"}, 0, u"renditor 1.5.1\n"_qs, {}, {}, {}, true},
-        {{"bonds.txt", "HTML", "--version"}, 0, u"renditor 1.5.1\n"_qs, {}, {}, {}, true},
+        {{"--version"}, 0, version, {}, {}, {}, true},
+        {{"bonds.txt", "HTML", "--version"}, 0, version, {}, {}, {}, true},
         {{"-x", "bonds.txt", "HTML"},
          2,
          {},
@@ -422,7 +434,8 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
             EXPECT_EQ(contents("data"), before) << name;
         }
         if (c.arguments.contains(u"--version"_qs)) {
-            EXPECT_EQ(printed.left(printed.indexOf(u'\n') + 1), c.out) << name;
+            EXPECT_EQ(printed.left(printed.indexOf(u'\n', printed.indexOf(u'\n') + 1) + 1), c.out)
+                << name;
         } else {
             EXPECT_EQ(printed, c.out) << name;
         }

@@ -1,4 +1,4 @@
-#include "batch/BondDocument.h"
+#include "batch/xml/BondDocument.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

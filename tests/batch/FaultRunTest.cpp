@@ -1,8 +1,8 @@
 // Batch runs on a machine that misbehaves: folders where files should be, a
 // full disk, an unreadable settings file. Each run must end with a clear word,
 // the right exit status, and leave earlier files as they were.
-#include "batch/YahooQuotes.h"
-#include "batch/principale.h"
+#include "batch/quotes/YahooQuotes.h"
+#include "batch/run/principale.h"
 #include "platform/TerminationSignals.h"
 
 #include "FifoFeed.h"

@@ -1,4 +1,4 @@
-#include "batch/principale.h"
+#include "batch/run/principale.h"
 
 #include "LocaleScope.h"
 #include "TempInstalledTree.h"

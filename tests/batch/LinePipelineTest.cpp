@@ -1,4 +1,4 @@
-#include "batch/LinePipeline.h"
+#include "batch/run/LinePipeline.h"
 
 #include <gtest/gtest.h>
 

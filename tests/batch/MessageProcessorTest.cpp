@@ -1,4 +1,4 @@
-#include "batch/MessageProcessor.h"
+#include "batch/line/MessageProcessor.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 

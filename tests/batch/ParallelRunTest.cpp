@@ -1,5 +1,5 @@
 // A run on several threads writes byte for byte what one thread writes.
-#include "batch/principale.h"
+#include "batch/run/principale.h"
 
 #include "FileSizeLimit.h"
 #include "LocaleScope.h"

@@ -1,5 +1,5 @@
-#include "batch/XSTLTrasform.h"
-#include "batch/principale.h"
+#include "batch/stylesheet/XSTLTrasform.h"
+#include "batch/run/principale.h"
 #include "platform/LocaleText.h"
 
 #include "LocaleScope.h"

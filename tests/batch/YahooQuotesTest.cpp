@@ -1,6 +1,6 @@
-#include "batch/YahooQuotes.h"
-#include "batch/MessageProcessor.h"
-#include "batch/principale.h"
+#include "batch/quotes/YahooQuotes.h"
+#include "batch/line/MessageProcessor.h"
+#include "batch/run/principale.h"
 #include "common/Rounding.h"
 #include "platform/LocaleText.h"
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace renditor;
@@ -435,6 +436,19 @@ TEST(BondTest, FailuresStopAtTheirStepAndKeepEarlierResults) {
     }
 }
 
+// The results that do not depend on how the flows were kept.
+constexpr std::pair<const char*, double (Bond::*)() const> Results[] = {
+    {"controvaloreAcquisto", &Bond::controvaloreAcquisto},
+    {"RateoCorrenteLordo", &Bond::RateoCorrenteLordo},
+    {"CurrentYield", &Bond::CurrentYield},
+    {"CurrentAdjustedYield", &Bond::CurrentAdjustedYield},
+    {"YieldToMaturityLordo", &Bond::YieldToMaturityLordo},
+    {"YieldToMaturityNetto", &Bond::YieldToMaturityNetto},
+    {"TimeToMaturity", &Bond::TimeToMaturity},
+    {"Duration", &Bond::Duration},
+    {"DurationM", &Bond::DurationM},
+};
+
 TEST(BondTest, WithoutTheEventListTheFlowsAndResultsAreTheSame) {
     Bond quarterlyLong = semiAnnualPurchase();
     quarterlyLong.setPeriodicita(4);
@@ -455,13 +469,8 @@ TEST(BondTest, WithoutTheEventListTheFlowsAndResultsAreTheSame) {
         EXPECT_EQ(BondTestAccess::tempi(summed), BondTestAccess::tempi(listed));
         EXPECT_EQ(BondTestAccess::lordi(summed), BondTestAccess::lordi(listed));
         EXPECT_EQ(BondTestAccess::netti(summed), BondTestAccess::netti(listed));
-        for (const char* result :
-             {"controvaloreAcquisto", "RateoCorrenteLordo", "CurrentYield", "CurrentAdjustedYield",
-              "YieldToMaturityLordo", "YieldToMaturityNetto", "TimeToMaturity", "Duration",
-              "DurationM"})
-            EXPECT_EQ(std::get<double>(summed.member(result)),
-                      std::get<double>(listed.member(result)))
-                << result;
+        for (const auto& [name, result] : Results)
+            EXPECT_EQ((summed.*result)(), (listed.*result)()) << name;
     }
 }
 
@@ -531,60 +540,6 @@ TEST(BondTest, OneBondServesPurchaseAfterPurchase) {
                     << "event " << i;
             }
         }
-    }
-}
-
-TEST(BondTest, ByNameFillingMatchesTypedFilling) {
-    Bond typed = semiAnnualPurchase();
-    typed.setCommissioni(0);
-    typed.Calculate();
-
-    Bond named;
-    named.setMember("DataEmissione", ymd(2004, 3, 1));
-    named.setMember("PrezzoEmissione", 97.0);
-    named.setMember("TassoCedolare", 0.04);
-    named.setMember("Periodicita", std::uint8_t{2});
-    named.setMember("DataOperazione", ymd(2006, 7, 24));
-    named.setMember("PrezzoOperazione", 98.5);
-    named.setMember("ValoreNominale", 10000.0);
-    named.setMember("Datarimborso", ymd(2009, 3, 1));
-    named.setMember("PrezzoRimborso", 100.0);
-    named.setMember("AliquotaFiscale", 0.125);
-    named.invoke("Calculate");
-
-    for (const char* result :
-         {"controvaloreAcquisto", "RateoCorrenteLordo", "CurrentYield", "CurrentAdjustedYield",
-          "YieldToMaturityLordo", "YieldToMaturityNetto", "TimeToMaturity", "Duration", "DurationM",
-          "Commissioni"})
-        EXPECT_EQ(std::get<double>(named.member(result)), std::get<double>(typed.member(result)))
-            << result;
-    EXPECT_EQ(std::get<double>(named.member("YieldToMaturityNetto")), typed.YieldToMaturityNetto());
-    EXPECT_EQ(std::get<Date>(named.member("DataUltimaCedola")), ymd(2006, 3, 1));
-}
-
-TEST(BondTest, ByNameRoundsNominalHalfToEvenAndRejectsWhatDoesNotFit) {
-    auto nominalOf = [](double given) {
-        Bond b = annualParPurchase();
-        b.setMember("ValoreNominale", given);
-        b.Calculate();
-        return BondTestAccess::eventi(b).front().ValoreEvento(); // N * 100 / 100
-    };
-    EXPECT_EQ(nominalOf(1000.5), 1000);
-    EXPECT_EQ(nominalOf(1001.5), 1002);
-
-    Bond b;
-    EXPECT_THROW(b.setMember("Sconosciuto", 1.0), MemberAccessError);
-    EXPECT_THROW(b.setMember("DataOperazione", 1.0), MemberAccessError);
-    EXPECT_THROW(b.setMember("PrezzoOperazione", ymd(2006, 1, 1)), MemberAccessError);
-    EXPECT_THROW(b.setMember("ValoreNominale", 3e9), MemberAccessError);
-    EXPECT_THROW(b.setMember("Periodicita", std::int32_t{40000}), MemberAccessError);
-    EXPECT_THROW(b.member("PrezzoOperazione"), MemberAccessError); // set only
-    EXPECT_THROW(b.setMember("Duration", 1.0), MemberAccessError); // read only
-    EXPECT_THROW(b.invoke("createHTMLReport"), MemberAccessError);
-    try {
-        b.setMember("Sconosciuto", 1.0);
-    } catch (const MemberAccessError& error) {
-        EXPECT_NE(std::string(error.what()).find("Sconosciuto"), std::string::npos);
     }
 }
 

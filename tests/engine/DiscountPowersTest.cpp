@@ -1,11 +1,14 @@
 #include "engine/DiscountPowers.h"
+#include "engine/DiscountedSums.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <string_view>
 #include <vector>
 
 using namespace renditor;
@@ -27,6 +30,25 @@ void expectLibraryPowers(const std::vector<double>& times, double u) {
 }
 
 } // namespace
+
+// The path in use is the one the environment and the processor call for: on
+// the library's path every other test here would compare the library with
+// itself, so a failed check must not pass unseen on a processor that has the
+// four lanes.
+TEST(DiscountPowersTest, FourLanesAreInUseWhereTheProcessorHasThem) {
+    const char* asked = std::getenv("RENDITOR_POWERS");
+    if (asked && std::string_view(asked) == "library") {
+        EXPECT_EQ(powersPath(), PowersPath::LibraryAsked);
+        return;
+    }
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+        EXPECT_EQ(powersPath(), PowersPath::FourLanes);
+        return;
+    }
+#endif
+    EXPECT_EQ(powersPath(), PowersPath::LibraryNoFourLanes);
+}
 
 TEST(DiscountPowersTest, EqualsTheLibraryExpBitForBit) {
     std::mt19937_64 random(20261222);
@@ -90,7 +112,7 @@ TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
             EXPECT_EQ(bitsOf(sums.magnitude), bitsOf(expected.magnitude))
                 << size << " flussi, u = " << u;
             // Without the magnitude, as the duration takes them.
-            const DiscountedSums weighed = discountedValueAndSlope(times, flows, u);
+            const ValueAndSlope weighed = discountedValueAndSlope(times, flows, u);
             EXPECT_EQ(bitsOf(weighed.value), bitsOf(expected.value))
                 << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(weighed.slope), bitsOf(expected.slope))

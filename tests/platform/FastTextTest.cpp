@@ -254,10 +254,8 @@ TEST(FastTextTest, DatesAsBytes) {
     std::string text;
     appendDateText(text, Date::fromYmd(2006, 7, 24).value());
     text += ' ';
-    appendFormatDate(text, Date::fromYmd(2006, 7, 4).value());
-    text += ' ';
     appendDateText(text, Date());
-    EXPECT_EQ(text, "24.07.2006 04.07.2006 00:00:00");
+    EXPECT_EQ(text, "24.07.2006 00:00:00");
 }
 
 // Against the QString path: entities replaced, xmlSafe, then UTF-8.

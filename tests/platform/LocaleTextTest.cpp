@@ -93,6 +93,16 @@ INSTANTIATE_TEST_SUITE_P(ItalianAndEnglish, ReadDateTest,
                                            DateCase{"ja_JP", "2006/03/15", ymd(2006, 3, 15)},
                                            DateCase{"C", "15/03/2006", ymd(2006, 3, 15)}));
 
+// A field written under either convention reads as the same value.
+TEST(LocaleTextTest, EitherMarkReadsAsTheDecimalSeparator) {
+    for (const char* name : {"it_IT", "en_US", "C"}) {
+        LocaleScope locale(name);
+        EXPECT_EQ(readNumber(normalizeDecimal(QStringLiteral("12,5"))), 12.5) << name;
+        EXPECT_EQ(readNumber(normalizeDecimal(QStringLiteral("12.5"))), 12.5) << name;
+        EXPECT_EQ(readNumber(normalizeDecimal(QStringLiteral("1.2,5"))), std::nullopt) << name;
+    }
+}
+
 TEST(LocaleTextTest, NumberTextUnderItalianAndEnglishLocales) {
     struct Case {
         double value;
@@ -151,13 +161,11 @@ TEST(LocaleTextTest, DatesAreWrittenWithAFourDigitYear) {
         LocaleScope locale("it_IT");
         EXPECT_EQ(dateText(ymd(2006, 7, 24)), u"24/07/2006");
         EXPECT_EQ(dateText(Date()), u"00:00:00");
-        EXPECT_EQ(formatDate(ymd(2006, 7, 4)), u"04/07/2006");
         EXPECT_EQ(DecimalSeparator(), u",");
     }
     {
         LocaleScope locale("en_US");
         EXPECT_EQ(dateText(ymd(2006, 7, 24)), u"07/24/2006");
-        EXPECT_EQ(formatDate(ymd(2006, 7, 24)), u"24/07/2006");
         EXPECT_EQ(DecimalSeparator(), u".");
     }
     {

@@ -6,6 +6,7 @@
 #include "ModalHelper.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
+#include "ReleaseText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +27,7 @@ TEST_F(frmAboutTest, ShowsNameVersionAndDescription) {
     frmAbout about;
     EXPECT_EQ(about.windowTitle(), u"Informazioni su Renditor");
     EXPECT_EQ(about.lblTitle->text(), u"Renditor");
-    EXPECT_EQ(about.lblVersion->text(), u"Versione 1.5.1");
+    EXPECT_EQ(about.lblVersion->text(), u"Versione "_qs + releaseText());
     EXPECT_EQ(about.lblDescription->text(), u"Il presente programma calcola rendimenti e durate di "
                                             u"titoli obbligazionari a tasso fisso");
     EXPECT_EQ(about.lblDisclaimer->text(),

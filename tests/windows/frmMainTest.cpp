@@ -8,6 +8,7 @@
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
+#include "ReleaseText.h"
 #include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 
@@ -102,7 +103,7 @@ protected:
 };
 
 TEST_F(frmMainTest, LoadSetsTheCaptionAndAnEmptyFrequencyList) {
-    EXPECT_EQ(window.windowTitle(), u"Renditor 1.5.1");
+    EXPECT_EQ(window.windowTitle(), u"Renditor "_qs + releaseText());
     EXPECT_EQ(NomeApplicazione, u"Renditor");
     EXPECT_EQ(window.cbxPeriodicita->count(), 3);
     EXPECT_EQ(window.cbxPeriodicita->itemText(0), u"1 - Annuale");

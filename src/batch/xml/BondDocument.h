@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/BondSink.h"
-#include "batch/NodeArena.h"
+#include "batch/xml/BondSink.h"
+#include "batch/xml/NodeArena.h"
 
 #include <QByteArrayView>
 #include <QString>

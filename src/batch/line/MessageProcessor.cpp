@@ -1,6 +1,6 @@
 #include "MessageProcessor.h"
 
-#include "batch/YahooQuotes.h"
+#include "batch/quotes/YahooQuotes.h"
 #include "common/Rounding.h"
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
@@ -50,7 +50,7 @@ public:
             return fail(empty);
         std::optional<double> value = readPlainDecimal(field);
         if (!value && readNumber(field))
-            value = readNumber(MessageProcessor::normalizeDecimal(field.toString()));
+            value = readNumber(normalizeDecimal(field.toString()));
         if (value && (!accepted || accepted(*value)))
             return value;
         return fail(wrong);
@@ -207,13 +207,6 @@ QString MessageProcessor::XMLHeader() const {
 
 QString MessageProcessor::XMLTail() const {
     return QStringLiteral("</bonds>");
-}
-
-QString MessageProcessor::normalizeDecimal(QString text) {
-    const QString separator = DecimalSeparator();
-    if (separator == u",")
-        return text.replace(u'.', u',');
-    return text.replace(QStringLiteral(","), separator);
 }
 
 void MessageProcessor::setAliquotaFiscale(std::optional<double> percent) {

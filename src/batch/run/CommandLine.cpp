@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include "batch/MessageProcessor.h"
 #include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 #include "settings/ImpostaBolloSetting.h"
@@ -36,8 +35,7 @@ const Option Options[] = {
          c.strict = true;
          return QString();
      }},
-    {u'j', u"jobs", "N",
-     "calcola le righe su N thread (predefinito: tutti i core; 1: uno solo)",
+    {u'j', u"jobs", "N", "calcola le righe su N thread (predefinito: tutti i core; 1: uno solo)",
      [](CommandLine& c, const QString& value) {
          bool number = false;
          c.jobs = value.toInt(&number);
@@ -50,7 +48,7 @@ const Option Options[] = {
      "                       che non ne hanno una (senza l'opzione: 12,5)",
      [](CommandLine& c, const QString& value) {
          // "." and "," both separate the decimals, as in the input lines.
-         c.aliquota = readNumber(MessageProcessor::normalizeDecimal(value.trimmed()));
+         c.aliquota = readNumber(normalizeDecimal(value.trimmed()));
          if (c.aliquota && InputRules::taxRateAccepted(*c.aliquota))
              return QString();
          return QStringLiteral("aliquota fiscale non valida: %1 (un numero da 0 a 100)").arg(value);

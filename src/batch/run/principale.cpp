@@ -1,14 +1,15 @@
 #include "principale.h"
 
-#include "batch/BatchLog.h"
-#include "batch/BondDocument.h"
-#include "batch/CommandLine.h"
-#include "batch/LinePipeline.h"
-#include "batch/LineReader.h"
-#include "batch/MessageProcessor.h"
-#include "batch/XSTLTrasform.h"
-#include "batch/XmlFileSink.h"
+#include "batch/line/MessageProcessor.h"
+#include "batch/run/BatchLog.h"
+#include "batch/run/CommandLine.h"
+#include "batch/run/LinePipeline.h"
+#include "batch/run/LineReader.h"
+#include "batch/stylesheet/XSTLTrasform.h"
+#include "batch/xml/BondDocument.h"
+#include "batch/xml/XmlFileSink.h"
 #include "common/Version.h"
+#include "engine/DiscountPowers.h"
 #include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
@@ -515,18 +516,28 @@ int BatchRun::fail(const QString& message, const QString& detail) {
     return 1;
 }
 
+// The line of --version that names how the powers of the discount factor are
+// worked out, so that a machine on the slower path says so.
+const char* powersLine() {
+    switch (powersPath()) {
+    case PowersPath::FourLanes:
+        return "Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria "
+               "C\n";
+    case PowersPath::LibraryAsked:
+        return "Calcolo delle potenze: libreria C (richiesta con RENDITOR_POWERS=library)\n";
+    case PowersPath::LibraryNoFourLanes:
+        return "Calcolo delle potenze: libreria C (processore senza AVX2 e FMA)\n";
+    case PowersPath::LibraryDisagrees:
+        return "Calcolo delle potenze: libreria C (il calcolo a quattro corsie non concorda con "
+               "essa)\n";
+    }
+    return "";
+}
+
 void printUsage(std::FILE* stream) {
     std::fputs(CommandLine::usage().toLocal8Bit().constData(), stream);
     std::fputs("\n", stream);
     std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
-}
-
-bool isWindowMode(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        for (const char* p = argv[i]; *p; ++p)
-            if (*p != ' ' && *p != '\t')
-                return false;
-    return true;
 }
 
 } // namespace
@@ -538,8 +549,8 @@ int runBatch(const QStringList& arguments, bool processEnds) {
         printUsage(stdout);
         return 0;
     case CommandLine::Action::Version:
-        std::printf("renditor %d.%d.%d\n%s", VersionMajor, VersionMinor, VersionRevision,
-                    pathsDescription().toLocal8Bit().constData());
+        std::printf("renditor %d.%d.%d\n%s%s", VersionMajor, VersionMinor, VersionRevision,
+                    powersLine(), pathsDescription().toLocal8Bit().constData());
         return 0;
     case CommandLine::Action::Usage:
         complain(command.problem);
@@ -550,13 +561,6 @@ int runBatch(const QStringList& arguments, bool processEnds) {
     }
     const TerminationSignals termination(onTermination);
     return BatchRun(command, processEnds).run();
-}
-
-int Main(int argc, char** argv, WindowEntry openWindow) {
-    if (isWindowMode(argc, argv))
-        return openWindow(argc, argv);
-    QCoreApplication application(argc, argv);
-    return runBatch(QCoreApplication::arguments().mid(1), /*processEnds=*/true);
 }
 
 } // namespace renditor::principale

@@ -1,6 +1,5 @@
 #include "YahooQuotes.h"
 
-#include "batch/MessageProcessor.h"
 #include "common/Rounding.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
@@ -161,7 +160,7 @@ bool YahooQuotes::getQuotes(const QString& EquityCode) {
 // own input; blanks at either end (the answer's line break included) do not
 // count. So 101.25 never reads as 10125 where "." groups thousands.
 bool YahooQuotes::readPrice(const QString& field, double& property) const {
-    const auto value = readNumber(MessageProcessor::normalizeDecimal(field));
+    const auto value = readNumber(normalizeDecimal(field));
     if (!value)
         return false;
     property = *value;

@@ -69,9 +69,6 @@ public:
     // so that the run gives up once, as on one thread.
     void followRun(const MessageProcessor& run);
 
-    // Both "." and "," become the locale's decimal separator.
-    static QString normalizeDecimal(QString text);
-
 private:
     struct ParsedLine;
     struct Results;

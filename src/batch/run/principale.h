@@ -2,17 +2,9 @@
 
 #include <QStringList>
 
-// The program's start procedure and its batch run.
+// The batch run that the start procedure (batch/Main.h) chooses when the
+// command line has arguments.
 namespace renditor::principale {
-
-// The window side of the program, handed in by the executable so that the
-// batch never links the widgets.
-using WindowEntry = int (*)(int& argc, char** argv);
-
-// Chooses the mode from the command line: no arguments (or blanks only) open
-// the main window; otherwise one batch run, after which the program exits.
-// Returns the process's exit status.
-int Main(int argc, char** argv, WindowEntry openWindow);
 
 // One batch run over an existing QCoreApplication. Exit status: 0 when the
 // result was written (rejected lines are reported, not fatal), 1 when the run

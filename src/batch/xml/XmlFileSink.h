@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BondSink.h"
+#include "batch/xml/BondSink.h"
 
 #include <QByteArray>
 #include <memory>
