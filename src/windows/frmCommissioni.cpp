@@ -210,7 +210,8 @@ void frmCommissioni::btnConferma_Click() {
 }
 
 // Cancel, an empty name or a blank one: nothing is saved and nothing said. A
-// name that another program stored meanwhile is taken as the window's own.
+// name that another program stored since the list was loaded is no more
+// unique than one of the list.
 void frmCommissioni::Command2_Click() {
     for (;;) {
         QStringList errors = checkTerms();
