@@ -5,8 +5,12 @@
 #include "platform/TextEncoding.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace renditor::FileINI {
 
@@ -79,21 +83,60 @@ QString decodeValue(const QString& stored) {
     return stored;
 }
 
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What stands under the file's name when it is no regular file.
+QString notAFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("è una cartella, non un file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("è una pipe con nome (FIFO), non un file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("è un dispositivo, non un file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("è un socket, non un file");
+    return QStringLiteral("non è un file ordinario");
+}
+
 // The file as a list of lines, edited in memory and stored whole.
 class Document {
 public:
     // False, with the reason, when the file is there but cannot be read, so
-    // that a write never replaces what it could not read.
+    // that a write never replaces what it could not read. Only a regular file
+    // is opened: opening a FIFO for reading waits for a writer that may never
+    // come, and a device may never end or may act on being opened.
     bool load(QString& reason) {
-        QFile file(path());
-        if (!QFileInfo::exists(file.fileName()))
-            return true;
-        if (QFileInfo(file.fileName()).isDir()) {
-            reason = QStringLiteral("Is a directory");
+        const QByteArray name = QFile::encodeName(path());
+        struct stat named {};
+        if (::stat(name.constData(), &named) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return true;
+            reason = systemReason(errno);
             return false;
         }
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (!S_ISREG(named.st_mode)) {
+            reason = notAFile(named.st_mode);
+            return false;
+        }
+        // Not blocking, and checked again once open, in case the name was
+        // given to something else meanwhile.
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            reason = systemReason(errno);
+            return false;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            reason = notAFile(opened.st_mode);
+            ::close(fd);
+            return false;
+        }
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             reason = file.errorString();
+            ::close(fd);
             return false;
         }
         const QByteArray bytes = file.readAll();
@@ -101,6 +144,7 @@ public:
             reason = file.errorString();
             return false;
         }
+        m_exists = true;
         QList<QByteArray> raw = bytes.split('\n');
         m_finalNewline = bytes.endsWith('\n');
         if (m_finalNewline || bytes.isEmpty())
@@ -111,6 +155,9 @@ public:
         m_crlf = !m_lines.isEmpty() && endsWithCR(m_lines.first().bytes);
         return true;
     }
+
+    // Whether load found a file, which a write then replaces.
+    bool exists() const { return m_exists; }
 
     // The first entry of the key in any part of the file headed by the section.
     qsizetype find(const QString& section, const QString& key) const {
@@ -217,6 +264,7 @@ private:
     bool m_finalNewline = false;
     bool m_crlf = false;
     bool m_changed = false;
+    bool m_exists = false;
 };
 
 Error error(const QString& reason) {
@@ -234,7 +282,23 @@ std::optional<Error> refused(const Changes& changes) {
     return std::nullopt;
 }
 
+// A file the user may not write is not replaced, though the folder would let a
+// new file take its name: its mode says that it is to stay as it is. The check
+// is the one an open for writing would make, with the effective ids.
+std::optional<QString> writeProtection(const QString& file) {
+    if (::faccessat(AT_FDCWD, QFile::encodeName(file).constData(), W_OK, AT_EACCESS) == 0)
+        return std::nullopt;
+    if (errno == EACCES || errno == EPERM)
+        return QStringLiteral("il file è protetto in scrittura");
+    return systemReason(errno);
+}
+
 } // namespace
+
+struct Snapshot::Content {
+    Document document;
+    std::optional<Error> error;
+};
 
 void Changes::write(const QString& section, const QString& key, const QString& value) {
     m_list.append({section, key, value});
@@ -251,10 +315,18 @@ QString path() {
 std::optional<Error> apply(const Changes& changes) {
     if (auto refusal = refused(changes))
         return refusal;
-    Document document;
-    QString reason;
-    if (!document.load(reason))
-        return error(reason);
+    return update([&](const Snapshot&, Changes& planned) { planned = changes; });
+}
+
+std::optional<Error> update(const Plan& plan) {
+    Snapshot file;
+    if (file.unreadable())
+        return file.unreadable();
+    Changes changes;
+    plan(file, changes);
+    if (auto refusal = refused(changes))
+        return refusal;
+    Document& document = file.m_content->document;
     for (const Changes::Change& change : changes.list()) {
         if (change.value)
             document.write(change.section, change.key, *change.value);
@@ -263,8 +335,12 @@ std::optional<Error> apply(const Changes& changes) {
     }
     if (!document.changed())
         return std::nullopt;
-    if (const auto failure = replaceFile(path(), document.render()))
-        return error(*failure);
+    const QString target = path();
+    if (document.exists())
+        if (const auto protection = writeProtection(target))
+            return Error{*protection, target};
+    if (const auto failure = replaceFile(target, document.render()))
+        return Error{*failure, target};
     return std::nullopt;
 }
 
@@ -279,11 +355,6 @@ std::optional<Error> DeleteFromFile(const QString& section, const QString& key) 
     changes.remove(section, key);
     return apply(changes);
 }
-
-struct Snapshot::Content {
-    Document document;
-    std::optional<Error> error;
-};
 
 Snapshot::Snapshot() : m_content(std::make_unique<Content>()) {
     QString reason;

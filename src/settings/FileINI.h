@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,9 +51,22 @@ private:
 // Nothing on success. Refused before the file is touched when a key or a value
 // is longer than 255 characters, or when a removal names an empty section or
 // key; otherwise an error when the file cannot be read or replaced, the file
-// then keeping its previous content whole. When no change alters the file it
-// is not written at all.
+// then keeping its previous content whole. Only a regular file is read (a
+// folder, a FIFO or a device of that name is an error, and is never opened),
+// and a file the user may not write is not replaced even where its folder
+// would allow it. When no change alters the file it is not written at all.
 std::optional<Error> apply(const Changes& changes);
+
+class Snapshot;
+
+// The changes to make, decided on the file as one reading found it.
+using Plan = std::function<void(const Snapshot& file, Changes& changes)>;
+
+// Reads the file once, has `plan` decide the changes on what was read, and
+// makes them on that same reading as apply does, so that whatever else the
+// file held then is kept; a plan that adds no change leaves the file as it is.
+// The file's being unreadable is returned without asking the plan.
+std::optional<Error> update(const Plan& plan);
 
 // One key, as apply does it.
 std::optional<Error> WriteToFile(const QString& section, const QString& key, const QString& value);
@@ -79,6 +93,8 @@ public:
     const std::optional<Error>& unreadable() const;
 
 private:
+    friend std::optional<Error> update(const Plan& plan);
+
     struct Content;
     std::unique_ptr<Content> m_content;
 };
@@ -86,8 +102,8 @@ private:
 // Where the file is, as the platform's paths say (settingsFilePath()).
 QString path();
 
-// Why the file is there but cannot be read (a folder of that name, no
-// permission); nothing when it can be read or is missing. Reads then give
+// Why the file is there but cannot be read (a folder, a FIFO or a device of
+// that name, no permission); nothing when it can be read or is missing. Reads then give
 // their defaults, which callers whose defaults would mislead should not take
 // for the file's values.
 std::optional<Error> unreadable();

@@ -1,8 +1,11 @@
 #include "ScenarioStore.h"
 
-#include "platform/LocaleText.h"
 #include "settings/FileINI.h"
+#include "settings/StoredNumber.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace renditor {
@@ -12,35 +15,77 @@ namespace {
 const QString Section = QStringLiteral("COMMISSIONI");
 const QString CountKey = QStringLiteral("Scenari");
 
+constexpr int MaxScenarios = std::numeric_limits<std::int16_t>::max();
+
+// A scenario's keys in the order they are written.
+constexpr std::array<const char*, 4> Fields = {"Descrizione", "Percentuale", "Massima", "Minima"};
+using StoredTexts = std::array<QString, Fields.size()>;
+
 QString keyOf(int n, const char* field) {
     return QStringLiteral("Scenario") + QString::number(n) + QLatin1String(field);
 }
 
-double amount(const FileINI::Snapshot& file, int n, const char* field) {
-    return readNumber(file.ReadFromFile(Section, keyOf(n, field), QStringLiteral("0"))).value_or(0);
+// The name's default is empty, the amounts' is "0".
+QString stored(const FileINI::Snapshot& file, int n, const char* field) {
+    const bool name = std::strcmp(field, "Descrizione") == 0;
+    return file.ReadFromFile(Section, keyOf(n, field), name ? QString() : QStringLiteral("0"));
 }
 
-} // namespace
+QString nameOf(const FileINI::Snapshot& file, int n) {
+    return stored(file, n, Fields[0]);
+}
 
-int ScenarioStore::storedCount(const FileINI::Snapshot& file) {
+double amount(const FileINI::Snapshot& file, int n, const char* field) {
+    return readStoredNumber(stored(file, n, field)).value_or(0);
+}
+
+// Nothing when the count is no whole number from 0 to 32767.
+std::optional<int> storedCount(const FileINI::Snapshot& file) {
     const QString text = file.ReadFromFile(Section, CountKey, QStringLiteral("0")).trimmed();
     bool whole = !text.isEmpty();
     for (QChar ch : text)
         whole = whole && ch >= u'0' && ch <= u'9';
     if (!whole)
-        return 0;
+        return std::nullopt;
     const int count = text.toInt(&whole);
-    return whole && count <= std::numeric_limits<std::int16_t>::max() ? count : 0;
+    if (!whole || count > MaxScenarios)
+        return std::nullopt;
+    return count;
 }
+
+ScenarioStore::Failure failure(ScenarioStore::Failure::Kind kind, const QString& reason) {
+    return {{reason, FileINI::path()}, kind};
+}
+
+// Without a count the numbers of the scenarios are unknown, and a change could
+// only overwrite some of them.
+ScenarioStore::Failure badCount(const FileINI::Snapshot& file) {
+    return failure(ScenarioStore::Failure::Kind::File,
+                   QStringLiteral("il numero degli scenari nel file non è valido (Scenari=%1)")
+                       .arg(file.ReadFromFile(Section, CountKey, QString())));
+}
+
+// What a change refused, else what the file did.
+std::optional<ScenarioStore::Failure> outcome(std::optional<ScenarioStore::Failure> refusal,
+                                              const std::optional<FileINI::Error>& error) {
+    if (refusal)
+        return refusal;
+    if (error)
+        return ScenarioStore::Failure{*error, ScenarioStore::Failure::Kind::File};
+    return std::nullopt;
+}
+
+} // namespace
 
 int ScenarioStore::CaricaScenari() {
     const FileINI::Snapshot file;
-    const int count = storedCount(file);
+    m_unreadable = file.unreadable();
+    const int count = storedCount(file).value_or(0);
     ElencoScenari.clear();
     ElencoScenari.reserve(count);
     for (int n = 1; n <= count; ++n) {
         ScenarioCommissione s;
-        s.Descrizione = file.ReadFromFile(Section, keyOf(n, "Descrizione"), QString());
+        s.Descrizione = nameOf(file, n);
         s.Percentuale = amount(file, n, "Percentuale");
         s.Massima = amount(file, n, "Massima");
         s.Minima = amount(file, n, "Minima");
@@ -49,59 +94,94 @@ int ScenarioStore::CaricaScenari() {
     return count;
 }
 
-void ScenarioStore::addWrites(FileINI::Changes& changes) const {
-    changes.write(Section, CountKey, QString::number(ElencoScenari.size()));
-    for (int i = 0; i < ElencoScenari.size(); ++i) {
-        const ScenarioCommissione& s = ElencoScenari[i];
-        const int n = i + 1;
-        changes.write(Section, keyOf(n, "Descrizione"), s.Descrizione);
-        changes.write(Section, keyOf(n, "Percentuale"), numberText(s.Percentuale));
-        changes.write(Section, keyOf(n, "Massima"), numberText(s.Massima));
-        changes.write(Section, keyOf(n, "Minima"), numberText(s.Minima));
-    }
-}
-
-void ScenarioStore::addDeletions(FileINI::Changes& changes) {
-    const int count = storedCount(FileINI::Snapshot());
-    for (int n = 1; n <= count; ++n)
-        for (const char* field : {"Descrizione", "Percentuale", "Massima", "Minima"})
-            changes.remove(Section, keyOf(n, field));
-}
-
-std::optional<FileINI::Error> ScenarioStore::ScriviScenari() {
-    FileINI::Changes changes;
-    addWrites(changes);
-    return FileINI::apply(changes);
-}
-
 std::optional<FileINI::Error> ScenarioStore::CancellaScenari() {
-    FileINI::Changes changes;
-    addDeletions(changes);
-    return FileINI::apply(changes);
+    return FileINI::update([](const FileINI::Snapshot& file, FileINI::Changes& changes) {
+        const int count = storedCount(file).value_or(0);
+        for (int n = 1; n <= count; ++n)
+            for (const char* field : Fields)
+                changes.remove(Section, keyOf(n, field));
+    });
 }
 
-std::optional<FileINI::Error> ScenarioStore::AggiungiScenario(const ScenarioCommissione& scenario) {
-    ElencoScenari.append(scenario);
-    auto failure = ScriviScenari();
+std::optional<ScenarioStore::Failure>
+ScenarioStore::AggiungiScenario(const ScenarioCommissione& scenario) {
+    std::optional<Failure> refusal;
+    const auto error = FileINI::update([&](const FileINI::Snapshot& file,
+                                           FileINI::Changes& changes) {
+        const auto count = storedCount(file);
+        if (!count) {
+            refusal = badCount(file);
+            return;
+        }
+        if (*count >= MaxScenarios) {
+            refusal = failure(
+                Failure::Kind::File,
+                QStringLiteral("il file contiene già %1 scenari, il massimo").arg(MaxScenarios));
+            return;
+        }
+        for (int n = 1; n <= *count; ++n) {
+            if (nameOf(file, n) == scenario.Descrizione) {
+                refusal =
+                    failure(Failure::Kind::NameTaken, QStringLiteral("il nome è già nel file"));
+                return;
+            }
+        }
+        const int n = *count + 1;
+        changes.write(Section, CountKey, QString::number(n));
+        changes.write(Section, keyOf(n, "Descrizione"), scenario.Descrizione);
+        changes.write(Section, keyOf(n, "Percentuale"), storedNumberText(scenario.Percentuale));
+        changes.write(Section, keyOf(n, "Massima"), storedNumberText(scenario.Massima));
+        changes.write(Section, keyOf(n, "Minima"), storedNumberText(scenario.Minima));
+    });
     CaricaScenari();
-    return failure;
+    return outcome(refusal, error);
 }
 
-// The old keys go and the renumbered list comes in the same replacement.
-std::optional<FileINI::Error> ScenarioStore::EliminaScenario(const QString& name) {
-    QList<ScenarioCommissione> kept;
+// Only the scenarios from the first removed one on are written again: the old
+// keys of their numbers go, and the ones left come back under the numbers
+// that follow on, each with the texts it had.
+std::optional<ScenarioStore::Failure> ScenarioStore::EliminaScenario(const QString& name) {
+    bool listed = false;
     for (const ScenarioCommissione& s : ElencoScenari)
-        if (s.Descrizione != name)
-            kept.append(s);
-    if (kept.size() == ElencoScenari.size())
+        listed = listed || s.Descrizione == name;
+    if (!listed)
         return std::nullopt;
-    FileINI::Changes changes;
-    addDeletions(changes);
-    ElencoScenari = kept;
-    addWrites(changes);
-    auto failure = FileINI::apply(changes);
+    std::optional<Failure> refusal;
+    const auto error =
+        FileINI::update([&](const FileINI::Snapshot& file, FileINI::Changes& changes) {
+            const auto count = storedCount(file);
+            if (!count) {
+                refusal = badCount(file);
+                return;
+            }
+            int first = 0;
+            for (int n = 1; n <= *count && first == 0; ++n)
+                if (nameOf(file, n) == name)
+                    first = n;
+            if (first == 0) {
+                refusal =
+                    failure(Failure::Kind::Gone, QStringLiteral("lo scenario non è più nel file"));
+                return;
+            }
+            QList<StoredTexts> following;
+            for (int n = first + 1; n <= *count; ++n) {
+                if (nameOf(file, n) == name)
+                    continue;
+                StoredTexts texts;
+                for (std::size_t f = 0; f < Fields.size(); ++f)
+                    texts[f] = stored(file, n, Fields[f]);
+                following.append(texts);
+            }
+            for (int n = first; n <= *count; ++n)
+                for (const char* field : Fields)
+                    changes.remove(Section, keyOf(n, field));
+            changes.write(Section, CountKey, QString::number(first - 1 + following.size()));
+            for (int i = 0; i < following.size(); ++i)
+                for (std::size_t f = 0; f < Fields.size(); ++f)
+                    changes.write(Section, keyOf(first + i, Fields[f]), following[i][f]);
+        });
     CaricaScenari();
-    return failure;
+    return outcome(refusal, error);
 }
 
 } // namespace renditor

@@ -12,36 +12,51 @@ namespace renditor {
 // The commission scenarios kept in the settings file's section "COMMISSIONI":
 // "Scenari" holds their number N, and scenario n (1 to N, in list order) its
 // keys Scenario<n>Descrizione, Scenario<n>Percentuale, Scenario<n>Massima and
-// Scenario<n>Minima, amounts as number text in the user's locale.
+// Scenario<n>Minima, amounts as stored number text (settings/StoredNumber.h).
 //
-// ElencoScenari is the window's copy; the file is the reference, so every add
-// or removal ends by loading the list again. Each operation that changes the
-// file does so in one replacement of it, so that a failure part-way (a full
-// disk, a file made read-only) leaves no scenario half-written or
-// half-renumbered; it returns the failure, and the list then holds what the
-// file still holds.
+// ElencoScenari is the window's copy; the file is the reference, and others
+// may change it while the window is open (a hand edit, a second window). So an
+// add or a removal reads the section again and makes just its own change on
+// what it finds there, in one replacement of the file; the scenarios it does
+// not renumber keep their lines as they were, and those it renumbers keep
+// their stored texts. Every add or removal ends by loading the list again, so
+// that after a failure too the list holds what the file holds.
 class ScenarioStore {
 public:
+    // Why an add or a removal was not made; `path` is the file's, `reason` in
+    // Italian for the user.
+    struct Failure : FileINI::Error {
+        enum class Kind {
+            File,      // the file cannot be read or replaced, or holds no usable count
+            NameTaken, // the name was stored meanwhile
+            Gone,      // no stored scenario bears the name any more
+        };
+        Kind kind = Kind::File;
+    };
+
     QList<ScenarioCommissione> ElencoScenari;
 
     // Loads the list from the file and returns its length. A stored count that
     // is not a whole number from 0 to 32767 counts as 0; an amount that is no
-    // number loads as 0; missing scenarios load with an empty name.
+    // number loads as 0; missing scenarios load with an empty name. When the
+    // file is there but cannot be read the list is empty, and unreadable()
+    // says why until the next load.
     int CaricaScenari();
-    // Writes the count and every scenario, overwriting and removing nothing.
-    std::optional<FileINI::Error> ScriviScenari();
+    const std::optional<FileINI::Error>& unreadable() const { return m_unreadable; }
+
     // Deletes the keys of as many scenarios as the file's count says.
     std::optional<FileINI::Error> CancellaScenari();
-    // The caller has made sure that no scenario bears the name already.
-    std::optional<FileINI::Error> AggiungiScenario(const ScenarioCommissione& scenario);
-    // Removes every scenario of exactly this name and renumbers the others;
-    // nothing happens when no scenario bears it.
-    std::optional<FileINI::Error> EliminaScenario(const QString& name);
+    // Stores the scenario under the number after the file's last one. The
+    // caller has made sure that no scenario of the list bears the name; one of
+    // the file that does is NameTaken, and nothing is stored.
+    std::optional<Failure> AggiungiScenario(const ScenarioCommissione& scenario);
+    // Removes from the file every scenario of exactly this name and renumbers
+    // those after it; nothing happens when no scenario of the list bears the
+    // name, and it is Gone when none of the file does.
+    std::optional<Failure> EliminaScenario(const QString& name);
 
 private:
-    static int storedCount(const FileINI::Snapshot& file);
-    void addWrites(FileINI::Changes& changes) const;
-    static void addDeletions(FileINI::Changes& changes);
+    std::optional<FileINI::Error> m_unreadable;
 };
 
 } // namespace renditor

@@ -124,7 +124,12 @@ void frmCommissioni::Activate() {
     txtCommissioni->setText(QStringLiteral("0"));
     txtPrezzoOperazione->setText(numberText(m_prezzo));
     txtNominale->setText(numberText(m_nominale));
-    if (m_scenari.CaricaScenari() < 1)
+    const int stored = m_scenari.CaricaScenari();
+    if (const auto& failure = m_scenari.unreadable())
+        toolkit().messageBox(QStringLiteral("Impossibile leggere il file delle impostazioni ") +
+                                 failure->path + QStringLiteral(": ") + failure->reason,
+                             NomeApplicazione, MessageButtons::Ok, MessageIcon::Critical);
+    if (stored < 1)
         return;
     fillScenarioList();
     if (!m_scenari.ElencoScenari.isEmpty())
@@ -204,9 +209,10 @@ void frmCommissioni::btnConferma_Click() {
     accept();
 }
 
-// Cancel, an empty name or a blank one: nothing is saved and nothing said.
+// Cancel, an empty name or a blank one: nothing is saved and nothing said. A
+// name that another program stored since the list was loaded is no more
+// unique than one of the list.
 void frmCommissioni::Command2_Click() {
-    QString name;
     for (;;) {
         QStringList errors = checkTerms();
         if (errors.isEmpty() && *readNumber(txtComMin->text()) > *readNumber(txtComMax->text()))
@@ -215,29 +221,32 @@ void frmCommissioni::Command2_Click() {
             showErrors(errors);
             return;
         }
-        name = toolkit().inputBox(
+        const QString name = toolkit().inputBox(
             QStringLiteral("Seleziona il nome da assegnare a questo scenario"), NomeApplicazione);
         if (name.trimmed().isEmpty())
             return;
         bool taken = false;
         for (const ScenarioCommissione& s : m_scenari.ElencoScenari)
             taken = taken || s.Descrizione == name;
-        if (!taken)
-            break;
+        if (!taken) {
+            const auto failure = m_scenari.AggiungiScenario({name, *readNumber(txtComPerc->text()),
+                                                             *readNumber(txtComMin->text()),
+                                                             *readNumber(txtComMax->text())});
+            fillScenarioList();
+            if (!failure) {
+                if (!m_scenari.ElencoScenari.isEmpty())
+                    selectScenario(static_cast<int>(m_scenari.ElencoScenari.size()) - 1);
+                return;
+            }
+            // Not saved: the terms stay as typed, for another try.
+            if (failure->kind != ScenarioStore::Failure::Kind::NameTaken) {
+                showSaveFailure(*failure);
+                return;
+            }
+        }
         toolkit().messageBox(QStringLiteral("Attenzione il nome scelto non è univoco."),
                              NomeApplicazione, MessageButtons::Ok, MessageIcon::Information);
     }
-    const auto failure = m_scenari.AggiungiScenario({name, *readNumber(txtComPerc->text()),
-                                                     *readNumber(txtComMin->text()),
-                                                     *readNumber(txtComMax->text())});
-    fillScenarioList();
-    // Not saved: the terms stay as typed, for another try.
-    if (failure) {
-        showSaveFailure(*failure);
-        return;
-    }
-    if (!m_scenari.ElencoScenari.isEmpty())
-        selectScenario(static_cast<int>(m_scenari.ElencoScenari.size()) - 1);
 }
 
 void frmCommissioni::Command1_Click() {
@@ -250,7 +259,14 @@ void frmCommissioni::Command1_Click() {
         return;
     const auto failure = m_scenari.EliminaScenario(name);
     fillScenarioList();
-    if (failure)
+    if (!failure)
+        return;
+    if (failure->kind == ScenarioStore::Failure::Kind::Gone)
+        toolkit().messageBox(QStringLiteral("Impossibile eliminare lo scenario ") + name +
+                                 QStringLiteral(": non è più nel file ") + failure->path +
+                                 QStringLiteral("; l'elenco mostra gli scenari che vi sono ora."),
+                             NomeApplicazione, MessageButtons::Ok, MessageIcon::Information);
+    else
         showSaveFailure(*failure);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/TerminationSignals.h"
 
 #include "FifoFeed.h"
+#include "FifoGuard.h"
 #include "LocaleScope.h"
 #include "ProcessState.h"
 #include "QtPrinters.h"
@@ -215,16 +216,41 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
     }
 }
 
-TEST_F(FaultRunTest, SettingsFileThatIsAFolder) {
-    QDir().mkpath(folder.path("renditor.ini"));
+// A folder, a FIFO or a device under the settings file's name: the run that
+// would read the quote service's address there is told so once, in the log
+// and on stderr, and goes on with the default address; the FIFO is never
+// opened, which would hold the run until some writer came.
+TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
+    const QString name = folder.path("renditor.ini");
+    const QByteArray encoded = QFile::encodeName(name);
+    struct Case {
+        const char* reason;
+        bool (*make)(const char* path);
+    };
+    const Case cases[] = {
+        {"è una cartella, non un file", [](const char* p) { return ::mkdir(p, 0700) == 0; }},
+        {"è una pipe con nome (FIFO), non un file",
+         [](const char* p) { return ::mkfifo(p, 0600) == 0; }},
+        {"è un dispositivo, non un file",
+         [](const char* p) { return ::symlink("/dev/null", p) == 0; }},
+    };
     folder.write("senzacodice.txt", "A;;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100\n");
-    EXPECT_EQ(run({"senzacodice.txt", "XML", "UPDATE"}), 0);
-    EXPECT_TRUE(
-        log("data/senzacodice.txt.xml.log")
-            .contains(
-                u" - ATTENZIONE: impossibile leggere il file "_qs + folder.path("renditor.ini") +
-                u" (Is a directory); si usa l'indirizzo predefinito del servizio di quotazioni\r\n"_qs));
-    EXPECT_TRUE(QFileInfo(folder.path("renditor.ini")).isDir());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.make(encoded.constData())) << c.reason;
+        FifoGuard guard(name);
+        QString said;
+        EXPECT_EQ(run({"senzacodice.txt", "XML", "UPDATE"}, &said), 0) << c.reason;
+        EXPECT_FALSE(guard.release()) << "aperta in lettura: " << c.reason;
+        const QString warning = u"ATTENZIONE: impossibile leggere il file "_qs + name + u" ("_qs +
+                                QString::fromUtf8(c.reason) +
+                                u"); si usa l'indirizzo predefinito del servizio di quotazioni"_qs;
+        const QString logged = log("data/senzacodice.txt.xml.log");
+        EXPECT_EQ(logged.count(warning), 1) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(u" - "_qs + warning + u"\r\n"_qs)) << c.reason;
+        EXPECT_EQ(said.count(warning), 1) << said.toStdString();
+        EXPECT_TRUE(folder.read("data/senzacodice.txt.xml").contains("<bond>")) << c.reason;
+        ::remove(encoded.constData());
+    }
 }
 
 TEST_F(FaultRunTest, QuoteServerThatBreaksOffOrFloods) {

@@ -1,13 +1,17 @@
 #include "settings/FileINI.h"
 
+#include "FifoGuard.h"
 #include "FileSizeLimit.h"
 #include "QtPrinters.h"
 #include "Succeeded.h"
 #include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
+#include "UnprivilegedUser.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace renditor;
 
@@ -231,15 +235,6 @@ TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
     EXPECT_EQ(file(), original);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
 
-    // The settings file's name taken by a folder: nothing can be read or written.
-    QFile::remove(folder.path("renditor.ini"));
-    QDir().mkpath(folder.path("renditor.ini"));
-    EXPECT_EQ(reason(FileINI::unreadable()), u"Is a directory");
-    EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", "nuovo")), u"Is a directory");
-    EXPECT_EQ(read("S", "k"), u"def");
-    EXPECT_EQ(reason(FileINI::DeleteFromFile("S", "k")), u"Is a directory");
-    EXPECT_TRUE(QFileInfo(folder.path("renditor.ini")).isDir());
-
     // A program folder that does not exist.
     setProgramFolder(folder.path("assente/sotto"));
     const auto failure = FileINI::WriteToFile("S", "k", "nuovo");
@@ -248,6 +243,81 @@ TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
     EXPECT_FALSE(failure->reason.isEmpty());
     EXPECT_FALSE(folder.exists("assente"));
     EXPECT_FALSE(FileINI::unreadable()); // missing is not unreadable
+}
+
+// Only a regular file is the settings file. A folder, a FIFO or a device under
+// its name is never opened (a FIFO would hold the reader until some writer
+// came): reads give their defaults, writes and deletions are refused with the
+// reason, and what stands under the name stays.
+TEST_F(FileINITest, OnlyARegularFileIsTheSettingsFile) {
+    const QString name = folder.path("renditor.ini");
+    const QByteArray encoded = QFile::encodeName(name);
+    struct Case {
+        const char* reason;
+        bool (*make)(const char* path);
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"è una cartella, non un file", [](const char* p) { return ::mkdir(p, 0700) == 0; },
+         S_IFDIR},
+        {"è una pipe con nome (FIFO), non un file",
+         [](const char* p) { return ::mkfifo(p, 0600) == 0; }, S_IFIFO},
+        {"è un dispositivo, non un file",
+         [](const char* p) { return ::symlink("/dev/null", p) == 0; }, S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.make(encoded.constData())) << c.reason;
+        FifoGuard guard(name);
+        const QString expected = QString::fromUtf8(c.reason);
+        EXPECT_EQ(reason(FileINI::unreadable()), expected);
+        EXPECT_EQ(read("S", "k"), u"def");
+        EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", "nuovo")), expected);
+        EXPECT_EQ(reason(FileINI::DeleteFromFile("S", "k")), expected);
+        EXPECT_FALSE(guard.release()) << "aperta in lettura: " << c.reason;
+        struct stat status {};
+        ASSERT_EQ(::stat(encoded.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.type) << c.reason;
+        ::remove(encoded.constData());
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// A file the user may not write is kept as it is, though its folder would let
+// a new file take its name; a file the user may write is replaced, keeping its
+// mode. Acted out as a user whom permissions stop, since the suite may run as
+// root.
+TEST_F(FileINITest, AWriteProtectedFileIsNotReplaced) {
+    const QByteArray original = "[S]\nk=vecchio\n";
+    const QByteArray encoded = QFile::encodeName(folder.path("renditor.ini"));
+    struct Case {
+        mode_t mode;
+        const char* reason; // nothing when the write is made
+    };
+    const Case cases[] = {{0444, "il file è protetto in scrittura"},
+                          {0400, "il file è protetto in scrittura"},
+                          {0640, nullptr}};
+    for (const Case& c : cases) {
+        folder.write("renditor.ini", original);
+        ASSERT_EQ(::chmod(encoded.constData(), c.mode), 0);
+        UnprivilegedUser user(folder.path());
+        if (!user.usable())
+            GTEST_SKIP() << "non si può agire come un utente senza privilegi";
+        const auto result = FileINI::WriteToFile("S", "k", "nuovo");
+        if (c.reason) {
+            EXPECT_EQ(reason(result), QString::fromUtf8(c.reason));
+            EXPECT_EQ(file(), original);
+        } else {
+            EXPECT_TRUE(succeeded(result));
+            EXPECT_EQ(file(), "[S]\nk=nuovo\n");
+        }
+        struct stat status {};
+        ASSERT_EQ(::stat(encoded.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
+        // A change that alters nothing is no write and no refusal.
+        EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente"))) << c.mode;
+    }
 }
 
 TEST_F(FileINITest, InstalledKeepsTheFileInTheUsersConfigurationFolder) {

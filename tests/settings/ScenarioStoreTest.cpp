@@ -66,6 +66,83 @@ TEST_F(ScenarioStoreTest, AmountsUnderAnEnglishLocale) {
     EXPECT_EQ(store.ElencoScenari[0], (ScenarioCommissione{u"Base"_qs, 0.19, 5.5, 25}));
 }
 
+// The file records no locale: in every locale a single "," or "." is the
+// decimal separator and there is no grouping, so that "0.19" is never read as
+// 19 nor "1.000" as 1000. A save writes its own scenario in the user's locale
+// and leaves the texts of the others as they were.
+TEST_F(ScenarioStoreTest, AmountsReadAlikeInEveryLocaleAndOnlyTheNewOneIsWritten) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"0.19", 0.19},
+        {"0,19", 0.19},
+        {"1.000", 1},
+        {"1,000", 1},
+        {"25", 25},
+        {" -2,5 ", -2.5},
+        {"+7.", 7},
+        {"1E-05", 1e-05},
+        {"1,5E+15", 1.5e15},
+        // No number, which loads as 0: grouped digits, and what is no decimal.
+        {"1.000,5", 0},
+        {"1,000.5", 0},
+        {"1 000", 0},
+        {"0,1,9", 0},
+        {"12%", 0},
+        {"inf", 0},
+        {"0x10", 0},
+        {"1e999", 0},
+        {",", 0},
+    };
+    struct Locale {
+        const char* name;
+        QByteArray written; // the new scenario's lines
+    };
+    const Locale locales[] = {
+        {"it_IT", "Scenario2Descrizione=Nuovo\nScenario2Percentuale=0,19\n"
+                  "Scenario2Massima=1,5E+15\nScenario2Minima=5,5\n"},
+        {"C", "Scenario2Descrizione=Nuovo\nScenario2Percentuale=0.19\n"
+              "Scenario2Massima=1.5E+15\nScenario2Minima=5.5\n"},
+    };
+    const ScenarioCommissione added{u"Nuovo"_qs, 0.19, 5.5, 1.5e15};
+    for (const Locale& locale : locales) {
+        LocaleScope scope(locale.name);
+        for (const Case& c : cases) {
+            const QByteArray stored =
+                QByteArray("[COMMISSIONI]\nScenari=1\nScenario1Descrizione=Base\n"
+                           "Scenario1Percentuale=") +
+                c.text + "\nScenario1Massima=" + c.text + "\nScenario1Minima=" + c.text + "\n";
+            folder.write("renditor.ini", stored);
+            ASSERT_EQ(store.CaricaScenari(), 1);
+            const ScenarioCommissione& s = store.ElencoScenari[0];
+            EXPECT_DOUBLE_EQ(s.Percentuale, c.value) << locale.name << " " << c.text;
+            EXPECT_DOUBLE_EQ(s.Massima, c.value) << locale.name << " " << c.text;
+            EXPECT_DOUBLE_EQ(s.Minima, c.value) << locale.name << " " << c.text;
+
+            ASSERT_TRUE(succeeded(store.AggiungiScenario(added)));
+            QByteArray expected = stored + locale.written;
+            expected.replace("Scenari=1", "Scenari=2");
+            EXPECT_EQ(file(), expected) << locale.name << " " << c.text;
+            ASSERT_EQ(store.ElencoScenari.size(), 2);
+            EXPECT_DOUBLE_EQ(store.ElencoScenari[0].Percentuale, c.value);
+            EXPECT_EQ(store.ElencoScenari[1], added) << locale.name;
+        }
+    }
+}
+
+// A locale whose decimal separator is neither "," nor "." writes a ".", which
+// every locale reads.
+TEST_F(ScenarioStoreTest, ADecimalSeparatorOfAnotherScriptIsStoredAsAPoint) {
+    LocaleScope arabic("ar_EG");
+    ASSERT_TRUE(succeeded(store.AggiungiScenario({u"Base"_qs, 0.19, 5, 2.5})));
+    EXPECT_TRUE(file().contains("Scenario1Percentuale=0.19\nScenario1Massima=2.5\n"));
+    LocaleScope italian("it_IT");
+    store.CaricaScenari();
+    EXPECT_EQ(store.ElencoScenari[0], (ScenarioCommissione{u"Base"_qs, 0.19, 5, 2.5}));
+}
+
 TEST_F(ScenarioStoreTest, RemovingTheMiddleScenarioRenumbersTheRest) {
     for (const char* name : {"A", "B", "C"})
         store.AggiungiScenario({QString::fromLatin1(name), 1, 2, 3});
@@ -80,6 +157,25 @@ TEST_F(ScenarioStoreTest, RemovingTheMiddleScenarioRenumbersTheRest) {
                       "Scenario2Percentuale=1\n"
                       "Scenario2Massima=3\n"
                       "Scenario2Minima=2\n");
+    EXPECT_EQ(names(), (QStringList{u"A"_qs, u"C"_qs}));
+}
+
+// The scenarios after a removed one move down a number with the texts they
+// had, hand-written ones included; those before it keep their lines.
+TEST_F(ScenarioStoreTest, RemovingMovesTheStoredTextsOfTheRenumbered) {
+    const QByteArray first = "[COMMISSIONI]\nScenari=3\n"
+                             "Scenario1Descrizione=A\nScenario1Percentuale=0.19\n"
+                             "Scenario1Massima=25\nScenario1Minima=5\n";
+    folder.write("renditor.ini", first + "Scenario2Descrizione=B\nScenario2Percentuale=1\n"
+                                         "Scenario2Massima=9\nScenario2Minima=1\n"
+                                         "Scenario3Descrizione=C\nScenario3Percentuale=0.5\n"
+                                         "Scenario3Massima= 1.000,5\n");
+    ASSERT_EQ(store.CaricaScenari(), 3);
+    ASSERT_TRUE(succeeded(store.EliminaScenario(u"B"_qs)));
+    QByteArray expected = first + "Scenario2Descrizione=C\nScenario2Percentuale=0.5\n"
+                                  "Scenario2Massima=1.000,5\nScenario2Minima=0\n";
+    expected.replace("Scenari=3", "Scenari=2");
+    EXPECT_EQ(file(), expected);
     EXPECT_EQ(names(), (QStringList{u"A"_qs, u"C"_qs}));
 }
 
@@ -126,6 +222,12 @@ TEST_F(ScenarioStoreTest, HandEditedCounts) {
         folder.write("renditor.ini", text);
         EXPECT_EQ(store.CaricaScenari(), 0) << count;
         store.CancellaScenari();
+        EXPECT_EQ(file(), text) << count;
+        // Nor is anything added under a number that might be taken.
+        const auto refused = store.AggiungiScenario({u"Nuovo"_qs, 1, 2, 3});
+        ASSERT_TRUE(refused) << count;
+        EXPECT_EQ(refused->reason,
+                  u"il numero degli scenari nel file non è valido (Scenari=%1)"_qs.arg(count));
         EXPECT_EQ(file(), text) << count;
     }
 }

@@ -2,21 +2,40 @@
 
 #include "platform/Toolkit.h"
 
+#include "FifoGuard.h"
 #include "FileSizeLimit.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
+#include "UnprivilegedUser.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <array>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace renditor;
 
 namespace {
+
+// The section of these scenarios, as the program writes it: name, percentage,
+// maximum and minimum of each.
+QByteArray section(const std::vector<std::array<const char*, 4>>& scenarios) {
+    QByteArray text =
+        "[COMMISSIONI]\nScenari=" + QByteArray::number(qsizetype(scenarios.size())) + '\n';
+    int n = 0;
+    for (const auto& [name, percent, maximum, minimum] : scenarios) {
+        const QByteArray key = "Scenario" + QByteArray::number(++n);
+        text += key + "Descrizione=" + name + '\n' + key + "Percentuale=" + percent + '\n' + key +
+                "Massima=" + maximum + '\n' + key + "Minima=" + minimum + '\n';
+    }
+    return text;
+}
 
 class frmCommissioniTest : public ::testing::Test {
 protected:
@@ -238,6 +257,130 @@ TEST_F(frmCommissioniTest, ASaveOrDeletionTheFileRefusesIsSaidAndChangesNothing)
     EXPECT_TRUE(desktop.boxes[1].text.startsWith(said)) << desktop.boxes[1].text.toStdString();
     EXPECT_EQ(folder.read("renditor.ini"), stored);
     EXPECT_EQ(listed(), (QStringList{u"Base"_qs, u"Altro"_qs}));
+}
+
+// Another program (or a second window) changes the file while the window is
+// open: a save or a deletion makes just its own change on the file as it is
+// then, and what the other one did stays. A change that can no longer be made
+// is said.
+TEST_F(frmCommissioniTest, ASaveOrDeletionAppliesItsOwnChangeToTheFileAsItIsNow) {
+    const std::array<const char*, 4> a{"A", "0,19", "25", "5"}, b{"B", "1", "9", "1"},
+        c{"C", "0,5", "30", "1"}, d{"D", "0,5", "30", "1"};
+    const QString gone = u"Impossibile eliminare lo scenario A: non è più nel file "_qs +
+                         folder.path("renditor.ini") +
+                         u"; l'elenco mostra gli scenari che vi sono ora."_qs;
+    struct Case {
+        const char* what;
+        QByteArray meanwhile; // the file as the other program left it
+        QStringList typed;    // the names given to a save; none for a deletion of A
+        QByteArray after;
+        QStringList said; // after the deletion's question
+    };
+    const Case cases[] = {
+        {"aggiunto altrove, poi salvato", section({a, b}), {u"C"_qs}, section({a, b, c}), {}},
+        {"lo stesso nome aggiunto altrove",
+         section({a, c}),
+         {u"C"_qs, u"D"_qs},
+         section({a, c, d}),
+         {u"Attenzione il nome scelto non è univoco."_qs}},
+        {"aggiunto altrove, poi eliminato", section({a, b}), {}, section({b}), {}},
+        {"eliminato altrove, poi eliminato", section({b}), {}, section({b}), {gone}},
+    };
+    for (const Case& k : cases) {
+        folder.write("renditor.ini", section({a}));
+        window.hide();
+        open(10000, 98.5);
+        ASSERT_EQ(listed(), QStringList{u"A"_qs});
+        folder.write("renditor.ini", k.meanwhile);
+        desktop.boxes.clear();
+        if (k.typed.isEmpty()) {
+            window.cbxScenario->setCurrentIndex(0);
+            desktop.answers = {MessageAnswer::Yes};
+            click(window.Command1);
+            ASSERT_FALSE(desktop.boxes.isEmpty()) << k.what;
+            desktop.boxes.removeFirst(); // the question
+        } else {
+            terms("0,5", "1", "30");
+            desktop.typed = k.typed;
+            click(window.Command2);
+        }
+        EXPECT_EQ(desktop.texts(), k.said) << k.what;
+        EXPECT_EQ(folder.read("renditor.ini"), k.after) << k.what;
+        // The list shows what the file holds.
+        QStringList names;
+        ScenarioStore stored;
+        stored.CaricaScenari();
+        for (const ScenarioCommissione& s : stored.ElencoScenari)
+            names << s.Descrizione;
+        EXPECT_EQ(listed(), names) << k.what;
+    }
+}
+
+// A file the user may not write: the window says that the scenarios could not
+// be saved and why, and the file stays as it was, though its folder would let
+// a new file take its name.
+TEST_F(frmCommissioniTest, AWriteProtectedFileIsSaidAndKept) {
+    const QByteArray stored = section({{"A", "0,19", "25", "5"}});
+    folder.write("renditor.ini", stored);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path("renditor.ini")).constData(), 0444), 0);
+    UnprivilegedUser user(folder.path());
+    if (!user.usable())
+        GTEST_SKIP() << "non si può agire come un utente senza privilegi";
+    open(10000, 98.5);
+    const QString said = u"Impossibile salvare gli scenari nel file "_qs +
+                         folder.path("renditor.ini") + u": il file è protetto in scrittura"_qs;
+
+    terms("0,5", "1", "30");
+    desktop.typed = {u"Nuovo"_qs};
+    click(window.Command2);
+    EXPECT_EQ(desktop.texts(), QStringList{said});
+    EXPECT_EQ(window.txtComPerc->text(), u"0,5");
+
+    desktop.boxes.clear();
+    window.cbxScenario->setCurrentIndex(0);
+    desktop.answers = {MessageAnswer::Yes};
+    click(window.Command1);
+    ASSERT_EQ(desktop.boxes.size(), 2);
+    EXPECT_EQ(desktop.boxes[1].text, said);
+    EXPECT_EQ(folder.read("renditor.ini"), stored);
+    EXPECT_EQ(listed(), QStringList{u"A"_qs});
+}
+
+// A folder or a FIFO under the settings file's name: the window opens at once
+// with no scenario, says so once, and a save says why it cannot be made.
+TEST_F(frmCommissioniTest, ASettingsFileThatIsNoFileIsSaidOnceAtOpening) {
+    const QString name = folder.path("renditor.ini");
+    const QByteArray encoded = QFile::encodeName(name);
+    struct Case {
+        const char* reason;
+        bool (*make)(const char* path);
+    };
+    const Case cases[] = {
+        {"è una cartella, non un file", [](const char* p) { return ::mkdir(p, 0700) == 0; }},
+        {"è una pipe con nome (FIFO), non un file",
+         [](const char* p) { return ::mkfifo(p, 0600) == 0; }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.make(encoded.constData())) << c.reason;
+        FifoGuard guard(name);
+        desktop.boxes.clear();
+        window.hide();
+        open(10000, 98.5);
+        const QString reason = QString::fromUtf8(c.reason);
+        EXPECT_EQ(desktop.texts(),
+                  QStringList{u"Impossibile leggere il file delle impostazioni "_qs + name +
+                              u": "_qs + reason});
+        EXPECT_EQ(window.cbxScenario->count(), 0);
+
+        desktop.boxes.clear();
+        terms("0,5", "1", "30");
+        desktop.typed = {u"Nuovo"_qs};
+        click(window.Command2);
+        EXPECT_EQ(desktop.texts(), QStringList{u"Impossibile salvare gli scenari nel file "_qs +
+                                               name + u": "_qs + reason});
+        EXPECT_FALSE(guard.release()) << "aperta in lettura: " << c.reason;
+        ::remove(encoded.constData());
+    }
 }
 
 TEST_F(frmCommissioniTest, DeletingAsksFirstAndIgnoresUnknownNames) {

@@ -377,8 +377,9 @@ TEST_F(frmMainTest, AnUnreadableSettingsFileStopsTheCalculation) {
     QDir().mkpath(folder.path("renditor.ini"));
     type(typicalRequest());
     calculate();
-    EXPECT_EQ(desktop.texts(), QStringList{u"Impossibile leggere il file delle impostazioni "_qs +
-                                           folder.path("renditor.ini") + u": Is a directory"_qs});
+    EXPECT_EQ(desktop.texts(),
+              QStringList{u"Impossibile leggere il file delle impostazioni "_qs +
+                          folder.path("renditor.ini") + u": è una cartella, non un file"_qs});
     EXPECT_EQ(text("txtYTMN"), u"");
 }
 

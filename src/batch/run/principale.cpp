@@ -306,11 +306,15 @@ bool BatchRun::checkInput() {
     m_log.WriteLog(QStringLiteral("File di input esistente"));
     if (m_command.update) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
-        if (const auto failure = FileINI::unreadable())
-            m_log.WriteLog(
+        // Said once, on the terminal too: the run goes on with the default.
+        if (const auto failure = FileINI::unreadable()) {
+            const QString warning =
                 QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
                 QStringLiteral(" (") + failure->reason +
-                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni"));
+                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni");
+            m_log.WriteLog(warning);
+            complain(warning);
+        }
     }
     return true;
 }
