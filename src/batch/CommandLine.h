@@ -29,6 +29,8 @@ struct CommandLine {
     // --aliquota: the withholding-tax rate in percent of every line without one
     // of its own; none keeps the standard 12.5 % and writes no rate element.
     std::optional<double> aliquota;
+    // --portafoglio: the bonds' totals, yield and receipts after the last bond.
+    bool portafoglio = false;
 };
 
 } // namespace renditor
