@@ -44,4 +44,43 @@ private:
     Whole m_total = 0;
 };
 
+// The same for the few totals a bond adds once, where products such as an
+// amount times a duration can be far larger: the whole part summed in 128
+// bits, the fraction in 2^-62, so that a term may reach 2^126 (about 8.5e37)
+// and the total 2^127. The value is rounded twice, but from the exact total,
+// so that it too does not depend on the order.
+class WideSum {
+public:
+    __extension__ using Whole = __int128;
+    static constexpr double MaxTerm = 0x1p126;
+    static constexpr int FractionBits = 62;
+
+    bool add(double term) {
+        if (!(std::fabs(term) < MaxTerm))
+            return false;
+        const double whole = std::trunc(term);
+        return add(static_cast<Whole>(whole),
+                   static_cast<std::int64_t>((term - whole) * 0x1p62));
+    }
+    bool add(const WideSum& other) { return add(other.m_whole, other.m_fraction); }
+
+    double value() const {
+        return static_cast<double>(m_whole) + static_cast<double>(m_fraction) * 0x1p-62;
+    }
+    bool isZero() const { return m_whole == 0 && m_fraction == 0; }
+
+private:
+    // The fraction kept in [0, 2^62): one form for each total.
+    bool add(Whole whole, std::int64_t fraction) {
+        m_fraction += fraction; // both below 2^62 in magnitude
+        const std::int64_t carry = m_fraction >> FractionBits;
+        m_fraction -= carry * (std::int64_t{1} << FractionBits);
+        return !__builtin_add_overflow(m_whole, whole, &m_whole) &&
+               !__builtin_add_overflow(m_whole, static_cast<Whole>(carry), &m_whole);
+    }
+
+    Whole m_whole = 0;
+    std::int64_t m_fraction = 0;
+};
+
 } // namespace renditor

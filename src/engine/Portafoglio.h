@@ -53,7 +53,7 @@ public:
     void Calculate();
 
     // True when an amount or a total went beyond the range the sums hold
-    // exactly (about 4.6e18 a flow): the results then mean nothing.
+    // exactly (about 4.6e18 a flow, 3.8e22 a day): the results then mean nothing.
     bool FuoriScala() const { return m_fuoriScala; }
 
     std::int64_t Titoli() const { return m_titoli; }
@@ -67,14 +67,14 @@ public:
 private:
     class Giorni;
 
-    void sum(ExactSum& total, double term) { m_fuoriScala |= !total.add(term); }
+    void sum(WideSum& total, double term) { m_fuoriScala |= !total.add(term); }
 
     std::int64_t m_titoli = 0;
-    ExactSum m_valoreNominale;
-    ExactSum m_controvalore;
+    WideSum m_valoreNominale;
+    WideSum m_controvalore;
     // Over the bonds with a gross yield: the amounts paid, and those times the durations.
-    ExactSum m_pagati;
-    ExactSum m_pagatiPerDuration;
+    WideSum m_pagati;
+    WideSum m_pagatiPerDuration;
     // By day: the trade-date groups, and the groups after them.
     std::unique_ptr<Giorni> m_acquisti;
     std::unique_ptr<Giorni> m_incassi;
