@@ -5,7 +5,8 @@
      separator in "separatore-decimale"; without it (another processor) the
      separator is the one the numbers of the document show, so that the whole
      page uses one. Rates and yields are fractions and are shown in percent. -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+                xmlns:exsl="http://exslt.org/common" exclude-result-prefixes="exsl">
   <xsl:output method="html" encoding="UTF-8" indent="yes"
               doctype-system="about:legacy-compat"/>
 
@@ -269,21 +270,30 @@
                   y2="{format-number($bottom - (0 - $y0) * $height div ($y1 - $y0), '0.0')}"/>
           </xsl:if>
 
-          <g class="lordo" fill="#1f5fa8">
+          <!-- Each bond's place across and its tooltip, worked out once for both series. -->
+          <xsl:variable name="marks-tree">
             <xsl:for-each select="$plotted">
               <xsl:variable name="x" select="$left + (number(translate(TimeToMaturity, ',', '.')) - $x0) * $width div ($x1 - $x0)"/>
-              <xsl:variable name="y" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityLordo, 'E')) - $y0) * $height div ($y1 - $y0)"/>
-              <circle cx="{format-number($x, '0.0')}" cy="{format-number($y, '0.0')}" r="4">
-                <title><xsl:call-template name="tooltip"/></title>
+              <xsl:variable name="yl" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityLordo, 'E')) - $y0) * $height div ($y1 - $y0)"/>
+              <xsl:variable name="yn" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityNetto, 'E')) - $y0) * $height div ($y1 - $y0)"/>
+              <mark xmlns="" cx="{format-number($x, '0.0')}" cy="{format-number($yl, '0.0')}"
+                    rx="{format-number($x - 3.5, '0.0')}" ry="{format-number($yn - 3.5, '0.0')}">
+                <xsl:call-template name="tooltip"/>
+              </mark>
+            </xsl:for-each>
+          </xsl:variable>
+          <xsl:variable name="marks" select="exsl:node-set($marks-tree)/mark"/>
+          <g class="lordo" fill="#1f5fa8">
+            <xsl:for-each select="$marks">
+              <circle cx="{@cx}" cy="{@cy}" r="4">
+                <title><xsl:value-of select="."/></title>
               </circle>
             </xsl:for-each>
           </g>
           <g class="netto" fill="#d9730d">
-            <xsl:for-each select="$plotted">
-              <xsl:variable name="x" select="$left + (number(translate(TimeToMaturity, ',', '.')) - $x0) * $width div ($x1 - $x0)"/>
-              <xsl:variable name="y" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityNetto, 'E')) - $y0) * $height div ($y1 - $y0)"/>
-              <rect x="{format-number($x - 3.5, '0.0')}" y="{format-number($y - 3.5, '0.0')}" width="7" height="7">
-                <title><xsl:call-template name="tooltip"/></title>
+            <xsl:for-each select="$marks">
+              <rect x="{@rx}" y="{@ry}" width="7" height="7">
+                <title><xsl:value-of select="."/></title>
               </rect>
             </xsl:for-each>
           </g>
