@@ -35,8 +35,7 @@ const Option Options[] = {
          c.strict = true;
          return QString();
      }},
-    {u'j', u"jobs", "N",
-     "calcola le righe su N thread (predefinito: tutti i core; 1: uno solo)",
+    {u'j', u"jobs", "N", "calcola le righe su N thread (predefinito: tutti i core; 1: uno solo)",
      [](CommandLine& c, const QString& value) {
          bool number = false;
          c.jobs = value.toInt(&number);

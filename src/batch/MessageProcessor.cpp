@@ -385,13 +385,13 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
         return std::nullopt;
     }
     const Results results{RoundHalfEven(bond.controvaloreAcquisto(), 3),
-                   RoundHalfEven(bond.RateoCorrenteLordo(), 7),
-                   RoundHalfEven(bond.CurrentYield(), 7),
-                   RoundHalfEven(bond.CurrentAdjustedYield(), 7),
-                   RoundHalfEven(bond.YieldToMaturityLordo(), 7),
-                   RoundHalfEven(bond.YieldToMaturityNetto(), 7),
-                   RoundHalfEven(bond.TimeToMaturity(), 7),
-                   RoundHalfEven(bond.Duration(), 7),
+                          RoundHalfEven(bond.RateoCorrenteLordo(), 7),
+                          RoundHalfEven(bond.CurrentYield(), 7),
+                          RoundHalfEven(bond.CurrentAdjustedYield(), 7),
+                          RoundHalfEven(bond.YieldToMaturityLordo(), 7),
+                          RoundHalfEven(bond.YieldToMaturityNetto(), 7),
+                          RoundHalfEven(bond.TimeToMaturity(), 7),
+                          RoundHalfEven(bond.Duration(), 7),
                           RoundHalfEven(bond.DurationM(), 7)};
     if (m_portafoglio)
         m_portafoglio->add(bond, line.valoreNominale, results.controvalore);

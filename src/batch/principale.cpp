@@ -425,9 +425,10 @@ bool BatchRun::addPortafoglio() {
     const std::string element = portafoglioElement(portafoglio);
     if (!m_sink->add(QByteArrayView(element.data(), static_cast<qsizetype>(element.size())))) {
         if (m_xml)
-            return stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
-                            m_output->errorString(),
-                        m_outputPath);
+            return stop(
+                QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                    m_output->errorString(),
+                m_outputPath);
         return stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: "
                                    "elemento XML del portafoglio non valido")
                         .arg(m_command.format));

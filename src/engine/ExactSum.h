@@ -59,8 +59,7 @@ public:
         if (!(std::fabs(term) < MaxTerm))
             return false;
         const double whole = std::trunc(term);
-        return add(static_cast<Whole>(whole),
-                   static_cast<std::int64_t>((term - whole) * 0x1p62));
+        return add(static_cast<Whole>(whole), static_cast<std::int64_t>((term - whole) * 0x1p62));
     }
     bool add(const WideSum& other) { return add(other.m_whole, other.m_fraction); }
 

@@ -67,9 +67,8 @@ public:
             const Page& page = *m_pages[index];
             for (std::size_t day = 0; day < PageDays; ++day)
                 if (page.used.test(day))
-                    visit(static_cast<std::int32_t>(static_cast<std::int64_t>(
-                                                        (index << PageBits) | day) -
-                                                    Offset),
+                    visit(static_cast<std::int32_t>(
+                              static_cast<std::int64_t>((index << PageBits) | day) - Offset),
                           page.days[day]);
         }
     }

@@ -94,9 +94,9 @@ TEST(ParallelRunTest, ThePortfolioOfManyThreadsIsThatOfOne) {
     TempProgramFolder folder;
     folder.write("bonds.txt", mixedBonds(3000));
     LocaleScope locale("it_IT");
-    ASSERT_EQ(principale::runBatch({u"--portafoglio"_qs, u"-j"_qs, u"1"_qs, u"bonds.txt"_qs,
-                                    u"XML"_qs}),
-              0);
+    ASSERT_EQ(
+        principale::runBatch({u"--portafoglio"_qs, u"-j"_qs, u"1"_qs, u"bonds.txt"_qs, u"XML"_qs}),
+        0);
     const QByteArray xml = folder.read("data/bonds.txt.xml");
     ASSERT_TRUE(xml.contains("<IncassiNetti>"));
     for (const char* jobs : {"8", "3"}) {

@@ -114,8 +114,8 @@ TEST(PortafoglioTest, TheCalendarSumsTheReceiptsOfEachYear) {
         double lordi, netti;
     };
     const std::vector<Row> expected = {
-        {2006, 200, 175},     {2007, 400, 350}, {2008, 400, 350},  {2009, 10200, 10118.75},
-        {2010, 0, 0},         {2011, 0, 0},     {2012, 1000, 975},
+        {2006, 200, 175}, {2007, 400, 350}, {2008, 400, 350},  {2009, 10200, 10118.75},
+        {2010, 0, 0},     {2011, 0, 0},     {2012, 1000, 975},
     };
     ASSERT_EQ(p.Flussi().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -163,7 +163,8 @@ TEST(PortafoglioTest, SharesMergedInAnyOrderGiveTheSameBits) {
         b.setEventiKept(false);
         b.setTassoCedolare((random() % 800) / 10000.0);
         b.setPeriodicita(std::int16_t(1 << (random() % 3)));
-        const Date trade = ymd(2000 + int(random() % 20), 1 + int(random() % 12), 1 + int(random() % 28));
+        const Date trade =
+            ymd(2000 + int(random() % 20), 1 + int(random() % 12), 1 + int(random() % 28));
         b.setDataOperazione(trade);
         b.setPrezzoOperazione(80 + (random() % 4000) / 100.0);
         b.setValoreNominale(std::int32_t(1 + random() % 100000));
