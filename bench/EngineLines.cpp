@@ -1,10 +1,13 @@
 // The engine alone on the bonds of a batch input file: what a batch run would
 // cost if reading the lines and writing the results were free.
 //   engine_lines FILE   prints bonds, seconds and microseconds a bond
+//   engine_lines --portafoglio FILE   the same with every bond added to a
+//                       Portafoglio, worked out at the end, as the batch does
 // Reads the shape the bench script generates (dd/mm/yyyy dates, "." decimals);
 // lines of any other shape are skipped.
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
+#include "engine/Portafoglio.h"
 
 #include <charconv>
 #include <chrono>
@@ -92,11 +95,12 @@ void fill(Bond& b, const Purchase& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("Uso: engine_lines FILE\n", stderr);
+    const bool portfolio = argc == 3 && std::string_view(argv[1]) == "--portafoglio";
+    if (argc != 2 && !portfolio) {
+        std::fputs("Uso: engine_lines [--portafoglio] FILE\n", stderr);
         return 2;
     }
-    std::ifstream input(argv[1]);
+    std::ifstream input(argv[argc - 1]);
     std::vector<Purchase> purchases;
     for (std::string line; std::getline(input, line);)
         if (auto purchase = purchaseOf(line))
@@ -105,13 +109,20 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     Bond b;
     b.setEventiKept(false);
+    Portafoglio portafoglio;
     for (const Purchase& purchase : purchases) {
         fill(b, purchase);
         try {
             b.Calculate();
+            if (portfolio)
+                portafoglio.add(b, purchase.nominal, b.controvaloreAcquisto());
         } catch (const CalculationError&) {
         }
         sink = sink + b.YieldToMaturityNetto();
+    }
+    if (portfolio) {
+        portafoglio.Calculate();
+        sink = sink + portafoglio.YieldToMaturityNetto();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("titoli: %zu\nsecondi: %.3f\nmicrosecondi a titolo: %.2f\n", purchases.size(),

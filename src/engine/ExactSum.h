@@ -59,7 +59,11 @@ public:
         if (!(std::fabs(term) < MaxTerm))
             return false;
         const double whole = std::trunc(term);
-        return add(static_cast<Whole>(whole), static_cast<std::int64_t>((term - whole) * 0x1p62));
+        // The 64-bit conversion is one instruction, the 128-bit one a call.
+        const Whole wide = std::fabs(whole) < 0x1p63
+                               ? static_cast<Whole>(static_cast<std::int64_t>(whole))
+                               : static_cast<Whole>(whole);
+        return add(wide, static_cast<std::int64_t>((term - whole) * 0x1p62));
     }
     bool add(const WideSum& other) { return add(other.m_whole, other.m_fraction); }
 

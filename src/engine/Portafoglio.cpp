@@ -5,9 +5,15 @@
 #include "engine/Bond.h"
 #include "engine/YieldSolver.h"
 
+#include <algorithm>
 #include <array>
-#include <bitset>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <optional>
 
 namespace renditor {
 
@@ -15,6 +21,7 @@ namespace {
 
 constexpr double DaysPerYear = 365.0;
 
+// A day's exact totals.
 struct DaySums {
     ExactSum lordo;
     ExactSum netto;
@@ -22,9 +29,17 @@ struct DaySums {
 
 } // namespace
 
-// Sums by day, in pages of consecutive days made as flows fall in them: a
-// flow costs an index and two additions, and a holding spread over decades
-// keeps a few dozen pages.
+// Sums by day, in pages of consecutive days made as flows fall in them; a
+// holding spread over decades keeps a few dozen pages.
+//
+// A flow costs a few additions of doubles: below 2^21 in magnitude it is put
+// on a grid of 2^-30 (under a billionth of a currency unit) and added to the
+// day's double, which stays exact while it stays below 2^23, every value on
+// the grid then having 53 bits or fewer. A day's double that reaches 2^22 is
+// moved whole into an exact sum beside it, where larger flows go straight
+// away; those sums are made at a page's first move. So every addition is
+// exact and a day's total, double and exact sum together, does not depend on
+// the order of its flows. A day whose flows add up to nothing counts as none.
 class Portafoglio::Giorni {
 public:
     // The serials of the years 100 to 9999, and a margin, once shifted by Offset.
@@ -32,44 +47,102 @@ public:
     static constexpr std::size_t PageDays = std::size_t{1} << PageBits;
     static constexpr std::int64_t Offset = std::int64_t{1} << 20;
     static constexpr std::int64_t MaxPages = std::int64_t{1} << 12;
+    static constexpr double QuickTerm = 0x1p21;
+    static constexpr double QuickLimit = 0x1p22;
+    // Added and taken away again, it rounds a term below 2^21 to the grid:
+    // their sum lies in [2^22, 2^23), where doubles are 2^-30 apart.
+    static constexpr double Rounder = 0x1.8p22;
 
-    // Nothing when the day lies outside the dates the input can name.
-    DaySums* at(std::int32_t serial) {
-        const std::int64_t shifted = serial + Offset;
-        if (shifted < 0 || (shifted >> PageBits) >= MaxPages)
-            return nullptr;
-        const auto index = static_cast<std::size_t>(shifted >> PageBits);
-        if (index >= m_pages.size())
-            m_pages.resize(index + 1);
-        if (!m_pages[index])
-            m_pages[index] = std::make_unique<Page>();
-        Page& page = *m_pages[index];
-        const std::size_t day = static_cast<std::size_t>(shifted) & (PageDays - 1);
-        page.used.set(day);
-        return &page.days[day];
+    struct Quick {
+        double lordo;
+        double netto;
+    };
+
+    // Whether the days from `first` to `last` lie within the dates the input
+    // can name; their pages are then made, for at() to find.
+    bool reserve(std::int32_t first, std::int32_t last) {
+        const std::int64_t from = first + Offset, to = last + Offset;
+        if (from < 0 || to < from || (to >> PageBits) >= MaxPages)
+            return false;
+        for (std::int64_t index = from >> PageBits; index <= to >> PageBits; ++index)
+            page(static_cast<std::size_t>(index));
+        return true;
+    }
+    // A day reserve() has made room for: no branch, as the pages of a bond's
+    // days change at no pattern a processor could predict.
+    // With the pages' table taken once, for a loop whose stores the compiler
+    // cannot tell from it.
+    struct Page {
+        std::array<Quick, PageDays> quick{};
+        std::unique_ptr<std::array<DaySums, PageDays>> moved;
+    };
+    using Pages = const std::unique_ptr<Page>*;
+    Pages pages() const { return m_pages.data(); }
+    [[gnu::always_inline]] static Quick& at(Pages pages, std::int32_t serial) {
+        const auto shifted = static_cast<std::size_t>(serial + Offset);
+        return pages[shifted >> PageBits]->quick[shifted & (PageDays - 1)];
+    }
+    Quick& at(std::int32_t serial) { return at(pages(), serial); }
+
+    // False when a flow or a total went out of range. The two sums of a day go
+    // side by side, as one pair of doubles.
+    [[gnu::always_inline]] bool add(Quick& quick, std::int32_t serial, double lordo, double netto) {
+#if defined(__SSE2__)
+        const __m128d flow = _mm_set_pd(netto, lordo);
+        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), flow);
+        // Small enough, and not NaN, in both lanes.
+        if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(QuickTerm))) == 3) [[likely]] {
+            const __m128d rounder = _mm_set1_pd(Rounder);
+            const __m128d sums = _mm_add_pd(_mm_loadu_pd(&quick.lordo),
+                                            _mm_sub_pd(_mm_add_pd(flow, rounder), rounder));
+            _mm_storeu_pd(&quick.lordo, sums);
+            const __m128d total = _mm_andnot_pd(_mm_set1_pd(-0.0), sums);
+            if (_mm_movemask_pd(_mm_cmplt_pd(total, _mm_set1_pd(QuickLimit))) == 3) [[likely]]
+                return true;
+            return move(quick, serial, 0.0, 0.0);
+        }
+#else
+        if (std::fabs(lordo) < QuickTerm && std::fabs(netto) < QuickTerm) {
+            quick.lordo += (lordo + Rounder) - Rounder;
+            quick.netto += (netto + Rounder) - Rounder;
+            if (std::fabs(quick.lordo) < QuickLimit && std::fabs(quick.netto) < QuickLimit)
+                return true;
+            return move(quick, serial, 0.0, 0.0);
+        }
+#endif
+        return move(quick, serial, lordo, netto);
     }
 
     // False when a total went out of range.
     bool merge(const Giorni& other) {
         bool inRange = true;
         other.forEach([&](std::int32_t serial, const DaySums& sums) {
-            DaySums* mine = at(serial);
-            inRange = mine && mine->lordo.add(sums.lordo) && mine->netto.add(sums.netto) && inRange;
+            if (!reserve(serial, serial)) {
+                inRange = false;
+                return;
+            }
+            DaySums& mine = movedAt(serial);
+            inRange = mine.lordo.add(sums.lordo) && mine.netto.add(sums.netto) && inRange;
         });
         return inRange;
     }
 
-    // Every day with a flow, in date order.
+    // Every day with a flow, in date order, with its totals.
     template <typename Visit> void forEach(Visit visit) const {
         for (std::size_t index = 0; index < m_pages.size(); ++index) {
             if (!m_pages[index])
                 continue;
             const Page& page = *m_pages[index];
-            for (std::size_t day = 0; day < PageDays; ++day)
-                if (page.used.test(day))
+            for (std::size_t day = 0; day < PageDays; ++day) {
+                DaySums sums = page.moved ? (*page.moved)[day] : DaySums{};
+                // Exact: each double is a multiple of the grid below 2^22.
+                sums.lordo.add(page.quick[day].lordo);
+                sums.netto.add(page.quick[day].netto);
+                if (!sums.lordo.isZero() || !sums.netto.isZero())
                     visit(static_cast<std::int32_t>(
                               static_cast<std::int64_t>((index << PageBits) | day) - Offset),
-                          page.days[day]);
+                          sums);
+            }
         }
     }
 
@@ -83,10 +156,31 @@ public:
     }
 
 private:
-    struct Page {
-        std::array<DaySums, PageDays> days{};
-        std::bitset<PageDays> used;
-    };
+    // The day's doubles and a flow into the exact sums.
+    [[gnu::noinline]] bool move(Quick& quick, std::int32_t serial, double lordo, double netto) {
+        DaySums& moved = movedAt(serial);
+        const bool inRange = moved.lordo.add(quick.lordo) && moved.netto.add(quick.netto) &&
+                             moved.lordo.add(lordo) && moved.netto.add(netto);
+        quick = {0.0, 0.0};
+        return inRange;
+    }
+
+    Page& page(std::size_t index) {
+        if (index >= m_pages.size())
+            m_pages.resize(index + 1);
+        if (!m_pages[index])
+            m_pages[index] = std::make_unique<Page>();
+        return *m_pages[index];
+    }
+    // For a day at() has given.
+    DaySums& movedAt(std::int32_t serial) {
+        const std::int64_t shifted = serial + Offset;
+        Page& p = page(static_cast<std::size_t>(shifted >> PageBits));
+        if (!p.moved)
+            p.moved = std::make_unique<std::array<DaySums, PageDays>>();
+        return (*p.moved)[static_cast<std::size_t>(shifted) & (PageDays - 1)];
+    }
+
     std::vector<std::unique_ptr<Page>> m_pages;
 };
 
@@ -110,13 +204,26 @@ void Portafoglio::add(const Bond& bond, double valoreNominale, double controvalo
         sum(m_pagatiPerDuration, -lordi[0] * bond.Duration());
     }
     const std::int32_t trade = bond.DataOperazione().serial();
-    for (std::size_t j = 0; j < tempi.size(); ++j) {
-        // A group's time is its whole days over 365, which the product gives
-        // back to well within half a day.
-        const auto days = static_cast<std::int32_t>(nearestWhole(tempi[j] * DaysPerYear));
-        DaySums* day = (j == 0 ? *m_acquisti : *m_incassi).at(trade + days);
-        m_fuoriScala |= !(day && day->lordo.add(lordi[j]) && day->netto.add(netti[j]));
+    // A group's time is its whole days over 365, which the product gives back
+    // to well within half a day.
+    auto serialOf = [&](std::size_t j) {
+        return trade + static_cast<std::int32_t>(tempi[j] * DaysPerYear + 0.5);
+    };
+    const std::size_t last = tempi.size() - 1;
+    if (!m_acquisti->reserve(trade, trade) ||
+        !m_incassi->reserve(serialOf(1 % tempi.size()), serialOf(last))) {
+        m_fuoriScala = true;
+        return;
     }
+    m_fuoriScala |= !m_acquisti->add(m_acquisti->at(trade), trade, lordi[0], netti[0]);
+    bool inRange = true;
+    Giorni& incassi = *m_incassi;
+    const Giorni::Pages pages = incassi.pages();
+    for (std::size_t j = 1; j <= last; ++j) {
+        const std::int32_t serial = serialOf(j);
+        inRange = incassi.add(Giorni::at(pages, serial), serial, lordi[j], netti[j]) && inRange;
+    }
+    m_fuoriScala |= !inRange;
 }
 
 void Portafoglio::merge(const Portafoglio& other) {

@@ -90,13 +90,15 @@ TEST(PortafoglioTest, TheYieldOfTwoBondsIsTheRootOfTheirFlowsTogether) {
     EXPECT_EQ(p.Flussi()[1].IncassiNetti, grossB - taxB);
 }
 
+// Its flows are taken to a billionth of a currency unit: the yields agree far
+// beyond the 7 decimals written.
 TEST(PortafoglioTest, OneBondAloneHasItsOwnYieldsAndDuration) {
     const Bond b = semiAnnual();
     Portafoglio p;
     add(p, b);
     p.Calculate();
-    EXPECT_EQ(p.YieldToMaturityLordo(), b.YieldToMaturityLordo());
-    EXPECT_EQ(p.YieldToMaturityNetto(), b.YieldToMaturityNetto());
+    EXPECT_NEAR(p.YieldToMaturityLordo(), b.YieldToMaturityLordo(), 1e-13);
+    EXPECT_NEAR(p.YieldToMaturityNetto(), b.YieldToMaturityNetto(), 1e-13);
     EXPECT_EQ(p.Duration(), b.Duration());
     EXPECT_EQ(p.ControvaloreAcquisto(), b.controvaloreAcquisto());
 }
@@ -197,6 +199,30 @@ TEST(PortafoglioTest, SharesMergedInAnyOrderGiveTheSameBits) {
         EXPECT_EQ(merged.Flussi()[i].IncassiNetti, whole.Flussi()[i].IncassiNetti) << i;
     }
     EXPECT_GT(whole.YieldToMaturityLordo(), 0);
+}
+
+// Flows beyond the quick doubles' range, and days whose doubles fill up, go
+// to the exact sums: the totals are still exact and order-free.
+TEST(PortafoglioTest, LargeFlowsAndFullDaysStayExact) {
+    const Bond big = zeroCoupon(ymd(2021, 1, 1), 95, 2000000000, ymd(2022, 1, 1));
+    const Bond small = zeroCoupon(ymd(2021, 1, 1), 95, 1001, ymd(2022, 1, 1));
+    Portafoglio a, b;
+    for (int i = 0; i < 3; ++i)
+        add(a, big);
+    for (int i = 0; i < 5000; ++i)
+        add(a, small);
+    for (int i = 0; i < 5000; ++i)
+        add(b, small);
+    for (int i = 0; i < 3; ++i)
+        add(b, big);
+    a.Calculate();
+    b.Calculate();
+    ASSERT_EQ(a.Flussi().size(), 1u);
+    EXPECT_EQ(a.Flussi()[0].IncassiLordi, 3 * 2e9 + 5000 * 1001.0);
+    EXPECT_EQ(b.Flussi()[0].IncassiLordi, a.Flussi()[0].IncassiLordi);
+    EXPECT_EQ(b.Flussi()[0].IncassiNetti, a.Flussi()[0].IncassiNetti);
+    EXPECT_EQ(b.YieldToMaturityNetto(), a.YieldToMaturityNetto());
+    EXPECT_NEAR(a.YieldToMaturityLordo(), 100 / 95.0 - 1, 1e-12);
 }
 
 TEST(PortafoglioTest, AnAmountBeyondTheExactRangeIsReported) {
