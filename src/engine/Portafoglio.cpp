@@ -114,16 +114,33 @@ public:
     }
 
     // False when a total went out of range.
+    // Page by page: the other's doubles added as flows, its exact sums to these.
     bool merge(const Giorni& other) {
         bool inRange = true;
-        other.forEach([&](std::int32_t serial, const DaySums& sums) {
-            if (!reserve(serial, serial)) {
-                inRange = false;
-                return;
+        for (std::size_t index = 0; index < other.m_pages.size(); ++index) {
+            if (!other.m_pages[index])
+                continue;
+            const Page& from = *other.m_pages[index];
+            Page& to = page(index);
+            const auto first =
+                static_cast<std::int32_t>(static_cast<std::int64_t>(index << PageBits) - Offset);
+            for (std::size_t day = 0; day < PageDays; ++day) {
+                const Quick& quick = from.quick[day];
+                if (quick.lordo != 0.0 || quick.netto != 0.0)
+                    inRange = add(to.quick[day], first + static_cast<std::int32_t>(day),
+                                  quick.lordo, quick.netto) &&
+                              inRange;
             }
-            DaySums& mine = movedAt(serial);
-            inRange = mine.lordo.add(sums.lordo) && mine.netto.add(sums.netto) && inRange;
-        });
+            if (!from.moved)
+                continue;
+            for (std::size_t day = 0; day < PageDays; ++day) {
+                const DaySums& moved = (*from.moved)[day];
+                if (moved.lordo.isZero() && moved.netto.isZero())
+                    continue;
+                DaySums& mine = movedAt(first + static_cast<std::int32_t>(day));
+                inRange = mine.lordo.add(moved.lordo) && mine.netto.add(moved.netto) && inRange;
+            }
+        }
         return inRange;
     }
 
@@ -202,6 +219,8 @@ void Portafoglio::add(const Bond& bond, double valoreNominale, double controvalo
     if (bond.YieldToMaturityLordo() != 0.0) {
         sum(m_pagati, -lordi[0]);
         sum(m_pagatiPerDuration, -lordi[0] * bond.Duration());
+        sum(m_pagatiPerYieldLordo, -lordi[0] * bond.YieldToMaturityLordo());
+        sum(m_pagatiPerYieldNetto, -lordi[0] * bond.YieldToMaturityNetto());
     }
     const std::int32_t trade = bond.DataOperazione().serial();
     // A group's time is its whole days over 365, which the product gives back
@@ -233,6 +252,8 @@ void Portafoglio::merge(const Portafoglio& other) {
     m_fuoriScala |= !m_controvalore.add(other.m_controvalore);
     m_fuoriScala |= !m_pagati.add(other.m_pagati);
     m_fuoriScala |= !m_pagatiPerDuration.add(other.m_pagatiPerDuration);
+    m_fuoriScala |= !m_pagatiPerYieldLordo.add(other.m_pagatiPerYieldLordo);
+    m_fuoriScala |= !m_pagatiPerYieldNetto.add(other.m_pagatiPerYieldNetto);
     m_fuoriScala |= !m_acquisti->merge(*other.m_acquisti);
     m_fuoriScala |= !m_incassi->merge(*other.m_incassi);
 }
@@ -254,9 +275,26 @@ void Portafoglio::Calculate() {
         lordi.push_back(sums.lordo.value());
         netti.push_back(sums.netto.value());
     });
-    const auto [netto, lordo] = SolveYields(tempi, netti, lordi);
-    m_yieldNetto = netto.value_or(0.0);
-    m_yieldLordo = lordo.value_or(0.0);
+    // Newton's method on the discount factor, with the solver's stopping rule,
+    // from the bonds' own yields weighted as the duration is: from there it
+    // converges in a few steps, where the solver's start, made for one bond's
+    // flows, knows nothing of the later purchases and may take hundreds over
+    // flows of thousands of days. Should it not converge, the solver as a
+    // bond's yield uses it, and 0 where that finds none too.
+    auto solve = [&](const std::vector<double>& flussi, const WideSum& weighted) {
+        if (!m_pagati.isZero()) {
+            const double start = 1 / (1 + weighted.value() / m_pagati.value());
+            if (const auto x = newtonDiscountFactor(tempi, flussi, start,
+                                                    YieldSolverSettings::EstimateIterations)) {
+                const double yield = 1 / *x - 1;
+                if (std::isfinite(yield))
+                    return yield;
+            }
+        }
+        return SolveYield(tempi, flussi).value_or(0.0);
+    };
+    m_yieldNetto = solve(netti, m_pagatiPerYieldNetto);
+    m_yieldLordo = solve(lordi, m_pagatiPerYieldLordo);
 
     if (!m_pagati.isZero())
         m_duration = m_pagatiPerDuration.value() / m_pagati.value();

@@ -75,6 +75,9 @@ private:
     // Over the bonds with a gross yield: the amounts paid, and those times the durations.
     WideSum m_pagati;
     WideSum m_pagatiPerDuration;
+    // The same for the yields: where the search of the portfolio's starts.
+    WideSum m_pagatiPerYieldLordo;
+    WideSum m_pagatiPerYieldNetto;
     // By day: the trade-date groups, and the groups after them.
     std::unique_ptr<Giorni> m_acquisti;
     std::unique_ptr<Giorni> m_incassi;
