@@ -15,11 +15,12 @@ class Bond;
 //
 // Bonds are added as they are calculated, on any thread, each worker into a
 // Portafoglio of its own; merged, the workers' give the same bits in any order
-// and however the bonds were shared out, since every sum is exact. Memory grows
-// with the days the flows fall on, not with the bonds.
+// and however the bonds were shared out, since every flow is taken to 2^-30 of
+// a currency unit and every sum is then exact. Memory grows with the days the
+// flows fall on, not with the bonds.
 //
 // Calculate then works the results out:
-// - the yields solve, with the bonds' own solver, for the y that makes every
+// - the yields solve, by the bonds' own Newton search, for the y that makes every
 //   bond's date groups (its trade-date group included) worth nothing together:
 //   sum of F[d] * (1 + y)^(-t[d]) = 0, F[d] the flows of all the bonds on day d
 //   and t[d] the days from the earliest trade date to d, divided by 365, as a
