@@ -1,11 +1,14 @@
 // The engine alone on the bonds of a batch input file: what a batch run would
 // cost if reading the lines and writing the results were free.
-//   engine_lines FILE [BOLLO]   prints bonds, seconds and microseconds a bond;
+//   engine_lines [--portafoglio] FILE [BOLLO]   prints bonds, seconds and
+//                       microseconds a bond; --portafoglio adds every bond to a
+//                       Portafoglio, worked out at the end, as the batch does;
 //   BOLLO, a stamp duty in percent a year ("0.2"), charged on every bond
 // Reads the shape the bench script generates (dd/mm/yyyy dates, "." decimals);
 // lines of any other shape are skipped.
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
+#include "engine/Portafoglio.h"
 
 #include <charconv>
 #include <chrono>
@@ -93,12 +96,16 @@ void fill(Bond& b, const Purchase& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<double> bollo = argc == 3 ? number(argv[2]) : std::optional<double>(0);
-    if ((argc != 2 && argc != 3) || !bollo) {
-        std::fputs("Uso: engine_lines FILE [BOLLO]\n", stderr);
+    const bool portfolio = argc > 1 && std::string_view(argv[1]) == "--portafoglio";
+    const int first = portfolio ? 2 : 1;
+    const int rest = argc - first;
+    const std::optional<double> bollo =
+        rest == 2 ? number(argv[first + 1]) : std::optional<double>(0);
+    if ((rest != 1 && rest != 2) || !bollo) {
+        std::fputs("Uso: engine_lines [--portafoglio] FILE [BOLLO]\n", stderr);
         return 2;
     }
-    std::ifstream input(argv[1]);
+    std::ifstream input(argv[first]);
     std::vector<Purchase> purchases;
     for (std::string line; std::getline(input, line);)
         if (auto purchase = purchaseOf(line))
@@ -108,13 +115,20 @@ int main(int argc, char** argv) {
     Bond b;
     b.setEventiKept(false);
     b.setImpostaBollo(*bollo / 100);
+    Portafoglio portafoglio;
     for (const Purchase& purchase : purchases) {
         fill(b, purchase);
         try {
             b.Calculate();
+            if (portfolio)
+                portafoglio.add(b, purchase.nominal, b.controvaloreAcquisto());
         } catch (const CalculationError&) {
         }
         sink = sink + b.YieldToMaturityNetto();
+    }
+    if (portfolio) {
+        portafoglio.Calculate();
+        sink = sink + portafoglio.YieldToMaturityNetto();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("titoli: %zu\nsecondi: %.3f\nmicrosecondi a titolo: %.2f\n", purchases.size(),

@@ -185,3 +185,26 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
         rm -rf "$PROGRAM/data" "$PROGRAM/acquisti-$n.txt"
     done
 fi
+
+# What --portafoglio costs: the same 200,000 random purchases to XML with and
+# without it, on one thread (processor time, best of 7) and on eight (elapsed
+# time, best of 7), the program folder in memory when there is one.
+echo "Il costo di --portafoglio su 200000 acquisti (al meglio di 7 prove):"
+PROGRAM="${PROGRAM:-$WORK}"
+[ -f "$PROGRAM/acquisti-200000.txt" ] || purchases 200000 > "$PROGRAM/acquisti-200000.txt"
+for jobs in 1 8; do
+    for option in "" --portafoglio; do
+        best=""
+        for try in 1 2 3 4 5 6 7; do
+            LANG=it_IT.UTF-8 /usr/bin/time -f '%e %U %S' -o "$WORK/cpu.txt" \
+                "$PROGRAM/renditor" -q -j "$jobs" $option "$PROGRAM/acquisti-200000.txt" XML >/dev/null 2>&1
+            t=$(awk -v j="$jobs" '{ print (j == 1 ? $2 + $3 : $1) }' "$WORK/cpu.txt")
+            if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+        done
+        [ -z "$option" ] && plain=$best
+        awk -v j="$jobs" -v o="${option:-senza}" -v t="$best" -v p="$plain" 'BEGIN {
+            printf "  -j %s, %-13s %.3f s%s", j, o, t, (j == 1 ? " di processore" : "");
+            if (o != "senza") printf " (%+.1f %%)", (t / p - 1) * 100;
+            printf "\n" }'
+    done
+done

@@ -5,7 +5,8 @@
      separator in "separatore-decimale"; without it (another processor) the
      separator is the one the numbers of the document show, so that the whole
      page uses one. Rates and yields are fractions and are shown in percent. -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+                xmlns:exsl="http://exslt.org/common" exclude-result-prefixes="exsl">
   <xsl:output method="html" encoding="UTF-8" indent="yes"
               doctype-system="about:legacy-compat"/>
 
@@ -51,6 +52,7 @@
       <body>
         <h1>Rendimenti e durate dei titoli</h1>
         <xsl:call-template name="chart"/>
+        <xsl:apply-templates select="portafoglio"/>
         <table>
           <caption><xsl:value-of select="count(bond)"/> titoli calcolati</caption>
           <tr>
@@ -274,21 +276,30 @@
                   y2="{format-number($bottom - (0 - $y0) * $height div ($y1 - $y0), '0.0')}"/>
           </xsl:if>
 
-          <g class="lordo" fill="#1f5fa8">
+          <!-- Each bond's place across and its tooltip, worked out once for both series. -->
+          <xsl:variable name="marks-tree">
             <xsl:for-each select="$plotted">
               <xsl:variable name="x" select="$left + (number(translate(TimeToMaturity, ',', '.')) - $x0) * $width div ($x1 - $x0)"/>
-              <xsl:variable name="y" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityLordo, 'E')) - $y0) * $height div ($y1 - $y0)"/>
-              <circle cx="{format-number($x, '0.0')}" cy="{format-number($y, '0.0')}" r="4">
-                <title><xsl:call-template name="tooltip"/></title>
+              <xsl:variable name="yl" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityLordo, 'E')) - $y0) * $height div ($y1 - $y0)"/>
+              <xsl:variable name="yn" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityNetto, 'E')) - $y0) * $height div ($y1 - $y0)"/>
+              <mark xmlns="" cx="{format-number($x, '0.0')}" cy="{format-number($yl, '0.0')}"
+                    rx="{format-number($x - 3.5, '0.0')}" ry="{format-number($yn - 3.5, '0.0')}">
+                <xsl:call-template name="tooltip"/>
+              </mark>
+            </xsl:for-each>
+          </xsl:variable>
+          <xsl:variable name="marks" select="exsl:node-set($marks-tree)/mark"/>
+          <g class="lordo" fill="#1f5fa8">
+            <xsl:for-each select="$marks">
+              <circle cx="{@cx}" cy="{@cy}" r="4">
+                <title><xsl:value-of select="."/></title>
               </circle>
             </xsl:for-each>
           </g>
           <g class="netto" fill="#d9730d">
-            <xsl:for-each select="$plotted">
-              <xsl:variable name="x" select="$left + (number(translate(TimeToMaturity, ',', '.')) - $x0) * $width div ($x1 - $x0)"/>
-              <xsl:variable name="y" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityNetto, 'E')) - $y0) * $height div ($y1 - $y0)"/>
-              <rect x="{format-number($x - 3.5, '0.0')}" y="{format-number($y - 3.5, '0.0')}" width="7" height="7">
-                <title><xsl:call-template name="tooltip"/></title>
+            <xsl:for-each select="$marks">
+              <rect x="{@rx}" y="{@ry}" width="7" height="7">
+                <title><xsl:value-of select="."/></title>
               </rect>
             </xsl:for-each>
           </g>
@@ -437,5 +448,136 @@
         <xsl:with-param name="high" select="$high"/>
       </xsl:call-template>
     </xsl:if>
+  </xsl:template>
+
+  <!-- The whole file as one holding, when the batch added it: its figures,
+       then a bar chart of the receipts a year, gross and net. -->
+  <xsl:template match="portafoglio">
+    <xsl:call-template name="receipts-chart"/>
+    <div style="margin: 0.5em 0 1.5em 0">
+    <table class="portafoglio">
+      <caption>Portafoglio: tutti i titoli calcolati insieme</caption>
+      <tr><th>Titoli</th><td class="n"><xsl:value-of select="Titoli"/></td></tr>
+      <tr><th>Valore nominale</th><td class="n"><xsl:value-of select="ValoreNominale"/></td></tr>
+      <tr><th>Controvalore acquisto</th><td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="ControvaloreAcquisto"/><xsl:with-param name="pattern" select="'0.00'"/></xsl:call-template></td></tr>
+      <tr><th>Yield to maturity lordo (%)</th><td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityLordo"/></xsl:call-template></td></tr>
+      <tr><th>Yield to maturity netto (%)</th><td class="n ytm"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityNetto"/></xsl:call-template></td></tr>
+      <tr><th>Duration (anni)</th><td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="Duration"/></xsl:call-template></td></tr>
+    </table>
+    </div>
+  </xsl:template>
+
+  <!-- An amount of the document as a number; one in the exponent form (from
+       1E+15) counts as 0, as no receipt of a real holding comes near. -->
+  <xsl:template name="amount">
+    <xsl:param name="value"/>
+    <xsl:value-of select="number(translate($value, ',', '.')) * not(contains($value, 'E'))"/>
+  </xsl:template>
+
+  <xsl:template name="receipts-chart">
+    <xsl:variable name="years" select="flussi/anno"/>
+    <xsl:choose>
+      <xsl:when test="not($years)">
+        <p>Nessun incasso futuro: il grafico degli incassi non è disegnato.</p>
+      </xsl:when>
+      <xsl:otherwise>
+        <!-- The lowest and highest of both series, 0 included: bars stand on 0. -->
+        <xsl:variable name="range">
+          <xsl:for-each select="$years/IncassiLordi | $years/IncassiNetti">
+            <xsl:sort select="number(translate(., ',', '.')) * not(contains(., 'E'))" data-type="number"/>
+            <xsl:if test="position() = 1"><xsl:value-of select="number(translate(., ',', '.')) * not(contains(., 'E'))"/></xsl:if>
+            <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', number(translate(., ',', '.')) * not(contains(., 'E')))"/></xsl:if>
+          </xsl:for-each>
+        </xsl:variable>
+        <xsl:variable name="low-data" select="number(substring-before($range, ' '))"/>
+        <xsl:variable name="high-data" select="number(substring-after($range, ' '))"/>
+        <xsl:variable name="low" select="$low-data * ($low-data &lt; 0)"/>
+        <xsl:variable name="high" select="$high-data * ($high-data &gt; 0)"/>
+        <xsl:variable name="step">
+          <xsl:call-template name="tick-step">
+            <xsl:with-param name="low" select="$low"/>
+            <xsl:with-param name="high" select="$high"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="first">
+          <xsl:choose>
+            <xsl:when test="$low = 0">0</xsl:when>
+            <xsl:otherwise>
+              <xsl:call-template name="first-tick"><xsl:with-param name="low" select="$low"/><xsl:with-param name="step" select="number($step)"/></xsl:call-template>
+            </xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:variable name="last">
+          <xsl:call-template name="last-tick"><xsl:with-param name="high" select="$high"/><xsl:with-param name="step" select="number($step)"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="y0" select="number($first) * number($step)"/>
+        <xsl:variable name="y1" select="number($last) * number($step)"/>
+        <xsl:variable name="bottom" select="$top + $height"/>
+        <xsl:variable name="zero" select="$bottom - (0 - $y0) * $height div ($y1 - $y0)"/>
+        <xsl:variable name="count" select="count($years)"/>
+        <xsl:variable name="slot" select="$width div $count"/>
+        <xsl:variable name="bar" select="$slot * 0.4"/>
+        <!-- A label every so many years, so that they do not overlap. -->
+        <xsl:variable name="every" select="ceiling($count div 16)"/>
+
+        <svg xmlns="http://www.w3.org/2000/svg" class="incassi" width="{$left + $width + 150}" height="{$top + $height + 60}"
+             viewBox="0 0 {$left + $width + 150} {$top + $height + 60}" role="img"
+             font-family="Arial, Helvetica, sans-serif" font-size="12">
+          <title>Incassi lordi e netti del portafoglio per anno</title>
+          <rect class="area" x="{$left}" y="{$top}" width="{$width}" height="{$height}" fill="#fbfcfe" stroke="#999"/>
+          <g class="asse-y">
+            <xsl:call-template name="ticks">
+              <xsl:with-param name="index" select="number($first)"/>
+              <xsl:with-param name="last" select="number($last)"/>
+              <xsl:with-param name="step" select="number($step)"/>
+              <xsl:with-param name="vertical" select="true()"/>
+              <xsl:with-param name="low" select="$y0"/>
+              <xsl:with-param name="high" select="$y1"/>
+            </xsl:call-template>
+            <text x="16" y="{$top + $height div 2}" text-anchor="middle" transform="rotate(-90 16 {$top + $height div 2})">Incassi</text>
+          </g>
+          <g class="asse-x">
+            <xsl:for-each select="$years">
+              <xsl:if test="(position() - 1) mod $every = 0">
+                <text class="tacca" x="{format-number($left + (position() - 0.5) * $slot, '0.0')}" y="{$bottom + 18}" text-anchor="middle"><xsl:value-of select="Anno"/></text>
+              </xsl:if>
+            </xsl:for-each>
+            <text x="{$left + $width div 2}" y="{$bottom + 42}" text-anchor="middle">Anno</text>
+          </g>
+          <xsl:for-each select="$years">
+            <xsl:variable name="gross"><xsl:call-template name="amount"><xsl:with-param name="value" select="IncassiLordi"/></xsl:call-template></xsl:variable>
+            <xsl:variable name="net"><xsl:call-template name="amount"><xsl:with-param name="value" select="IncassiNetti"/></xsl:call-template></xsl:variable>
+            <xsl:variable name="yg" select="$bottom - (number($gross) - $y0) * $height div ($y1 - $y0)"/>
+            <xsl:variable name="yn" select="$bottom - (number($net) - $y0) * $height div ($y1 - $y0)"/>
+            <xsl:variable name="x" select="$left + (position() - 1) * $slot + $slot * 0.1"/>
+            <xsl:variable name="tooltip">
+              <xsl:value-of select="concat(Anno, ': lordi ')"/>
+              <xsl:call-template name="fixed"><xsl:with-param name="value" select="IncassiLordi"/><xsl:with-param name="pattern" select="'0.00'"/></xsl:call-template>
+              <xsl:text>, netti </xsl:text>
+              <xsl:call-template name="fixed"><xsl:with-param name="value" select="IncassiNetti"/><xsl:with-param name="pattern" select="'0.00'"/></xsl:call-template>
+            </xsl:variable>
+            <g class="anno">
+              <rect class="lordo" fill="#1f5fa8" x="{format-number($x, '0.0')}" width="{format-number($bar, '0.0')}"
+                    y="{format-number($yg * ($yg &lt; $zero) + $zero * not($yg &lt; $zero), '0.0')}"
+                    height="{format-number(($zero - $yg) * ($yg &lt; $zero) + ($yg - $zero) * not($yg &lt; $zero), '0.0')}">
+                <title><xsl:value-of select="$tooltip"/></title>
+              </rect>
+              <rect class="netto" fill="#d9730d" x="{format-number($x + $bar, '0.0')}" width="{format-number($bar, '0.0')}"
+                    y="{format-number($yn * ($yn &lt; $zero) + $zero * not($yn &lt; $zero), '0.0')}"
+                    height="{format-number(($zero - $yn) * ($yn &lt; $zero) + ($yn - $zero) * not($yn &lt; $zero), '0.0')}">
+                <title><xsl:value-of select="$tooltip"/></title>
+              </rect>
+            </g>
+          </xsl:for-each>
+          <line class="zero" x1="{$left}" x2="{$left + $width}" y1="{format-number($zero, '0.0')}" y2="{format-number($zero, '0.0')}" stroke="#555"/>
+          <g class="legenda">
+            <rect x="{$left + $width + 16}" y="{$top + 4}" width="10" height="10" fill="#1f5fa8"/>
+            <text x="{$left + $width + 32}" y="{$top + 14}">Lordi</text>
+            <rect x="{$left + $width + 16}" y="{$top + 24}" width="10" height="10" fill="#d9730d"/>
+            <text x="{$left + $width + 32}" y="{$top + 34}">Netti</text>
+          </g>
+        </svg>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 </xsl:stylesheet>

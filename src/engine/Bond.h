@@ -71,6 +71,11 @@ public:
     Date Datarimborso() const { return m_datarimborso; }
     double PrezzoRimborso() const { return m_prezzoRimborso; }
     std::span<const Evento> eventi() const { return Eventi; }
+    // The date groups the yields are solved from, the trade date's first: the
+    // days from the trade over 365, the cash flows and all the flows.
+    std::span<const double> tempiFlussi() const { return TempiFlussi; }
+    std::span<const double> flussiLordi() const { return FlussiLordi; }
+    std::span<const double> flussiNetti() const { return FlussiNetti; }
 
     friend struct BondTestAccess;
 

@@ -88,6 +88,25 @@ TEST(ParallelRunTest, ManyThreadsWriteWhatOneThreadWrites) {
     }
 }
 
+// The portfolio's sums are made on the workers: merged, they give the bits
+// one thread gives, in the XML and on the page.
+TEST(ParallelRunTest, ThePortfolioOfManyThreadsIsThatOfOne) {
+    TempProgramFolder folder;
+    folder.write("bonds.txt", mixedBonds(3000));
+    LocaleScope locale("it_IT");
+    ASSERT_EQ(
+        principale::runBatch({u"--portafoglio"_qs, u"-j"_qs, u"1"_qs, u"bonds.txt"_qs, u"XML"_qs}),
+        0);
+    const QByteArray xml = folder.read("data/bonds.txt.xml");
+    ASSERT_TRUE(xml.contains("<IncassiNetti>"));
+    for (const char* jobs : {"8", "3"}) {
+        ASSERT_EQ(principale::runBatch({u"--portafoglio"_qs, u"-j"_qs, QString::fromLatin1(jobs),
+                                        u"bonds.txt"_qs, u"XML"_qs}),
+                  0);
+        EXPECT_TRUE(folder.read("data/bonds.txt.xml") == xml) << jobs;
+    }
+}
+
 // A disk that fills up part-way: the run stops soon after, whichever thread
 // did the write, and the earlier result stays.
 TEST(ParallelRunTest, AWriteThatFailsPartWayStopsTheRun) {

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
+#include "engine/Portafoglio.h"
 #include "platform/Clock.h"
 #include "platform/InputRules.h"
 #include "platform/LocaleText.h"
@@ -389,15 +390,18 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
                       QString::fromUtf8(reasonText(error.failure())));
         return std::nullopt;
     }
-    return Results{RoundHalfEven(bond.controvaloreAcquisto(), 3),
-                   RoundHalfEven(bond.RateoCorrenteLordo(), 7),
-                   RoundHalfEven(bond.CurrentYield(), 7),
-                   RoundHalfEven(bond.CurrentAdjustedYield(), 7),
-                   RoundHalfEven(bond.YieldToMaturityLordo(), 7),
-                   RoundHalfEven(bond.YieldToMaturityNetto(), 7),
-                   RoundHalfEven(bond.TimeToMaturity(), 7),
-                   RoundHalfEven(bond.Duration(), 7),
-                   RoundHalfEven(bond.DurationM(), 7)};
+    const Results results{RoundHalfEven(bond.controvaloreAcquisto(), 3),
+                          RoundHalfEven(bond.RateoCorrenteLordo(), 7),
+                          RoundHalfEven(bond.CurrentYield(), 7),
+                          RoundHalfEven(bond.CurrentAdjustedYield(), 7),
+                          RoundHalfEven(bond.YieldToMaturityLordo(), 7),
+                          RoundHalfEven(bond.YieldToMaturityNetto(), 7),
+                          RoundHalfEven(bond.TimeToMaturity(), 7),
+                          RoundHalfEven(bond.Duration(), 7),
+                          RoundHalfEven(bond.DurationM(), 7)};
+    if (m_portafoglio)
+        m_portafoglio->add(bond, line.valoreNominale, results.controvalore);
+    return results;
 }
 
 QString MessageProcessor::XMLmessage() const {

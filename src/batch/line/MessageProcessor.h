@@ -14,6 +14,8 @@ class QNetworkAccessManager;
 
 namespace renditor {
 
+class Portafoglio;
+
 // Turns one line of the batch input file, eleven fields separated by ";" and
 // an optional twelfth (the bond's withholding-tax rate in percent), into one
 // <bond> XML element: the fields checked, the bond calculated when every check
@@ -69,6 +71,10 @@ public:
     // so that the run gives up once, as on one thread.
     void followRun(const MessageProcessor& run);
 
+    // Every good line's bond is added to `portafoglio` from now on; nullptr: none.
+    // Not taken by followRun: each worker adds to one of its own.
+    void setPortafoglio(Portafoglio* portafoglio) { m_portafoglio = portafoglio; }
+
 private:
     struct ParsedLine;
     struct Results;
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
     std::shared_ptr<QuoteBudget> m_budget;
     std::optional<QString> m_quoteNotice;
+    Portafoglio* m_portafoglio = nullptr;
 };
 
 } // namespace renditor

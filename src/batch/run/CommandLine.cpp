@@ -62,6 +62,13 @@ const Option Options[] = {
              return QString();
          return QStringLiteral("imposta di bollo non valida: %1 (un numero da 0 a 5)").arg(value);
      }},
+    {0, u"portafoglio", nullptr,
+     "aggiunge il portafoglio: totali, rendimento e duration di tutti\n"
+     "                       i titoli insieme, incassi per anno",
+     [](CommandLine& c, const QString&) {
+         c.portafoglio = true;
+         return QString();
+     }},
     {u'h', u"help", nullptr, "mostra questo aiuto",
      [](CommandLine& c, const QString&) {
          c.action = CommandLine::Action::Help;

@@ -31,6 +31,8 @@ struct CommandLine {
     std::optional<double> aliquota;
     // --bollo: the stamp duty in percent a year, over the settings file's.
     std::optional<double> bollo;
+    // --portafoglio: the bonds' totals, yield and receipts after the last bond.
+    bool portafoglio = false;
 };
 
 } // namespace renditor

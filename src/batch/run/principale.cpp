@@ -6,10 +6,12 @@
 #include "batch/run/LinePipeline.h"
 #include "batch/run/LineReader.h"
 #include "batch/stylesheet/XSTLTrasform.h"
+#include "batch/xml/PortafoglioElement.h"
 #include "batch/xml/BondDocument.h"
 #include "batch/xml/XmlFileSink.h"
 #include "common/Version.h"
 #include "engine/DiscountPowers.h"
+#include "engine/Portafoglio.h"
 #include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
@@ -29,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace renditor::principale {
 
@@ -165,6 +168,7 @@ private:
     bool openIntermediate();
     bool processLines();
     void deliver(ProcessedLine& line);
+    bool addPortafoglio();
     bool finishIntermediate();
     bool produceOutput();
     bool convert();
@@ -206,6 +210,8 @@ private:
     qint64 m_lines = 0;
     qint64 m_rejected = 0;
     bool m_sinkFailed = false;
+    // With --portafoglio, one a worker: each adds its own lines.
+    std::vector<std::unique_ptr<Portafoglio>> m_portafogli;
 };
 
 int BatchRun::run() {
@@ -222,7 +228,7 @@ int BatchRun::run() {
 int BatchRun::steps() {
     nameFiles();
     if (!openLog() || !checkFormat() || !readImpostaBollo() || !checkInput() || !openInput() ||
-        !openIntermediate() || !processLines() || !finishIntermediate())
+        !openIntermediate() || !processLines() || !addPortafoglio() || !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
@@ -370,6 +376,9 @@ bool BatchRun::processLines() {
     LinePipeline<ProcessedLine> pipeline(m_threads, [this, update] {
         auto worker = std::make_shared<MessageProcessor>();
         worker->followRun(m_processor);
+        if (m_command.portafoglio)
+            worker->setPortafoglio(
+                m_portafogli.emplace_back(std::make_unique<Portafoglio>()).get());
         return [worker, update](std::string_view bytes, std::int64_t number, ProcessedLine& line) {
             processLine(*worker, number, bytes, update, line);
         };
@@ -426,6 +435,38 @@ void BatchRun::deliver(ProcessedLine& line) {
     m_log.WriteLogBytes({"Elaborato riga ->", n});
     if (line.notice)
         m_log.WriteLog(*line.notice);
+}
+
+// After the last bond: the workers' sums are exact, so merged in any order
+// they give what one thread gives.
+bool BatchRun::addPortafoglio() {
+    if (!m_command.portafoglio)
+        return true;
+    Portafoglio portafoglio;
+    for (const auto& worker : m_portafogli)
+        portafoglio.merge(*worker);
+    portafoglio.Calculate();
+    if (portafoglio.FuoriScala()) {
+        const QString message = QStringLiteral(
+            "ATTENZIONE: portafoglio non calcolato: un importo supera 4,6E+18 o i totali 3,8E+22");
+        m_log.WriteLog(message);
+        if (!m_command.quiet)
+            complain(message);
+        return true;
+    }
+    const std::string element = portafoglioElement(portafoglio);
+    if (!m_sink->add(QByteArrayView(element.data(), static_cast<qsizetype>(element.size())))) {
+        if (m_xml)
+            return stop(
+                QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                    m_output->errorString(),
+                m_outputPath);
+        return stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: "
+                                   "elemento XML del portafoglio non valido")
+                        .arg(m_command.format));
+    }
+    m_log.WriteLog(QStringLiteral("Portafoglio di %1 titoli aggiunto").arg(portafoglio.Titoli()));
+    return true;
 }
 
 bool BatchRun::finishIntermediate() {

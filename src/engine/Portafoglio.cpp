@@ -1,0 +1,326 @@
+#include "Portafoglio.h"
+
+#include "common/Date.h"
+#include "common/Rounding.h"
+#include "engine/Bond.h"
+#include "engine/YieldSolver.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <optional>
+
+namespace renditor {
+
+namespace {
+
+constexpr double DaysPerYear = 365.0;
+
+// A day's exact totals.
+struct DaySums {
+    ExactSum lordo;
+    ExactSum netto;
+};
+
+} // namespace
+
+// Sums by day, in pages of consecutive days made as flows fall in them; a
+// holding spread over decades keeps a few dozen pages.
+//
+// A flow costs a few additions of doubles: below 2^21 in magnitude it is put
+// on a grid of 2^-30 (under a billionth of a currency unit) and added to the
+// day's double, which stays exact while it stays below 2^23, every value on
+// the grid then having 53 bits or fewer. A day's double that reaches 2^22 is
+// moved whole into an exact sum beside it, where larger flows go straight
+// away; those sums are made at a page's first move. So every addition is
+// exact and a day's total, double and exact sum together, does not depend on
+// the order of its flows. A day whose flows add up to nothing counts as none.
+class Portafoglio::Giorni {
+public:
+    // The serials of the years 100 to 9999, and a margin, once shifted by Offset.
+    static constexpr int PageBits = 10;
+    static constexpr std::size_t PageDays = std::size_t{1} << PageBits;
+    static constexpr std::int64_t Offset = std::int64_t{1} << 20;
+    static constexpr std::int64_t MaxPages = std::int64_t{1} << 12;
+    static constexpr double QuickTerm = 0x1p21;
+    static constexpr double QuickLimit = 0x1p22;
+    // Added and taken away again, it rounds a term below 2^21 to the grid:
+    // their sum lies in [2^22, 2^23), where doubles are 2^-30 apart.
+    static constexpr double Rounder = 0x1.8p22;
+
+    struct Quick {
+        double lordo;
+        double netto;
+    };
+
+    // Whether the days from `first` to `last` lie within the dates the input
+    // can name; their pages are then made, for at() to find.
+    bool reserve(std::int32_t first, std::int32_t last) {
+        const std::int64_t from = first + Offset, to = last + Offset;
+        if (from < 0 || to < from || (to >> PageBits) >= MaxPages)
+            return false;
+        for (std::int64_t index = from >> PageBits; index <= to >> PageBits; ++index)
+            page(static_cast<std::size_t>(index));
+        return true;
+    }
+    // A day reserve() has made room for: no branch, as the pages of a bond's
+    // days change at no pattern a processor could predict.
+    // With the pages' table taken once, for a loop whose stores the compiler
+    // cannot tell from it.
+    struct Page {
+        std::array<Quick, PageDays> quick{};
+        std::unique_ptr<std::array<DaySums, PageDays>> moved;
+    };
+    using Pages = const std::unique_ptr<Page>*;
+    Pages pages() const { return m_pages.data(); }
+    [[gnu::always_inline]] static Quick& at(Pages pages, std::int32_t serial) {
+        const auto shifted = static_cast<std::size_t>(serial + Offset);
+        return pages[shifted >> PageBits]->quick[shifted & (PageDays - 1)];
+    }
+    Quick& at(std::int32_t serial) { return at(pages(), serial); }
+
+    // False when a flow or a total went out of range. The two sums of a day go
+    // side by side, as one pair of doubles.
+    [[gnu::always_inline]] bool add(Quick& quick, std::int32_t serial, double lordo, double netto) {
+#if defined(__SSE2__)
+        const __m128d flow = _mm_set_pd(netto, lordo);
+        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), flow);
+        // Small enough, and not NaN, in both lanes.
+        if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(QuickTerm))) == 3) [[likely]] {
+            const __m128d rounder = _mm_set1_pd(Rounder);
+            const __m128d sums = _mm_add_pd(_mm_loadu_pd(&quick.lordo),
+                                            _mm_sub_pd(_mm_add_pd(flow, rounder), rounder));
+            _mm_storeu_pd(&quick.lordo, sums);
+            const __m128d total = _mm_andnot_pd(_mm_set1_pd(-0.0), sums);
+            if (_mm_movemask_pd(_mm_cmplt_pd(total, _mm_set1_pd(QuickLimit))) == 3) [[likely]]
+                return true;
+            return move(quick, serial, 0.0, 0.0);
+        }
+#else
+        if (std::fabs(lordo) < QuickTerm && std::fabs(netto) < QuickTerm) {
+            quick.lordo += (lordo + Rounder) - Rounder;
+            quick.netto += (netto + Rounder) - Rounder;
+            if (std::fabs(quick.lordo) < QuickLimit && std::fabs(quick.netto) < QuickLimit)
+                return true;
+            return move(quick, serial, 0.0, 0.0);
+        }
+#endif
+        return move(quick, serial, lordo, netto);
+    }
+
+    // False when a total went out of range.
+    // Page by page: the other's doubles added as flows, its exact sums to these.
+    bool merge(const Giorni& other) {
+        bool inRange = true;
+        for (std::size_t index = 0; index < other.m_pages.size(); ++index) {
+            if (!other.m_pages[index])
+                continue;
+            const Page& from = *other.m_pages[index];
+            Page& to = page(index);
+            const auto first =
+                static_cast<std::int32_t>(static_cast<std::int64_t>(index << PageBits) - Offset);
+            for (std::size_t day = 0; day < PageDays; ++day) {
+                const Quick& quick = from.quick[day];
+                if (quick.lordo != 0.0 || quick.netto != 0.0)
+                    inRange = add(to.quick[day], first + static_cast<std::int32_t>(day),
+                                  quick.lordo, quick.netto) &&
+                              inRange;
+            }
+            if (!from.moved)
+                continue;
+            for (std::size_t day = 0; day < PageDays; ++day) {
+                const DaySums& moved = (*from.moved)[day];
+                if (moved.lordo.isZero() && moved.netto.isZero())
+                    continue;
+                DaySums& mine = movedAt(first + static_cast<std::int32_t>(day));
+                inRange = mine.lordo.add(moved.lordo) && mine.netto.add(moved.netto) && inRange;
+            }
+        }
+        return inRange;
+    }
+
+    // Every day with a flow, in date order, with its totals.
+    template <typename Visit> void forEach(Visit visit) const {
+        for (std::size_t index = 0; index < m_pages.size(); ++index) {
+            if (!m_pages[index])
+                continue;
+            const Page& page = *m_pages[index];
+            for (std::size_t day = 0; day < PageDays; ++day) {
+                DaySums sums = page.moved ? (*page.moved)[day] : DaySums{};
+                // Exact: each double is a multiple of the grid below 2^22.
+                sums.lordo.add(page.quick[day].lordo);
+                sums.netto.add(page.quick[day].netto);
+                if (!sums.lordo.isZero() || !sums.netto.isZero())
+                    visit(static_cast<std::int32_t>(
+                              static_cast<std::int64_t>((index << PageBits) | day) - Offset),
+                          sums);
+            }
+        }
+    }
+
+    std::optional<std::int32_t> first() const {
+        std::optional<std::int32_t> found;
+        forEach([&](std::int32_t serial, const DaySums&) {
+            if (!found)
+                found = serial;
+        });
+        return found;
+    }
+
+private:
+    // The day's doubles and a flow into the exact sums.
+    [[gnu::noinline]] bool move(Quick& quick, std::int32_t serial, double lordo, double netto) {
+        DaySums& moved = movedAt(serial);
+        const bool inRange = moved.lordo.add(quick.lordo) && moved.netto.add(quick.netto) &&
+                             moved.lordo.add(lordo) && moved.netto.add(netto);
+        quick = {0.0, 0.0};
+        return inRange;
+    }
+
+    Page& page(std::size_t index) {
+        if (index >= m_pages.size())
+            m_pages.resize(index + 1);
+        if (!m_pages[index])
+            m_pages[index] = std::make_unique<Page>();
+        return *m_pages[index];
+    }
+    // For a day at() has given.
+    DaySums& movedAt(std::int32_t serial) {
+        const std::int64_t shifted = serial + Offset;
+        Page& p = page(static_cast<std::size_t>(shifted >> PageBits));
+        if (!p.moved)
+            p.moved = std::make_unique<std::array<DaySums, PageDays>>();
+        return (*p.moved)[static_cast<std::size_t>(shifted) & (PageDays - 1)];
+    }
+
+    std::vector<std::unique_ptr<Page>> m_pages;
+};
+
+Portafoglio::Portafoglio()
+    : m_acquisti(std::make_unique<Giorni>()), m_incassi(std::make_unique<Giorni>()) {}
+Portafoglio::~Portafoglio() = default;
+Portafoglio::Portafoglio(Portafoglio&&) noexcept = default;
+Portafoglio& Portafoglio::operator=(Portafoglio&&) noexcept = default;
+
+void Portafoglio::add(const Bond& bond, double valoreNominale, double controvaloreAcquisto) {
+    const std::span<const double> tempi = bond.tempiFlussi();
+    const std::span<const double> lordi = bond.flussiLordi();
+    const std::span<const double> netti = bond.flussiNetti();
+    if (tempi.empty())
+        return;
+    ++m_titoli;
+    sum(m_valoreNominale, valoreNominale);
+    sum(m_controvalore, controvaloreAcquisto);
+    if (bond.YieldToMaturityLordo() != 0.0) {
+        sum(m_pagati, -lordi[0]);
+        sum(m_pagatiPerDuration, -lordi[0] * bond.Duration());
+        sum(m_pagatiPerYieldLordo, -lordi[0] * bond.YieldToMaturityLordo());
+        sum(m_pagatiPerYieldNetto, -lordi[0] * bond.YieldToMaturityNetto());
+    }
+    const std::int32_t trade = bond.DataOperazione().serial();
+    // A group's time is its whole days over 365, which the product gives back
+    // to well within half a day.
+    auto serialOf = [&](std::size_t j) {
+        return trade + static_cast<std::int32_t>(tempi[j] * DaysPerYear + 0.5);
+    };
+    const std::size_t last = tempi.size() - 1;
+    if (!m_acquisti->reserve(trade, trade) ||
+        !m_incassi->reserve(serialOf(1 % tempi.size()), serialOf(last))) {
+        m_fuoriScala = true;
+        return;
+    }
+    m_fuoriScala |= !m_acquisti->add(m_acquisti->at(trade), trade, lordi[0], netti[0]);
+    bool inRange = true;
+    Giorni& incassi = *m_incassi;
+    const Giorni::Pages pages = incassi.pages();
+    for (std::size_t j = 1; j <= last; ++j) {
+        const std::int32_t serial = serialOf(j);
+        inRange = incassi.add(Giorni::at(pages, serial), serial, lordi[j], netti[j]) && inRange;
+    }
+    m_fuoriScala |= !inRange;
+}
+
+void Portafoglio::merge(const Portafoglio& other) {
+    m_titoli += other.m_titoli;
+    m_fuoriScala |= other.m_fuoriScala;
+    m_fuoriScala |= !m_valoreNominale.add(other.m_valoreNominale);
+    m_fuoriScala |= !m_controvalore.add(other.m_controvalore);
+    m_fuoriScala |= !m_pagati.add(other.m_pagati);
+    m_fuoriScala |= !m_pagatiPerDuration.add(other.m_pagatiPerDuration);
+    m_fuoriScala |= !m_pagatiPerYieldLordo.add(other.m_pagatiPerYieldLordo);
+    m_fuoriScala |= !m_pagatiPerYieldNetto.add(other.m_pagatiPerYieldNetto);
+    m_fuoriScala |= !m_acquisti->merge(*other.m_acquisti);
+    m_fuoriScala |= !m_incassi->merge(*other.m_incassi);
+}
+
+void Portafoglio::Calculate() {
+    m_yieldLordo = m_yieldNetto = m_duration = 0.0;
+    m_flussi.clear();
+    const std::optional<std::int32_t> earliest = m_acquisti->first();
+    if (!earliest)
+        return;
+
+    // Every day's flows, purchases and receipts together, in date order.
+    Giorni all;
+    m_fuoriScala |= !all.merge(*m_acquisti);
+    m_fuoriScala |= !all.merge(*m_incassi);
+    std::vector<double> tempi, lordi, netti;
+    all.forEach([&](std::int32_t serial, const DaySums& sums) {
+        tempi.push_back((serial - *earliest) / DaysPerYear);
+        lordi.push_back(sums.lordo.value());
+        netti.push_back(sums.netto.value());
+    });
+    // Newton's method on the discount factor, with the solver's stopping rule,
+    // from the bonds' own yields weighted as the duration is: from there it
+    // converges in a few steps, where the solver's start, made for one bond's
+    // flows, knows nothing of the later purchases and may take hundreds over
+    // flows of thousands of days. Should it not converge, the solver as a
+    // bond's yield uses it, and 0 where that finds none too.
+    auto solve = [&](const std::vector<double>& flussi, const WideSum& weighted) {
+        if (!m_pagati.isZero()) {
+            const double start = 1 / (1 + weighted.value() / m_pagati.value());
+            if (const auto x = newtonDiscountFactor(tempi, flussi, start,
+                                                    YieldSolverSettings::EstimateIterations)) {
+                const double yield = 1 / *x - 1;
+                if (std::isfinite(yield))
+                    return yield;
+            }
+        }
+        return SolveYield(tempi, flussi).value_or(0.0);
+    };
+    m_yieldNetto = solve(netti, m_pagatiPerYieldNetto);
+    m_yieldLordo = solve(lordi, m_pagatiPerYieldLordo);
+
+    if (!m_pagati.isZero())
+        m_duration = m_pagatiPerDuration.value() / m_pagati.value();
+
+    struct Year {
+        int anno = 0;
+        ExactSum lordo, netto;
+    };
+    std::optional<Year> year;
+    auto closeYear = [&] {
+        if (year)
+            m_flussi.push_back({year->anno, year->lordo.value(), year->netto.value()});
+    };
+    m_incassi->forEach([&](std::int32_t serial, const DaySums& sums) {
+        const int anno = Date::fromSerial(serial).year();
+        if (!year || year->anno != anno) {
+            closeYear();
+            // The years in between without a receipt.
+            for (int empty = year ? year->anno + 1 : anno; empty < anno; ++empty)
+                m_flussi.push_back({empty, 0.0, 0.0});
+            year = Year{anno, {}, {}};
+        }
+        m_fuoriScala |= !year->lordo.add(sums.lordo);
+        m_fuoriScala |= !year->netto.add(sums.netto);
+    });
+    closeYear();
+}
+
+} // namespace renditor
