@@ -35,6 +35,8 @@ public:
             return fail(empty);
         if (auto value = readPlainDate(field))
             return value;
+        if (auto value = readIsoDate(field))
+            return value;
         if (auto value = readDate(field))
             return value;
         return fail(wrong);
