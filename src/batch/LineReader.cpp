@@ -34,6 +34,18 @@ bool LineReader::open(const QString& path) {
     return true;
 }
 
+bool LineReader::openStandardInput() {
+    m_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0) {
+        m_error = systemError();
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode))
+        m_size = status.st_size - ::lseek(m_fd, 0, SEEK_CUR);
+    return true;
+}
+
 // Moves what is left of the block to its front and reads more after it.
 bool LineReader::fill() {
     m_block.remove(0, m_start);

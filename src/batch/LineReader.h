@@ -18,6 +18,8 @@ public:
 
     // False with errorString() when the file cannot be opened.
     bool open(const QString& path);
+    // The process's standard input, whatever it is (a pipe, a socket, a file).
+    bool openStandardInput();
     // The next line into `line`, without its LF or CR LF (an empty line is a
     // line), reusing its capacity; false at the end, or when a read fails (then
     // errorString() says why).

@@ -9,6 +9,7 @@
 #include "batch/XSTLTrasform.h"
 #include "batch/XmlFileSink.h"
 #include "common/Version.h"
+#include "platform/FileWriting.h"
 #include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +37,17 @@ namespace {
 void complain(const QString& message) {
     std::fprintf(stderr, "renditor: %s\n", message.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+// `bytes` and a line end on standard output, written out now; the reason when
+// they cannot be (a closed pipe, a full device).
+std::optional<QString> printLine(const QByteArray& bytes) {
+    if (std::fflush(stdout) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const QByteArray line = bytes + '\n';
+    if (const int error = writeAll(STDOUT_FILENO, line.constData(), std::size_t(line.size())))
+        return QString::fromLocal8Bit(std::strerror(error));
+    return std::nullopt;
 }
 
 // The format names a stylesheet beside the program; it must not lead anywhere else.
@@ -165,6 +178,12 @@ private:
     bool finishIntermediate();
     bool produceOutput();
     bool convert();
+    bool commitOutput() {
+        return m_toStandardOutput ? m_output->copyTo(STDOUT_FILENO) : m_output->commit();
+    }
+    QString resultName() const {
+        return m_toStandardOutput ? QStringLiteral("standard output") : m_outputPath;
+    }
     int finish(bool produced);
 
     // Logs `message`, says it on the terminal with `detail` (a path, a name),
@@ -187,6 +206,8 @@ private:
     int m_failure = 1;
 
     QString m_inputPath;
+    bool m_fromStandardInput = false; // "-"
+    bool m_toStandardOutput = false;  // "-o -"
     QString m_dataFolder;
     QString m_outputPath;
     QString m_logPath;
@@ -226,13 +247,20 @@ int BatchRun::steps() {
 
 void BatchRun::nameFiles() {
     const QString& argument = m_command.input;
-    const QString base = argument.mid(argument.lastIndexOf(u'/') + 1);
-    m_inputPath = renditor::inputPath(argument);
+    m_fromStandardInput = argument == u"-";
+    m_toStandardOutput = m_command.output == u"-";
+    const QString base = m_fromStandardInput ? QStringLiteral("stdin")
+                                             : argument.mid(argument.lastIndexOf(u'/') + 1);
+    m_inputPath =
+        m_fromStandardInput ? QStringLiteral("standard input") : renditor::inputPath(argument);
     m_dataFolder = renditor::dataFolder() + u'/';
     const QString format = m_command.format;
     const QString named = m_dataFolder + base + u'.' + format.toLower();
-    m_outputPath =
-        m_command.output.isEmpty() ? named : QFileInfo(m_command.output).absoluteFilePath();
+    // Standard output receives a copy of a complete result from beside the
+    // data folder's, whose final name is never touched.
+    m_outputPath = m_command.output.isEmpty() || m_toStandardOutput
+                       ? named
+                       : QFileInfo(m_command.output).absoluteFilePath();
     m_logPath = isFormatName(format) ? named + QStringLiteral(".log")
                                      : m_dataFolder + base + QStringLiteral(".log");
     m_documentUrl = m_dataFolder + base + QStringLiteral(".xml");
@@ -273,7 +301,7 @@ bool BatchRun::checkFormat() {
 }
 
 bool BatchRun::checkInput() {
-    if (!QFileInfo::exists(m_inputPath))
+    if (!m_fromStandardInput && !QFileInfo::exists(m_inputPath))
         return stop(QStringLiteral("Errore: File di input non esistente"), m_inputPath);
     m_log.WriteLog(QStringLiteral("File di input esistente"));
     if (m_command.update) {
@@ -288,10 +316,10 @@ bool BatchRun::checkInput() {
 }
 
 bool BatchRun::openInput() {
-    if (QFileInfo(m_inputPath).isDir())
+    if (!m_fromStandardInput && QFileInfo(m_inputPath).isDir())
         return stop(QStringLiteral("ERRORE: impossibile aprire il file di input: è una cartella"),
                     m_inputPath);
-    if (!m_input.open(m_inputPath))
+    if (!(m_fromStandardInput ? m_input.openStandardInput() : m_input.open(m_inputPath)))
         return stop(QStringLiteral("ERRORE: impossibile aprire il file di input: ") +
                         m_input.errorString(),
                     m_inputPath);
@@ -412,12 +440,15 @@ bool BatchRun::produceOutput() {
     const QString& format = m_command.format;
     if (m_xml) {
         m_log.flush();
-        if (!m_output->commit()) {
+        if (!commitOutput()) {
             const QString message =
-                QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                (m_toStandardOutput
+                     ? QStringLiteral("ERRORE: scrittura sullo standard output non riuscita: ")
+                     : QStringLiteral(
+                           "ERRORE: scrittura del file XML di appoggio non riuscita: ")) +
                 m_output->errorString();
             m_log.WriteLog(message);
-            complain(message + QStringLiteral(" (%1)").arg(m_outputPath));
+            complain(message + QStringLiteral(" (%1)").arg(resultName()));
             return false;
         }
         m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
@@ -427,7 +458,7 @@ bool BatchRun::produceOutput() {
         m_log.WriteLog(QStringLiteral("File nel formato ") + format +
                        QStringLiteral(" generato correttamente"));
     }
-    m_log.WriteLog(QStringLiteral("Nome file generato -> ") + m_outputPath);
+    m_log.WriteLog(QStringLiteral("Nome file generato -> ") + resultName());
     return true;
 }
 
@@ -439,9 +470,12 @@ bool BatchRun::convert() {
                                                      *m_output, parameters, m_leaveMemory);
     if (!error) {
         m_log.flush();
-        if (!m_output->commit())
-            error = QStringLiteral("impossibile scrivere %1: %2")
-                        .arg(m_outputPath, m_output->errorString());
+        if (!commitOutput())
+            error = m_toStandardOutput
+                        ? QStringLiteral("scrittura sullo standard output non riuscita: ") +
+                              m_output->errorString()
+                        : QStringLiteral("impossibile scrivere %1: %2")
+                              .arg(m_outputPath, m_output->errorString());
     }
     if (!error)
         return true;
@@ -454,6 +488,18 @@ bool BatchRun::convert() {
 }
 
 int BatchRun::finish(bool produced) {
+    // The path goes out before the log closes, so that a standard output that
+    // cannot take it is in the log too: a caller that reads the path has none.
+    bool told = true;
+    if (produced && !m_toStandardOutput) {
+        if (const auto error = printLine(QFile::encodeName(m_outputPath))) {
+            told = false;
+            const QString message =
+                QStringLiteral("ERRORE: scrittura sullo standard output non riuscita: ") + *error;
+            m_log.WriteLog(message);
+            complain(message);
+        }
+    }
     m_log.WriteLog(QStringLiteral("Procedura terminata"));
     if (m_leaveMemory && m_document)
         m_document->leaveToProcessExit();
@@ -464,14 +510,13 @@ int BatchRun::finish(bool produced) {
         return 1;
     }
     if (m_rejected > 0 && !m_command.quiet)
-        complain(QStringLiteral("%1 righe scartate su %2; dettagli in %3")
+        complain((m_rejected == 1 ? QStringLiteral("%1 riga scartata su %2; dettagli in %3")
+                                  : QStringLiteral("%1 righe scartate su %2; dettagli in %3"))
                      .arg(m_rejected)
                      .arg(m_lines)
                      .arg(m_logPath));
-    if (!produced)
+    if (!produced || !told)
         return 1;
-    std::printf("%s\n", QFile::encodeName(m_outputPath).constData());
-    std::fflush(stdout);
     return m_command.strict && m_rejected > 0 ? 3 : 0;
 }
 
@@ -494,6 +539,15 @@ void printUsage(std::FILE* stream) {
     std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
 }
 
+// 0 when what was printed on standard output reached it, else 1 with the reason.
+int outputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    complain(QStringLiteral("scrittura sullo standard output non riuscita: ") +
+             QString::fromLocal8Bit(std::strerror(errno)));
+    return 1;
+}
+
 bool isWindowMode(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         for (const char* p = argv[i]; *p; ++p)
@@ -509,14 +563,15 @@ int runBatch(const QStringList& arguments, bool processEnds) {
     switch (command.action) {
     case CommandLine::Action::Help:
         printUsage(stdout);
-        return 0;
+        return outputWritten();
     case CommandLine::Action::Version:
         std::printf("renditor %d.%d.%d\n%s", VersionMajor, VersionMinor, VersionRevision,
                     pathsDescription().toLocal8Bit().constData());
-        return 0;
+        return outputWritten();
     case CommandLine::Action::Usage:
+        // The reason stays in sight: the whole help would bury it.
         complain(command.problem);
-        printUsage(stderr);
+        std::fputs("Per l'aiuto completo: renditor --help\n", stderr);
         return 2;
     case CommandLine::Action::Run:
         break;

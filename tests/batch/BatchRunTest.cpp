@@ -332,6 +332,9 @@ TEST_F(BatchRunTest, EmptyOrBlankCommandLineOpensTheWindow) {
 TEST_F(BatchRunTest, CommandLineWithoutFormatPrintsUsageAndWritesNothing) {
     EXPECT_EQ(run({"bonds.txt"}), 2);
     EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_TRUE(printed.startsWith(u"Uso: renditor"_qs) && printed.contains(u"Stato di uscita:"_qs))
+        << printed.toStdString();
+    EXPECT_EQ(said, QString());
     EXPECT_EQ(run({"-h"}), 0);
     EXPECT_FALSE(folder.exists("data"));
 }
@@ -352,7 +355,7 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         QStringList absent;
         bool writesNothing = false;
     };
-    const QString summary = u"renditor: 1 righe scartate su 3; dettagli in "_qs + htmlLog;
+    const QString summary = u"renditor: 1 riga scartata su 3; dettagli in "_qs + htmlLog;
     const Case cases[] = {
         {{"bonds.txt", "HTML"}, 0, html + u'\n', {summary}, {"data/bonds.txt.html"}, {}},
         {{"-q", "bonds.txt", "HTML"}, 0, html + u'\n', {}, {}, {}},
@@ -375,13 +378,13 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         {{"-x", "bonds.txt", "HTML"},
          2,
          {},
-         {u"renditor: opzione sconosciuta: -x"_qs, u"Uso: "_qs},
+         {u"renditor: opzione sconosciuta: -x\nPer l'aiuto completo: renditor --help\n"_qs},
          {},
          {},
          true},
         {{"-o"}, 2, {}, {u"manca il valore dell'opzione -o"_qs}, {}, {}, true},
-        {{"-q=1", "bonds.txt", "XML"}, 2, {}, {u"Uso: "_qs}, {}, {}, true},
-        {{"bonds.txt", "HTML", "UPDATE", "altro"}, 2, {}, {u"Uso: "_qs}, {}, {}, true},
+        {{"-q=1", "bonds.txt", "XML"}, 2, {}, {u"renditor --help"_qs}, {}, {}, true},
+        {{"bonds.txt", "HTML", "UPDATE", "altro"}, 2, {}, {u"renditor --help"_qs}, {}, {}, true},
         {{"--", "-trattino.txt", "XML"},
          0,
          folder.path("data/-trattino.txt.xml") + u'\n',
@@ -429,6 +432,10 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         }
         for (const QString& text : c.err)
             EXPECT_TRUE(said.contains(text)) << name << "\n" << said.toStdString();
+        // A usage error: the reason and where the help is, nothing more.
+        if (c.status == 2) {
+            EXPECT_EQ(said.count(u'\n'), 2) << name << "\n" << said.toStdString();
+        }
         for (const QString& file : c.present)
             EXPECT_TRUE(folder.exists(file)) << name << ": " << file.toStdString();
         for (const QString& file : c.absent)
@@ -474,7 +481,6 @@ TEST_F(BatchRunTest, TaxRateOptionAndTheLinesOwnRate) {
         const auto before = contents("data");
         EXPECT_EQ(run({"--aliquota", rate, "aliquote.txt", "XML"}), 2) << rate;
         EXPECT_TRUE(said.contains(u"aliquota fiscale non valida"_qs)) << said.toStdString();
-        EXPECT_TRUE(said.contains(u"Uso: "_qs));
         EXPECT_EQ(contents("data"), before) << rate;
     }
 }

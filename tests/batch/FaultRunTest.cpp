@@ -437,4 +437,53 @@ TEST_F(ProcessRunTest, InputFromAPipeIsReadToItsEnd) {
     EXPECT_EQ(folder.read("data/stdin.xml").count("<bond>"), 120);
 }
 
+// "-" reads standard input, "-o -" writes standard output: the same bytes as a
+// file run, nothing else on that stream and no result in the data folder.
+TEST_F(ProcessRunTest, DashIsStandardInputAndStandardOutput) {
+    const QByteArray input = goodLines(30) + "riga sbagliata\n";
+    folder.write("bonds.txt", input);
+    for (const char* format : {"XML", "CSV"}) {
+        SCOPED_TRACE(format);
+        const QString name = QString::fromLatin1(format).toLower();
+        auto alone = start({"bonds.txt", format});
+        ASSERT_TRUE(alone->waitForFinished(60'000));
+        const QByteArray expected = folder.read(u"data/bonds.txt."_qs + name);
+        ASSERT_FALSE(expected.isEmpty());
+
+        auto piped = start({"-o", "-", "-", format});
+        piped->write(input);
+        piped->closeWriteChannel();
+        ASSERT_TRUE(piped->waitForFinished(60'000));
+        EXPECT_EQ(piped->exitCode(), 0);
+        EXPECT_EQ(piped->readAllStandardOutput(), expected);
+        EXPECT_TRUE(QString::fromLocal8Bit(piped->readAllStandardError())
+                        .contains(u"1 riga scartata su 31"_qs));
+        EXPECT_FALSE(folder.exists(u"data/stdin."_qs + name));
+        const QString text = log(u"data/stdin."_qs + name + u".log"_qs);
+        EXPECT_TRUE(text.contains(u" - File di input -> standard input\r\n"_qs) &&
+                    text.contains(u" - Nome file generato -> standard output\r\n"_qs))
+            << text.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path("data")).entryList({u"stdin.*"_qs}, QDir::Files),
+              (QStringList{u"stdin.csv.log"_qs, u"stdin.xml.log"_qs}));
+}
+
+// A standard output that takes nothing: the run says so and fails.
+TEST_F(ProcessRunTest, StandardOutputThatCannotBeWrittenIsAFailure) {
+    for (const QStringList& arguments :
+         {QStringList{"bonds.txt", "XML"}, QStringList{"-o", "-", "bonds.txt", "XML"},
+          QStringList{"-o", "-", "bonds.txt", "CSV"}, QStringList{"--help"}}) {
+        const std::string name = arguments.join(u' ').toStdString();
+        QProcess process;
+        process.setStandardOutputFile(u"/dev/full"_qs);
+        process.start(folder.path("renditor"), arguments);
+        ASSERT_TRUE(process.waitForFinished(60'000)) << name;
+        EXPECT_EQ(process.exitCode(), 1) << name;
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
+                        .contains(u"scrittura sullo standard output non riuscita"_qs))
+            << name;
+    }
+    EXPECT_TRUE(onlyResultsAndLogs());
+}
+
 } // namespace
