@@ -6,6 +6,7 @@
 #include "batch/LinePipeline.h"
 #include "batch/LineReader.h"
 #include "batch/MessageProcessor.h"
+#include "batch/SettingsTaxRate.h"
 #include "batch/XSTLTrasform.h"
 #include "batch/XmlFileSink.h"
 #include "common/Version.h"
@@ -171,6 +172,7 @@ private:
     bool openLog();
     bool checkFormat();
     bool checkInput();
+    bool chooseTaxRate();
     bool openInput();
     bool openIntermediate();
     bool processLines();
@@ -239,8 +241,8 @@ int BatchRun::run() {
 // The run, in the order of its log.
 int BatchRun::steps() {
     nameFiles();
-    if (!openLog() || !checkFormat() || !checkInput() || !openInput() || !openIntermediate() ||
-        !processLines() || !finishIntermediate())
+    if (!openLog() || !checkFormat() || !checkInput() || !chooseTaxRate() || !openInput() ||
+        !openIntermediate() || !processLines() || !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
@@ -306,11 +308,40 @@ bool BatchRun::checkInput() {
     m_log.WriteLog(QStringLiteral("File di input esistente"));
     if (m_command.update) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
-        if (const auto failure = FileINI::unreadable())
-            m_log.WriteLog(
+        if (const auto failure = FileINI::unreadable()) {
+            const QString message =
                 QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
                 QStringLiteral(" (") + failure->reason +
-                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni"));
+                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni");
+            m_log.WriteLog(message);
+            complain(message);
+        }
+    }
+    return true;
+}
+
+// A line's own rate first, then --aliquota, then the settings file's, then
+// the standard 12.5 %.
+bool BatchRun::chooseTaxRate() {
+    if (m_command.aliquota)
+        return true;
+    const SettingsTaxRate settings = SettingsTaxRate::read();
+    if (settings.unreadable) {
+        const QString message =
+            QStringLiteral("ATTENZIONE: impossibile leggere il file ") + *settings.unreadable +
+            QStringLiteral("; si usa l'aliquota fiscale predefinita (") + numberText(12.5) + u')';
+        m_log.WriteLog(message);
+        complain(message);
+    }
+    if (settings.invalid)
+        return stop(QStringLiteral("ERRORE: aliquota fiscale non valida nel file delle "
+                                   "impostazioni: ") +
+                        *settings.invalid + QStringLiteral(" (un numero da 0 a 100)"),
+                    settingsFilePath());
+    if (settings.percent) {
+        m_processor.setAliquotaFiscale(settings.percent);
+        m_log.WriteLog(QStringLiteral("Aliquota fiscale dal file delle impostazioni -> ") +
+                       numberText(*settings.percent));
     }
     return true;
 }

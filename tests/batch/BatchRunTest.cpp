@@ -465,6 +465,7 @@ TEST_F(BatchRunTest, TaxRateOptionAndTheLinesOwnRate) {
     ASSERT_EQ(standardNet.size(), 2);
     EXPECT_EQ(elements("AliquotaFiscale"), QStringList{u"12,5"_qs});
 
+    QString net26;
     for (const char* rate : {"26", "26,0", "26.0", " 26 "}) {
         ASSERT_EQ(run({"--aliquota", rate, "aliquote.txt", "XML"}), 0) << rate;
         EXPECT_EQ(elements("AliquotaFiscale"), (QStringList{u"26"_qs, u"12,5"_qs})) << rate;
@@ -473,7 +474,32 @@ TEST_F(BatchRunTest, TaxRateOptionAndTheLinesOwnRate) {
         EXPECT_NE(net[0], standardNet[0]) << rate;
         EXPECT_EQ(net[1], standardNet[1]) << rate;
         EXPECT_EQ(elements("YieldToMaturityLordo")[0], elements("YieldToMaturityLordo")[1]);
+        net26 = net[0];
     }
+    // The settings file's rate, the window's, for the lines without one; --aliquota wins.
+    ASSERT_EQ(run({"aliquote.txt", "XML"}), 0);
+    const QByteArray standard = folder.read("data/aliquote.txt.xml");
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=\n");
+    ASSERT_EQ(run({"aliquote.txt", "XML"}), 0);
+    EXPECT_EQ(folder.read("data/aliquote.txt.xml"), standard);
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=26\n");
+    ASSERT_EQ(run({"aliquote.txt", "XML"}), 0);
+    EXPECT_EQ(elements("AliquotaFiscale"), (QStringList{u"26"_qs, u"12,5"_qs}));
+    EXPECT_EQ(elements("YieldToMaturityNetto")[0], net26);
+    EXPECT_TRUE(log("aliquote.txt.xml.log")
+                    .contains(u"Aliquota fiscale dal file delle impostazioni -> 26"_qs));
+    ASSERT_EQ(run({"--aliquota", "20", "aliquote.txt", "XML"}), 0);
+    EXPECT_EQ(elements("AliquotaFiscale"), (QStringList{u"20"_qs, u"12,5"_qs}));
+    // A rate the file gets wrong is not guessed at: no line is worked out.
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=ventisei\n");
+    const auto before = contents("data");
+    EXPECT_EQ(run({"aliquote.txt", "XML"}), 1);
+    EXPECT_TRUE(
+        said.contains(u"aliquota fiscale non valida nel file delle impostazioni: ventisei"_qs))
+        << said.toStdString();
+    EXPECT_EQ(folder.read("data/aliquote.txt.xml"), before.at(u"aliquote.txt.xml"_qs));
+    QFile::remove(folder.path("renditor.ini"));
+
     ASSERT_EQ(run({"--aliquota=0", "aliquote.txt", "XML"}), 0);
     EXPECT_EQ(elements("YieldToMaturityNetto")[0], elements("YieldToMaturityLordo")[0]);
 

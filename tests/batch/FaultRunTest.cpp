@@ -214,7 +214,12 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
 TEST_F(FaultRunTest, SettingsFileThatIsAFolder) {
     QDir().mkpath(folder.path("renditor.ini"));
     folder.write("senzacodice.txt", "A;;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100\n");
-    EXPECT_EQ(run({"senzacodice.txt", "XML", "UPDATE"}), 0);
+    QString said;
+    EXPECT_EQ(run({"senzacodice.txt", "XML", "UPDATE"}, &said), 0);
+    // Said on the terminal too: the address and the tax rate both fall back.
+    EXPECT_TRUE(said.contains(u"si usa l'indirizzo predefinito del servizio di quotazioni"_qs) &&
+                said.contains(u"si usa l'aliquota fiscale predefinita (12,5)"_qs))
+        << said.toStdString();
     EXPECT_TRUE(
         log("data/senzacodice.txt.xml.log")
             .contains(
