@@ -290,7 +290,9 @@ bool BatchRun::checkFormat() {
     const QString& format = m_command.format;
     if (!isFormatName(format))
         return stop(QStringLiteral("ERRORE: formato di output non valido"), u'"' + format + u'"');
-    if (format == u"XML")
+    // In any letter case, as the stylesheets' names: xml and XML are one run,
+    // with one result and one log.
+    if (format.compare(u"XML", Qt::CaseInsensitive) == 0)
         return true;
     m_stylesheet = stylesheetPath(format);
     if (m_stylesheet.isEmpty())

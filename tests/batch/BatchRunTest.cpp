@@ -171,17 +171,18 @@ TEST_F(BatchRunTest, FormatFindsItsStylesheetInAnyLetterCase) {
     EXPECT_EQ(run({"bonds.txt", "HTML"}), 0);
     EXPECT_EQ(folder.read("data/bonds.txt.html"), "<p>2 titoli</p>\n\r\n");
 
-    // Lower-case xml is a stylesheet name, not the XML format.
-    EXPECT_EQ(run({"bonds.txt", "xml"}), 1);
-    EXPECT_FALSE(folder.exists("data/bonds.txt.xml"));
-    folder.write(
-        "xslt/xml.xslt",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-        "<xsl:output method=\"xml\" encoding=\"UTF-8\" omit-xml-declaration=\"yes\"/>"
-        "<xsl:template match=\"/\"><n><xsl:value-of select=\"count(//bond)\"/></n></xsl:template>"
-        "</xsl:stylesheet>");
-    EXPECT_EQ(run({"bonds.txt", "xml"}), 0);
-    EXPECT_EQ(folder.read("data/bonds.txt.xml"), "<n>2</n>\n\r\n");
+    // XML too is a format in any letter case, and no stylesheet's name.
+    EXPECT_EQ(run({"bonds.txt", "XML"}), 0);
+    const QByteArray xml = folder.read("data/bonds.txt.xml");
+    folder.write("xslt/xml.xslt", stylesheet("text", "altro"));
+    for (const char* name : {"xml", "Xml"}) {
+        QFile::remove(folder.path("data/bonds.txt.xml"));
+        EXPECT_EQ(run({"bonds.txt", name}), 0) << name;
+        EXPECT_EQ(folder.read("data/bonds.txt.xml"), xml) << name;
+        EXPECT_TRUE(inOrder(log("bonds.txt.xml.log"),
+                            {u"Formato di output -> "_qs + QLatin1String(name),
+                             u"Procedura terminata"_qs}));
+    }
 }
 
 TEST_F(BatchRunTest, PlainTextStylesheetGivesExactlyItsTextAndOneLineBreak) {
