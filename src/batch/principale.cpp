@@ -6,6 +6,7 @@
 #include "batch/LinePipeline.h"
 #include "batch/LineReader.h"
 #include "batch/MessageProcessor.h"
+#include "batch/OutputTarget.h"
 #include "batch/SettingsTaxRate.h"
 #include "batch/XSTLTrasform.h"
 #include "batch/XmlFileSink.h"
@@ -169,6 +170,7 @@ public:
 private:
     int steps();
     void nameFiles();
+    bool checkOutputTarget();
     bool openLog();
     bool checkFormat();
     bool checkInput();
@@ -241,6 +243,8 @@ int BatchRun::run() {
 // The run, in the order of its log.
 int BatchRun::steps() {
     nameFiles();
+    if (!checkOutputTarget())
+        return 2;
     if (!openLog() || !checkFormat() || !checkInput() || !chooseTaxRate() || !openInput() ||
         !openIntermediate() || !processLines() || !finishIntermediate())
         return m_failure;
@@ -266,6 +270,31 @@ void BatchRun::nameFiles() {
     m_logPath = isFormatName(format) ? named + QStringLiteral(".log")
                                      : m_dataFolder + base + QStringLiteral(".log");
     m_documentUrl = m_dataFolder + base + QStringLiteral(".xml");
+}
+
+// Before anything is written, the log included: a result named with -o
+// that could only fail at the end, or would destroy a file of the run.
+bool BatchRun::checkOutputTarget() {
+    if (m_command.output.isEmpty() || m_toStandardOutput)
+        return true;
+    const QString stylesheet =
+        isFormatName(m_command.format) && m_command.format.compare(u"XML", Qt::CaseInsensitive) != 0
+            ? stylesheetPath(m_command.format)
+            : QString();
+    const QList<GuardedFile> guarded = {
+        {m_fromStandardInput ? QStringLiteral("/proc/self/fd/0") : m_inputPath,
+         QStringLiteral("il file di input")},
+        {m_logPath, QStringLiteral("il registro della procedura")},
+        {stylesheet, QStringLiteral("il foglio di stile")},
+        {QStringLiteral("/proc/self/exe"), QStringLiteral("il programma")},
+        {settingsFilePath(), QStringLiteral("il file delle impostazioni")},
+    };
+    if (const auto reason = refusedOutput(m_outputPath, guarded)) {
+        complain(QStringLiteral("ERRORE: impossibile scrivere il risultato in %1: %2")
+                     .arg(m_outputPath, *reason));
+        return false;
+    }
+    return true;
 }
 
 bool BatchRun::openLog() {

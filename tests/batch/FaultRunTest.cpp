@@ -491,4 +491,47 @@ TEST_F(ProcessRunTest, StandardOutputThatCannotBeWrittenIsAFailure) {
     EXPECT_TRUE(onlyResultsAndLogs());
 }
 
+// A result named with -o that would destroy a file of the run, or could only
+// fail at the end, is refused before anything is written, the log included.
+TEST_F(ProcessRunTest, OutputThatWouldDestroyAFileOfTheRunIsRefusedFirst) {
+    folder.write("data/bonds.txt.html.log", "registro precedente");
+    folder.write("protetto.html", "protetto");
+    QFile::setPermissions(folder.path("protetto.html"), QFile::ReadOwner | QFile::ReadGroup);
+    QFile::link(folder.path("bonds.txt"), folder.path("collegamento.txt"));
+    struct Case {
+        const char* target; // in the program's folder
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"data", "è una cartella"},
+        {"bonds.txt", "è il file di input"},
+        {"collegamento.txt", "è il file di input"},
+        {"data/bonds.txt.html.log", "è il registro della procedura"},
+        {"xslt/HTML.xslt", "è il foglio di stile"},
+        {"renditor", "è il programma"},
+        {"protetto.html", "è protetto dalla scrittura"},
+    };
+    const auto files = [&] {
+        std::map<QString, QByteArray> all;
+        for (const QString& name :
+             QDir(folder.path("")).entryList(QDir::Files) +
+                 QDir(folder.path("data")).entryList(QDir::Files).replaceInStrings(
+                     QRegularExpression(u"^"_qs), u"data/"_qs))
+            all[name] = folder.read(name);
+        return all;
+    };
+    const auto before = files();
+    for (const Case& c : cases) {
+        auto process = start({"-o", folder.path(c.target), "bonds.txt", "HTML"});
+        ASSERT_TRUE(process->waitForFinished(60'000)) << c.target;
+        EXPECT_EQ(process->exitCode(), 2) << c.target;
+        const QString said = QString::fromLocal8Bit(process->readAllStandardError());
+        EXPECT_TRUE(said.contains(u"impossibile scrivere il risultato in "_qs +
+                                  folder.path(c.target) + u": "_qs + QString::fromUtf8(c.reason)))
+            << c.target << ": " << said.toStdString();
+        EXPECT_EQ(files(), before) << c.target;
+    }
+    EXPECT_EQ(folder.read("data/bonds.txt.html.log"), "registro precedente");
+}
+
 } // namespace
