@@ -140,6 +140,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     command.input = positional[0];
     command.format = positional[1];
     command.update = positional.size() == 3 && positional[2].toUpper().trimmed() == u"UPDATE";
+    if (positional.size() == 3 && !command.update)
+        command.ignored = positional[2];
     return command;
 }
 

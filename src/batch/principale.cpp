@@ -311,6 +311,13 @@ bool BatchRun::openLog() {
     m_log.WriteLog(QStringLiteral("Avviata procedura batch"));
     m_log.WriteLog(QStringLiteral("File di input -> ") + m_inputPath);
     m_log.WriteLog(QStringLiteral("Formato di output -> ") + m_command.format);
+    if (!m_command.ignored.isNull()) {
+        const QString message =
+            QStringLiteral("ATTENZIONE: argomento ignorato: \"%1\"; solo UPDATE aggiorna i prezzi")
+                .arg(m_command.ignored);
+        m_log.WriteLog(message);
+        complain(message);
+    }
     return true;
 }
 

@@ -179,9 +179,9 @@ TEST_F(BatchRunTest, FormatFindsItsStylesheetInAnyLetterCase) {
         QFile::remove(folder.path("data/bonds.txt.xml"));
         EXPECT_EQ(run({"bonds.txt", name}), 0) << name;
         EXPECT_EQ(folder.read("data/bonds.txt.xml"), xml) << name;
-        EXPECT_TRUE(inOrder(log("bonds.txt.xml.log"),
-                            {u"Formato di output -> "_qs + QLatin1String(name),
-                             u"Procedura terminata"_qs}));
+        EXPECT_TRUE(
+            inOrder(log("bonds.txt.xml.log"), {u"Formato di output -> "_qs + QLatin1String(name),
+                                               u"Procedura terminata"_qs}));
     }
 }
 
@@ -250,9 +250,16 @@ TEST_F(BatchRunTest, UpdateSwitchInAnyLetterCase) {
                              u"Funzione di ricerca prezzi on-line attivata"_qs,
                              u"File di input aperto"_qs}));
     }
-    EXPECT_EQ(run({"senzacodice.txt", "XML", "aggiorna"}), 0);
-    EXPECT_FALSE(
-        log("senzacodice.txt.xml.log").contains(u"Funzione di ricerca prezzi on-line attivata"_qs));
+    // Any other word is no refresh, and the run says so.
+    for (const char* word : {"aggiorna", "UDPATE", ""}) {
+        EXPECT_EQ(run({"senzacodice.txt", "XML", word}), 0) << word;
+        const QString warning = u"ATTENZIONE: argomento ignorato: \""_qs + QString::fromUtf8(word) +
+                                u"\"; solo UPDATE aggiorna i prezzi"_qs;
+        const QStringList lines = log("senzacodice.txt.xml.log");
+        EXPECT_FALSE(lines.contains(u"Funzione di ricerca prezzi on-line attivata"_qs));
+        EXPECT_TRUE(inOrder(lines, {u"Formato di output -> XML"_qs, warning})) << word;
+        EXPECT_TRUE(said.contains(u"renditor: "_qs + warning)) << said.toStdString();
+    }
 }
 
 TEST_F(BatchRunTest, AnyInputBytesGiveWellFormedXml) {
