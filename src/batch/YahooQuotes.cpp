@@ -154,7 +154,15 @@ bool YahooQuotes::getQuotes(const QString& EquityCode) {
     m_timedOut = fetched.timedOut;
     if (!fetched.body)
         return false;
-    return readAnswer(decodeText(*fetched.body));
+    const QString answer = decodeText(*fetched.body);
+    return answerIsFor(answer, EquityCode) && readAnswer(answer);
+}
+
+bool YahooQuotes::answerIsFor(const QString& answer, const QString& code) {
+    QStringView first = QStringView(answer).left(answer.indexOf(u';')).trimmed();
+    if (first.size() >= 2 && first.front() == u'"' && first.back() == u'"')
+        first = first.mid(1, first.size() - 2).trimmed();
+    return !first.isEmpty() && first.compare(QStringView(code).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // A price: "," and "." both stand for the decimal separator, as in the batch's
@@ -172,7 +180,8 @@ bool YahooQuotes::readAnswer(const QString& answer) {
     const QStringList fields = answer.split(u';');
     // The price that replaces the file's: a wrong one must never reach a result.
     double last = 0;
-    if (fields.size() <= 1 || !readPrice(fields[1], last) || !std::isfinite(last) || !(last > 0))
+    if (fields.size() <= 1 || !readPrice(fields[1], last) || !std::isfinite(last) ||
+        !(last >= MinPlausiblePrice && last <= MaxPlausiblePrice))
         return false;
     m_lastPrice = last;
     // Fields 5 to 11 in their order; 8 is the volume, the others are prices.
