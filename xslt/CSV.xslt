@@ -29,8 +29,10 @@
 
   <xsl:template match="/bonds">
     <xsl:text>DescrizioneTitolo;CodiceTitolo;DataEmissione;PrezzoEmissione;TassoCedolare;PeriodicitaCedola;DataOperazione;PrezzoOperazione;Valorenominale;DataRimborso;PrezzoRimborso;ControvaloreAcquisto;RateoCorrenteLordo;CurrentYield;CurrentAdjustedYield;YieldToMaturityLordo;YieldToMaturityNetto;TimeToMaturity;Duration;ModifiedDuration;ErroreRicercaDati;AliquotaFiscale</xsl:text>
-    <xsl:value-of select="$crlf"/>
     <xsl:for-each select="bond">
+      <!-- Each record ends where the next begins: the batch ends the file
+           with one line end of its own, so the last is no empty record. -->
+      <xsl:value-of select="$crlf"/>
       <xsl:call-template name="quoted"><xsl:with-param name="text" select="DescrizioneTitolo"/></xsl:call-template>
       <xsl:text>;</xsl:text>
       <xsl:call-template name="quoted"><xsl:with-param name="text" select="CodiceTitolo"/></xsl:call-template>
@@ -51,7 +53,6 @@
         <xsl:when test="AliquotaFiscale"><xsl:value-of select="AliquotaFiscale"/></xsl:when>
         <xsl:otherwise><xsl:value-of select="concat('12', $separator, '5')"/></xsl:otherwise>
       </xsl:choose>
-      <xsl:value-of select="$crlf"/>
     </xsl:for-each>
   </xsl:template>
 
