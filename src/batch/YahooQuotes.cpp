@@ -36,12 +36,14 @@ bool sameOrigin(const QUrl& from, const QUrl& to) {
 struct Fetched {
     std::optional<QByteArray> body; // nothing unless a 2xx answer came whole
     bool timedOut = false;
+    std::optional<QString> unreachable; // "ADDRESS (REASON)": no service there
 };
 
 // One request and what came of it.
 struct Exchange {
     bool timedOut = false;
-    bool whole = false; // a whole answer, of whatever status
+    std::optional<QString> unreachable; // the client's reason
+    bool whole = false;                 // a whole answer, of whatever status
     int status = 0;
     QUrl location; // of a redirect, as the answer gives it
     QByteArray body;
@@ -82,6 +84,8 @@ Exchange exchange(QNetworkAccessManager& client, const QUrl& url, const QDeadlin
     // The idle limit is the client's own: it cancels the transfer.
     result.timedOut = late || error == QNetworkReply::TimeoutError ||
                       (error == QNetworkReply::OperationCanceledError && !tooLarge);
+    if (error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError)
+        result.unreachable = reply->errorString();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     // Errors from 200 up are HTTP statuses that came with a whole answer.
@@ -108,11 +112,15 @@ Fetched fetch(QNetworkAccessManager& client, const QUrl& url) {
     for (int redirects = 0;; ++redirects) {
         const Exchange answer = exchange(client, current, deadline);
         if (answer.timedOut)
-            return {std::nullopt, true};
+            return {std::nullopt, true, std::nullopt};
+        if (answer.unreachable)
+            return {std::nullopt, false,
+                    current.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString() +
+                        QStringLiteral(" (") + *answer.unreachable + u')'};
         if (!answer.whole)
             return {};
         if (answer.status >= 200 && answer.status < 300)
-            return {answer.body, false};
+            return {answer.body, false, std::nullopt};
         if (answer.status < 300 || answer.status >= 400 || answer.location.isEmpty())
             return {};
         const QUrl next = current.resolved(answer.location);
@@ -152,6 +160,7 @@ bool YahooQuotes::getQuotes(const QString& EquityCode) {
         fetched = fetch(client, requestUrl(EquityCode));
     }
     m_timedOut = fetched.timedOut;
+    m_unreachable = fetched.unreachable;
     if (!fetched.body)
         return false;
     const QString answer = decodeText(*fetched.body);

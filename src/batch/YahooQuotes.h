@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 #include <cstdint>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -63,6 +64,9 @@ public:
 
     // The last getQuotes failed because the service did not answer in time.
     bool timedOut() const { return m_timedOut; }
+    // The last getQuotes found no service: "ADDRESS (REASON)" when the
+    // connection was refused or the name did not resolve.
+    const std::optional<QString>& unreachable() const { return m_unreachable; }
 
     // Reads an answer already fetched, as getQuotes does with the body. The
     // last price must be a finite number above zero: anything else fails and
@@ -76,6 +80,7 @@ private:
 
     QNetworkAccessManager* m_client = nullptr;
     bool m_timedOut = false;
+    std::optional<QString> m_unreachable;
     double m_lastPrice = 0;
     double m_openPrice = 0;
     double m_highPrice = 0;

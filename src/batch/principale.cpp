@@ -489,8 +489,12 @@ void BatchRun::deliver(ProcessedLine& line) {
             m_log.WriteLog(QStringLiteral("ERRORE:") + message);
     }
     m_log.WriteLogBytes({"Elaborato riga ->", n});
-    if (line.notice)
+    if (line.notice) {
         m_log.WriteLog(*line.notice);
+        if (progressOnScreen.exchange(false))
+            std::fputc('\n', stderr);
+        complain(*line.notice);
+    }
 }
 
 bool BatchRun::finishIntermediate() {

@@ -275,6 +275,10 @@ TEST_F(YahooQuotesTest, NothingListeningIsAFailedLookup) {
                  "[QUOTAZIONI]\nIndirizzo=http://127.0.0.1:" + QByteArray::number(port) + "\n");
     YahooQuotes q;
     EXPECT_FALSE(q.getQuotes(u"X"_qs));
+    ASSERT_TRUE(q.unreachable());
+    EXPECT_TRUE(q.unreachable()->startsWith(u"http://127.0.0.1:%1 ("_qs.arg(port)))
+        << q.unreachable()->toStdString();
+    EXPECT_FALSE(q.timedOut());
     folder.write("renditor.ini", "[QUOTAZIONI]\nIndirizzo=ftp://127.0.0.1/\n");
     EXPECT_FALSE(q.getQuotes(u"X"_qs));
 }
@@ -423,6 +427,37 @@ TEST_F(YahooQuotesTest, TheLookupsOfOneRunShareOneClient) {
             true);
     EXPECT_EQ(server.requests.size(), 3);
     EXPECT_EQ(server.connections, 1);
+}
+
+// No service at the address: said once, on the terminal and in the log; the
+// lines keep the file's prices, are not looked up and blame no code.
+TEST_F(YahooQuotesTest, AServiceNotThereIsSaidOnceAndNoLineBlamesItsCode) {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    folder.write("renditor.ini",
+                 "[QUOTAZIONI]\nIndirizzo=http://127.0.0.1:" + QByteArray::number(port) + "\n");
+    QString lines;
+    for (int i = 1; i <= 4; ++i)
+        lines +=
+            u"Titolo %1;IT%1;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"_qs.arg(i);
+    folder.write("bonds.txt", lines.toUtf8());
+    ::testing::internal::CaptureStderr();
+    const int status =
+        principale::runBatch({u"-j"_qs, u"2"_qs, u"bonds.txt"_qs, u"XML"_qs, u"UPDATE"_qs});
+    const QString said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    ASSERT_EQ(status, 0);
+    const QString notice = u"ATTENZIONE: servizio di quotazioni non raggiungibile: "
+                           u"http://127.0.0.1:%1 ("_qs.arg(port);
+    EXPECT_EQ(said.count(notice), 1) << said.toStdString();
+    EXPECT_EQ(QString::fromUtf8(folder.read("data/bonds.txt.xml.log")).count(notice), 1);
+    const QString xml = QString::fromUtf8(folder.read("data/bonds.txt.xml"));
+    EXPECT_EQ(xml.count(u"<ErroreRicercaDati>Ricerca prezzo non eseguita: servizio di quotazioni "
+                        u"non raggiungibile</ErroreRicercaDati>"_qs),
+              4);
+    EXPECT_FALSE(xml.contains(u"controllare codice titolo"_qs));
+    EXPECT_EQ(xml.count(u"<PrezzoOperazione>98,5</PrezzoOperazione>"_qs), 4);
 }
 
 } // namespace
