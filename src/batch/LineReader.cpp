@@ -67,6 +67,8 @@ bool LineReader::fill() {
 bool LineReader::next(std::string& line) {
     for (;;) {
         const qsizetype newline = m_block.indexOf('\n', m_start);
+        if ((newline >= 0 ? newline : m_block.size()) - m_start > MaxLineBytes)
+            return skipLongLine(line, newline);
         if (newline >= 0 || (m_end && m_start < m_block.size())) {
             const qsizetype stop = newline >= 0 ? newline : m_block.size();
             line.assign(m_block.constData() + m_start, static_cast<std::size_t>(stop - m_start));
@@ -80,6 +82,24 @@ bool LineReader::next(std::string& line) {
             if (m_start >= m_block.size())
                 return false;
     }
+}
+
+// The bytes of the line so far are dropped, and each block read after them
+// too, up to the line's end.
+bool LineReader::skipLongLine(std::string& line, qsizetype newline) {
+    while (newline < 0) {
+        m_position += m_block.size() - m_start;
+        m_block.clear();
+        m_start = 0;
+        if (m_end || !fill())
+            break;
+        newline = m_block.indexOf('\n');
+    }
+    const qsizetype stop = newline >= 0 ? newline + 1 : m_block.size();
+    m_position += stop - m_start;
+    m_start = stop;
+    line.assign(1, TooLong[0]);
+    return true;
 }
 
 } // namespace renditor

@@ -149,6 +149,13 @@ struct ProcessedLine {
 
 void processLine(MessageProcessor& processor, qint64 number, std::string_view bytes, bool update,
                  ProcessedLine& line) {
+    if (bytes == LineReader::TooLong) {
+        line.number = number;
+        line.errors = {
+            QStringLiteral("Riga troppo lunga: oltre %1 byte").arg(LineReader::MaxLineBytes)};
+        line.notice.reset();
+        return;
+    }
     processor.createXMLMessageFromFile(bytes, update);
     line.number = number;
     line.errors = processor.errCol;

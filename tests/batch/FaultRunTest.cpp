@@ -246,6 +246,29 @@ TEST_F(FaultRunTest, QuoteServerThatBreaksOffOrFloods) {
     }
 }
 
+// A line beyond the bound is refused on its own, read past in bounded memory
+// (across blocks, and at the end without a line end); the run goes on.
+TEST_F(FaultRunTest, OverlongLinesAreRefusedAndTheRunGoesOn) {
+    const QByteArray good = Line.chopped(1);
+    folder.write("lunghe.txt", good + "\n" + QByteArray(3 << 20, 'x') + "\n" + good + "\r\n" +
+                                   QByteArray(64 * 1024 + 1, 'y') + "\n" +
+                                   QByteArray(64 * 1024, 'z') + "\n" + good + "\n" +
+                                   QByteArray(200'000, 'w'));
+    EXPECT_EQ(run({"lunghe.txt", "XML"}), 0);
+    const QString text = log("data/lunghe.txt.xml.log");
+    const QString tooLong = u"ERRORE:Riga troppo lunga: oltre 65536 byte"_qs;
+    EXPECT_EQ(text.count(tooLong), 3);
+    for (int n : {2, 4, 7})
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(u" - Elaboro riga -> %1\r\n\\d{14} - "_qs.arg(n) + tooLong)))
+            << n;
+    for (int n : {1, 3, 6})
+        EXPECT_TRUE(text.contains(u"Riga -> %1 elaborata correttamente"_qs.arg(n))) << n;
+    // The line of exactly the bound is read, and judged as any other.
+    EXPECT_TRUE(text.contains(u"ERRORE:Numero di parametri non corretto"_qs));
+    EXPECT_EQ(folder.read("data/lunghe.txt.xml").count("<bond>"), 3);
+}
+
 // More lines than a 16-bit counter holds; good lines every thousand, the rest
 // cheap bad ones, so that the test stays quick and the log tells each number.
 TEST_F(FaultRunTest, AMillionLinesAreNumberedRight) {
@@ -515,8 +538,9 @@ TEST_F(ProcessRunTest, OutputThatWouldDestroyAFileOfTheRunIsRefusedFirst) {
         std::map<QString, QByteArray> all;
         for (const QString& name :
              QDir(folder.path("")).entryList(QDir::Files) +
-                 QDir(folder.path("data")).entryList(QDir::Files).replaceInStrings(
-                     QRegularExpression(u"^"_qs), u"data/"_qs))
+                 QDir(folder.path("data"))
+                     .entryList(QDir::Files)
+                     .replaceInStrings(QRegularExpression(u"^"_qs), u"data/"_qs))
             all[name] = folder.read(name);
         return all;
     };
