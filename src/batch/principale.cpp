@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -103,10 +104,18 @@ private:
 // --- Interruption ------------------------------------------------------------------
 
 std::atomic<BatchLog*> interruptedLog{nullptr};
+// Once the new result has its final name, a termination signal no longer
+// interrupts the run: the few steps left end it as it went, and the log tells.
+std::atomic<bool> resultInPlace{false};
+std::atomic<int> lateSignal{0};
 
 // Only async-signal-safe calls: the half-written files go, the log and the
 // terminal say why, and the process ends with status 1.
 void onTermination(int signal) {
+    if (resultInPlace.load()) {
+        lateSignal.store(signal);
+        return;
+    }
     PendingFile::removeAllForSignal();
     char message[96] = "ERRORE: procedura interrotta dal segnale ";
     std::strncat(message, TerminationSignals::name(signal), 16);
@@ -171,7 +180,10 @@ public:
           m_threads(threadsFor(command)) {
         m_processor.setAliquotaFiscale(command.aliquota);
     }
-    ~BatchRun() { interruptedLog.store(nullptr); }
+    ~BatchRun() {
+        interruptedLog.store(nullptr);
+        resultInPlace.store(false);
+    }
     int run();
 
 private:
@@ -189,8 +201,12 @@ private:
     bool finishIntermediate();
     bool produceOutput();
     bool convert();
+    // The result in place and the handler told so in one step.
     bool commitOutput() {
-        return m_toStandardOutput ? m_output->copyTo(STDOUT_FILENO) : m_output->commit();
+        const TerminationSignals::Held held;
+        const bool done = m_toStandardOutput ? m_output->copyTo(STDOUT_FILENO) : m_output->commit();
+        resultInPlace.store(done);
+        return done;
     }
     QString resultName() const {
         return m_toStandardOutput ? QStringLiteral("standard output") : m_outputPath;
@@ -244,6 +260,20 @@ int BatchRun::run() {
         complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
                      .arg(m_logPath, QString::fromLocal8Bit(failure.what())));
         return 1;
+    } catch (const std::bad_alloc&) {
+        // What the run holds goes first, so that the last steps find memory.
+        if (m_output)
+            m_output->discard();
+        m_xml.reset();
+        m_document.reset();
+        try {
+            return fail(QStringLiteral("ERRORE: memoria esaurita"));
+        } catch (const std::bad_alloc&) {
+            m_log.close();
+            static const char text[] = "renditor: ERRORE: memoria esaurita\n";
+            [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, sizeof text - 1);
+            return 1;
+        }
     }
 }
 
@@ -309,7 +339,16 @@ bool BatchRun::openLog() {
         complain(QStringLiteral("impossibile creare la cartella dei dati %1").arg(m_dataFolder));
         return false;
     }
-    if (!m_log.open(m_logPath)) {
+    // Known to the handler before the file is emptied, so that a signal from
+    // then on leaves this run's lines and the reason.
+    interruptedLog.store(&m_log);
+    const bool opened = m_log.open(m_logPath, [this] {
+        complain(QStringLiteral("un'altra esecuzione sullo stesso input e formato è in corso; "
+                                "attendo che termini (%1)")
+                     .arg(m_logPath));
+    });
+    if (!opened) {
+        interruptedLog.store(nullptr);
         complain(QStringLiteral("impossibile creare il file di log %1: %2")
                      .arg(m_logPath, m_log.errorString()));
         return false;
@@ -580,6 +619,10 @@ int BatchRun::finish(bool produced) {
             complain(message);
         }
     }
+    if (const int signal = lateSignal.exchange(0))
+        m_log.WriteLog(QStringLiteral("ATTENZIONE: segnale %1 ricevuto con il risultato già "
+                                      "generato; la procedura si conclude regolarmente")
+                           .arg(QLatin1String(TerminationSignals::name(signal))));
     m_log.WriteLog(QStringLiteral("Procedura terminata"));
     if (m_leaveMemory && m_document)
         m_document->leaveToProcessExit();

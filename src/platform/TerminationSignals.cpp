@@ -20,6 +20,9 @@ TerminationSignals::TerminationSignals(Handler handler) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = signalSet();
+    // A handler may return (once the run's result is in place): the call it
+    // interrupted goes on.
+    action.sa_flags = SA_RESTART;
     for (int i = 0; i < 3; ++i)
         sigaction(Signals[i], &action, &m_previous[i]);
     struct sigaction ignore {};

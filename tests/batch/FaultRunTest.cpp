@@ -14,10 +14,12 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace renditor;
@@ -440,7 +442,8 @@ TEST_F(ProcessRunTest, RunsStartedTogetherEachWriteWhatTheyWriteAlone) {
         for (const QString& format : formats)
             EXPECT_EQ(folder.read(u"data/insieme.txt."_qs + format.toLower()), alone[format])
                 << round << " " << format.toStdString();
-        // Two runs wrote one log: whole lines only.
+        // Two runs of one format took turns at its log: it is the last one's.
+        EXPECT_EQ(log("data/insieme.txt.html.log").count(u" - Avviata procedura batch\r\n"_qs), 1);
         for (const QString& line :
              log("data/insieme.txt.html.log").split(u"\r\n"_qs, Qt::SkipEmptyParts))
             EXPECT_TRUE(QRegularExpression(u"^\\d{14} - [^\\r\\n]*$"_qs).match(line).hasMatch() &&
@@ -556,6 +559,175 @@ TEST_F(ProcessRunTest, OutputThatWouldDestroyAFileOfTheRunIsRefusedFirst) {
         EXPECT_EQ(files(), before) << c.target;
     }
     EXPECT_EQ(folder.read("data/bonds.txt.html.log"), "registro precedente");
+}
+
+// Memory that runs out while a stylesheet run builds its document: the run
+// says so, removes its temporary file and keeps the earlier result. A limit on
+// the address space cannot be set under an address sanitizer.
+TEST_F(ProcessRunTest, MemoryExhaustionEndsTheRunCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address space limited under the address sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "address space limited under the address sanitizer";
+#endif
+#endif
+    folder.write("grande.txt", goodLines(200'000));
+    folder.write("data/grande.txt.html", "risultato precedente");
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const struct rlimit limit = {300u << 20, 300u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    process.start(folder.path("renditor"), {"-j", "1", "grande.txt", "HTML"});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
+                    .contains(u"renditor: ERRORE: memoria esaurita"_qs));
+    EXPECT_TRUE(log("data/grande.txt.html.log").endsWith(u" - ERRORE: memoria esaurita\r\n"_qs));
+    EXPECT_EQ(folder.read("data/grande.txt.html"), "risultato precedente");
+    EXPECT_TRUE(onlyResultsAndLogs());
+}
+
+// Opens the FIFO for writing once a run has opened it for reading: the run
+// is then held there, with its log open, until the FIFO is written and closed.
+int writerOnceRead(const QString& fifo) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60'000) {
+        const int fd =
+            ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        QThread::msleep(2);
+    }
+    return -1;
+}
+
+bool saidOnStderr(QProcess& process, const QString& text, QString& said) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains(text) && clock.elapsed() < 60'000) {
+        process.waitForReadyRead(100);
+        said += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    return said.contains(text);
+}
+
+// Runs of one input and format take turns at the log, so each log is one
+// run's; the one that waits says so, and one stopped while waiting leaves the
+// log to the run that holds it.
+TEST_F(ProcessRunTest, RunsOfOneInputAndFormatTakeTurns) {
+    const QString fifo = folder.path("tubo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto first = start({"tubo.txt", "XML"});
+    const int firstInput = writerOnceRead(fifo);
+    ASSERT_GE(firstInput, 0);
+    const QString waits = u"un'altra esecuzione sullo stesso input e formato è in corso; "
+                          u"attendo che termini ("_qs +
+                          folder.path("data/tubo.txt.xml.log") + u')';
+    auto second = start({"tubo.txt", "XML"});
+    QString said;
+    ASSERT_TRUE(saidOnStderr(*second, waits, said)) << said.toStdString();
+    auto stopped = start({"tubo.txt", "xml"});
+    QString stoppedSaid;
+    ASSERT_TRUE(saidOnStderr(*stopped, waits, stoppedSaid)) << stoppedSaid.toStdString();
+    ::kill(pid_t(stopped->processId()), SIGTERM);
+    ASSERT_TRUE(stopped->waitForFinished(60'000));
+    EXPECT_EQ(stopped->exitCode(), 1);
+
+    const QByteArray lines = goodLines(20);
+    ASSERT_EQ(::write(firstInput, lines.constData(), size_t(lines.size())), lines.size());
+    ::close(firstInput);
+    ASSERT_TRUE(first->waitForFinished(60'000));
+    EXPECT_EQ(first->exitCode(), 0);
+    // The second has the log by now, and waits at the input.
+    EXPECT_EQ(folder.read("data/tubo.txt.xml").count("<bond>"), 20);
+
+    const int secondInput = writerOnceRead(fifo);
+    ASSERT_GE(secondInput, 0);
+    const QByteArray fewer = goodLines(5);
+    ASSERT_EQ(::write(secondInput, fewer.constData(), size_t(fewer.size())), fewer.size());
+    ::close(secondInput);
+    ASSERT_TRUE(second->waitForFinished(60'000));
+    EXPECT_EQ(second->exitCode(), 0);
+    const QString secondLog = log("data/tubo.txt.xml.log");
+    EXPECT_EQ(secondLog.count(u" - Avviata procedura batch\r\n"_qs), 1);
+    EXPECT_EQ(secondLog.count(u" - Procedura terminata\r\n"_qs), 1);
+    EXPECT_TRUE(secondLog.contains(u" - Elaboro riga -> 5\r\n"_qs) &&
+                !secondLog.contains(u" - Elaboro riga -> 6\r\n"_qs));
+    EXPECT_FALSE(secondLog.contains(u"interrotta"_qs));
+    EXPECT_EQ(folder.read("data/tubo.txt.xml").count("<bond>"), 5);
+}
+
+// A run stopped early, held at its input: the log holds the run's lines so
+// far and the reason, not nothing.
+TEST_F(ProcessRunTest, RunStoppedEarlyLogsItsLinesAndTheReason) {
+    const QString fifo = folder.path("tubo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    folder.write("data/tubo.txt.html.log", "registro precedente");
+    auto process = start({"tubo.txt", "HTML"});
+    const int input = writerOnceRead(fifo);
+    ASSERT_GE(input, 0);
+    ::kill(pid_t(process->processId()), SIGTERM);
+    ASSERT_TRUE(process->waitForFinished(60'000));
+    ::close(input);
+    EXPECT_EQ(process->exitCode(), 1);
+    const QString text = log("data/tubo.txt.html.log");
+    EXPECT_TRUE(text.contains(u" - Avviata procedura batch\r\n"_qs) &&
+                text.contains(u" - File di input esistente\r\n"_qs) &&
+                text.endsWith(u" - ERRORE: procedura interrotta dal segnale SIGTERM\r\n"_qs))
+        << text.toStdString();
+}
+
+// A termination signal once the new result has its final name: the run ends
+// as it went, and says it had the signal. The run is held there by a
+// standard output that is full until the test reads it.
+TEST_F(ProcessRunTest, SignalAfterTheResultIsInPlaceIsNoInterruption) {
+    const QString fifo = folder.path("uscita");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader =
+        ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    {
+        const int filler =
+            ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const QByteArray block(4096, 'x');
+        while (::write(filler, block.constData(), size_t(block.size())) > 0) {
+        }
+        ::close(filler);
+    }
+    QFile::remove(folder.path("data/bonds.txt.xml"));
+    QProcess process;
+    process.setStandardOutputFile(fifo);
+    process.start(folder.path("renditor"), {"bonds.txt", "XML"});
+    QElapsedTimer clock;
+    clock.start();
+    while (!folder.exists("data/bonds.txt.xml") && clock.elapsed() < 60'000)
+        QThread::msleep(2);
+    ASSERT_TRUE(folder.exists("data/bonds.txt.xml"));
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QByteArray printed;
+    char buffer[65536];
+    clock.restart();
+    while (!process.waitForFinished(20) && clock.elapsed() < 60'000)
+        for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, got);
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, got);
+    ::close(reader);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(printed.endsWith(QFile::encodeName(folder.path("data/bonds.txt.xml")) + '\n'));
+    const QString text = log("data/bonds.txt.xml.log");
+    EXPECT_TRUE(text.contains(u" - ATTENZIONE: segnale SIGTERM ricevuto con il risultato già "
+                              u"generato; la procedura si conclude regolarmente\r\n"_qs) &&
+                text.endsWith(u" - Procedura terminata\r\n"_qs))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"interrotta"_qs));
+    EXPECT_EQ(folder.read("data/bonds.txt.xml").count("<bond>"), 2);
 }
 
 } // namespace
