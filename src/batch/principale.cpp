@@ -37,7 +37,13 @@ namespace renditor::principale {
 
 namespace {
 
+// Whether the cursor stands at the end of a progress line, for a message that
+// must begin on a line of its own.
+std::atomic<bool> progressOnScreen{false};
+
 void complain(const QString& message) {
+    if (progressOnScreen.exchange(false))
+        std::fputc('\n', stderr);
     std::fprintf(stderr, "renditor: %s\n", message.toLocal8Bit().constData());
     std::fflush(stderr);
 }
@@ -65,10 +71,6 @@ bool isFormatName(const QString& format) {
 }
 
 // --- The terminal ----------------------------------------------------------------
-
-// Whether the cursor stands at the end of a progress line, for a message that
-// must begin on a line of its own.
-std::atomic<bool> progressOnScreen{false};
 
 // One self-updating line on a terminal; nothing when stderr is a file or a pipe.
 class Progress {
@@ -537,8 +539,6 @@ void BatchRun::deliver(ProcessedLine& line) {
     m_log.WriteLogBytes({"Elaborato riga ->", n});
     if (line.notice) {
         m_log.WriteLog(*line.notice);
-        if (progressOnScreen.exchange(false))
-            std::fputc('\n', stderr);
         complain(*line.notice);
     }
 }
@@ -585,8 +585,20 @@ bool BatchRun::convert() {
     // One decimal separator for the whole page, the one the numbers were written with.
     const QList<StylesheetParameter> parameters = {
         {QStringLiteral("separatore-decimale"), DecimalSeparator()}};
+    // A large document takes a while, after the lines' progress has ended.
+    const bool onTerminal = !m_command.quiet && isatty(STDERR_FILENO);
+    if (onTerminal) {
+        std::fprintf(stderr, "Conversione nel formato %s in corso...",
+                     m_command.format.toLocal8Bit().constData());
+        std::fflush(stderr);
+        progressOnScreen = true;
+    }
     std::optional<QString> error = transformDocument(m_document->document(), m_stylesheet,
                                                      *m_output, parameters, m_leaveMemory);
+    if (onTerminal && progressOnScreen.exchange(false)) {
+        std::fputs(" fatto\n", stderr);
+        std::fflush(stderr);
+    }
     if (!error) {
         m_log.flush();
         if (!commitOutput())

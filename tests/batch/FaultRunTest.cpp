@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -728,6 +729,29 @@ TEST_F(ProcessRunTest, SignalAfterTheResultIsInPlaceIsNoInterruption) {
         << text.toStdString();
     EXPECT_FALSE(text.contains(u"interrotta"_qs));
     EXPECT_EQ(folder.read("data/bonds.txt.xml").count("<bond>"), 2);
+}
+
+// On a terminal the progress line is followed by the conversion's own, so a
+// long conversion does not look like a run stuck at 100 %.
+TEST_F(ProcessRunTest, TheTerminalSaysWhenTheConversionRuns) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    QProcess process;
+    process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    process.start(folder.path("renditor"), {"bonds.txt", "HTML"});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    ::close(slave);
+    EXPECT_EQ(process.exitCode(), 0);
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, got);
+    ::close(master);
+    EXPECT_TRUE(shown.contains("Righe elaborate: 2 (100%)")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Conversione nel formato HTML in corso... fatto"))
+        << shown.toStdString();
 }
 
 } // namespace
