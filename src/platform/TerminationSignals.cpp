@@ -29,12 +29,14 @@ TerminationSignals::TerminationSignals(Handler handler) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &m_previousFileSize);
+    sigaction(SIGPIPE, &ignore, &m_previousPipe);
 }
 
 TerminationSignals::~TerminationSignals() {
     for (int i = 0; i < 3; ++i)
         sigaction(Signals[i], &m_previous[i], nullptr);
     sigaction(SIGXFSZ, &m_previousFileSize, nullptr);
+    sigaction(SIGPIPE, &m_previousPipe, nullptr);
 }
 
 TerminationSignals::Held::Held() {

@@ -469,6 +469,31 @@ TEST_F(ProcessRunTest, InputFromAPipeIsReadToItsEnd) {
     EXPECT_EQ(folder.read("data/stdin.xml").count("<bond>"), 120);
 }
 
+// Opens the FIFO for writing once a run has opened it for reading: the run
+// is then held there, with its log open, until the FIFO is written and closed.
+int writerOnceRead(const QString& fifo) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60'000) {
+        const int fd =
+            ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        QThread::msleep(2);
+    }
+    return -1;
+}
+
+bool saidOnStderr(QProcess& process, const QString& text, QString& said) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains(text) && clock.elapsed() < 60'000) {
+        process.waitForReadyRead(100);
+        said += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    return said.contains(text);
+}
+
 // "-" reads standard input, "-o -" writes standard output: the same bytes as a
 // file run, nothing else on that stream and no result in the data folder.
 TEST_F(ProcessRunTest, DashIsStandardInputAndStandardOutput) {
@@ -516,6 +541,31 @@ TEST_F(ProcessRunTest, StandardOutputThatCannotBeWrittenIsAFailure) {
             << name;
     }
     EXPECT_TRUE(onlyResultsAndLogs());
+
+    // A reader that went away: no kill by SIGPIPE, no temporary file left.
+    const QString input = folder.path("tubo.txt");
+    const QString output = folder.path("uscita");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+    const int reader =
+        ::open(QFile::encodeName(output).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    QProcess process;
+    process.setStandardOutputFile(output);
+    process.start(folder.path("renditor"), {"-o", "-", "tubo.txt", "CSV"});
+    const int writer = writerOnceRead(input);
+    ASSERT_GE(writer, 0);
+    ::close(reader);
+    const QByteArray lines = goodLines(3);
+    ASSERT_EQ(::write(writer, lines.constData(), size_t(lines.size())), lines.size());
+    ::close(writer);
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
+                    .contains(u"scrittura sullo standard output non riuscita"_qs));
+    EXPECT_EQ(QDir(folder.path("data")).entryList({u"tubo.txt.csv*"_qs}, QDir::Files),
+              QStringList{u"tubo.txt.csv.log"_qs});
 }
 
 // A result named with -o that would destroy a file of the run, or could only
@@ -589,31 +639,6 @@ TEST_F(ProcessRunTest, MemoryExhaustionEndsTheRunCleanly) {
     EXPECT_TRUE(log("data/grande.txt.html.log").endsWith(u" - ERRORE: memoria esaurita\r\n"_qs));
     EXPECT_EQ(folder.read("data/grande.txt.html"), "risultato precedente");
     EXPECT_TRUE(onlyResultsAndLogs());
-}
-
-// Opens the FIFO for writing once a run has opened it for reading: the run
-// is then held there, with its log open, until the FIFO is written and closed.
-int writerOnceRead(const QString& fifo) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60'000) {
-        const int fd =
-            ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            return fd;
-        QThread::msleep(2);
-    }
-    return -1;
-}
-
-bool saidOnStderr(QProcess& process, const QString& text, QString& said) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!said.contains(text) && clock.elapsed() < 60'000) {
-        process.waitForReadyRead(100);
-        said += QString::fromLocal8Bit(process.readAllStandardError());
-    }
-    return said.contains(text);
 }
 
 // Runs of one input and format take turns at the log, so each log is one
