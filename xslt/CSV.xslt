@@ -33,8 +33,10 @@
   <xsl:template match="/bonds">
     <xsl:text>DescrizioneTitolo;CodiceTitolo;DataEmissione;PrezzoEmissione;TassoCedolare;PeriodicitaCedola;DataOperazione;PrezzoOperazione;Valorenominale;DataRimborso;PrezzoRimborso;ControvaloreAcquisto;RateoCorrenteLordo;CurrentYield;CurrentAdjustedYield;YieldToMaturityLordo;YieldToMaturityNetto;TimeToMaturity;Duration;ModifiedDuration;ErroreRicercaDati;AliquotaFiscale</xsl:text>
     <xsl:if test="$bollo"><xsl:text>;ImpostaBollo</xsl:text></xsl:if>
-    <xsl:value-of select="$crlf"/>
     <xsl:for-each select="bond">
+      <!-- Each record ends where the next begins: the batch ends the file
+           with one line end of its own, so the last is no empty record. -->
+      <xsl:value-of select="$crlf"/>
       <xsl:call-template name="quoted"><xsl:with-param name="text" select="DescrizioneTitolo"/></xsl:call-template>
       <xsl:text>;</xsl:text>
       <xsl:call-template name="quoted"><xsl:with-param name="text" select="CodiceTitolo"/></xsl:call-template>
@@ -59,7 +61,6 @@
         <xsl:text>;</xsl:text>
         <xsl:value-of select="ImpostaBollo"/>
       </xsl:if>
-      <xsl:value-of select="$crlf"/>
     </xsl:for-each>
   </xsl:template>
 

@@ -62,6 +62,10 @@ std::optional<Date> readDate(QStringView text);
 std::optional<double> readPlainDecimal(QStringView text);
 std::optional<Date> readPlainDate(QStringView text);
 
+// "yyyy-mm-dd" (ISO 8601), the one date text that reads alike in every locale;
+// nothing for any other text.
+std::optional<Date> readIsoDate(QStringView text);
+
 // At most 15 significant digits, no grouping, no trailing zeros, the locale's
 // decimal separator; the exponent form (1E-05, 1.5E+15) when the decimal
 // exponent is below -4 or above 14.

@@ -246,6 +246,29 @@ bool PendingFile::commit() {
     return true;
 }
 
+bool PendingFile::copyTo(int fd) {
+    if (m_fd < 0)
+        return false;
+    stopFlusher();
+    std::unique_ptr<char[]> block(new char[1 << 20]);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(m_fd, block.get(), 1 << 20, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failed({});
+        if (got == 0)
+            break;
+        if (const int error = writeAll(fd, block.get(), std::size_t(got))) {
+            errno = error;
+            return failed({});
+        }
+        at += got;
+    }
+    discard();
+    return true;
+}
+
 void PendingFile::discard() {
     stopFlusher(); // before its descriptor is closed
     m_size = 0;

@@ -31,6 +31,10 @@ public:
     // Flushes to the disk, closes and renames onto the final name; false with
     // errorString() when any step fails, and then the temporary file is gone.
     bool commit();
+    // Instead of commit(): copies the whole file to the descriptor `fd` (the
+    // standard output) and removes it; the final name is never touched. False
+    // with errorString() when the copy fails.
+    bool copyTo(int fd);
     // Removes the temporary file now.
     void discard();
 

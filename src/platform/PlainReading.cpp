@@ -72,4 +72,19 @@ std::optional<Date> readPlainDate(QStringView text) {
         static_cast<int>(digits[2] * 10 + digits[3]), static_cast<int>(digits[0] * 10 + digits[1]));
 }
 
+std::optional<Date> readIsoDate(QStringView text) {
+    const char16_t* u = text.utf16();
+    if (text.size() != 10 || u[4] != u'-' || u[7] != u'-')
+        return std::nullopt;
+    auto digit = [&](qsizetype k) { return static_cast<unsigned>(u[k]) - u'0'; };
+    const unsigned digits[] = {digit(0), digit(1), digit(2), digit(3),
+                               digit(5), digit(6), digit(8), digit(9)};
+    for (unsigned d : digits)
+        if (d > 9)
+            return std::nullopt;
+    return Date::fromYmd(
+        static_cast<int>(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3]),
+        static_cast<int>(digits[4] * 10 + digits[5]), static_cast<int>(digits[6] * 10 + digits[7]));
+}
+
 } // namespace renditor

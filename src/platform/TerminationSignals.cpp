@@ -20,18 +20,23 @@ TerminationSignals::TerminationSignals(Handler handler) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = signalSet();
+    // A handler may return (once the run's result is in place): the call it
+    // interrupted goes on.
+    action.sa_flags = SA_RESTART;
     for (int i = 0; i < 3; ++i)
         sigaction(Signals[i], &action, &m_previous[i]);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &m_previousFileSize);
+    sigaction(SIGPIPE, &ignore, &m_previousPipe);
 }
 
 TerminationSignals::~TerminationSignals() {
     for (int i = 0; i < 3; ++i)
         sigaction(Signals[i], &m_previous[i], nullptr);
     sigaction(SIGXFSZ, &m_previousFileSize, nullptr);
+    sigaction(SIGPIPE, &m_previousPipe, nullptr);
 }
 
 TerminationSignals::Held::Held() {

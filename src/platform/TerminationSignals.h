@@ -11,8 +11,9 @@ public:
     using Handler = void (*)(int signal);
 
     // Installs `handler` for the three signals (each blocking the others while
-    // it runs) and ignores SIGXFSZ, so that a file-size limit is a failed write
-    // the run reports instead of a kill. The destructor puts back what was there.
+    // it runs) and ignores SIGXFSZ and SIGPIPE, so that a file-size limit or a
+    // reader that went away is a failed write the run reports (and tidies up
+    // after) instead of a kill. The destructor puts back what was there.
     explicit TerminationSignals(Handler handler);
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
@@ -36,6 +37,7 @@ public:
 private:
     struct sigaction m_previous[3];
     struct sigaction m_previousFileSize;
+    struct sigaction m_previousPipe;
 };
 
 } // namespace renditor

@@ -177,17 +177,18 @@ TEST_F(BatchRunTest, FormatFindsItsStylesheetInAnyLetterCase) {
     EXPECT_EQ(run({"bonds.txt", "HTML"}), 0);
     EXPECT_EQ(folder.read("data/bonds.txt.html"), "<p>2 titoli</p>\n\r\n");
 
-    // Lower-case xml is a stylesheet name, not the XML format.
-    EXPECT_EQ(run({"bonds.txt", "xml"}), 1);
-    EXPECT_FALSE(folder.exists("data/bonds.txt.xml"));
-    folder.write(
-        "xslt/xml.xslt",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-        "<xsl:output method=\"xml\" encoding=\"UTF-8\" omit-xml-declaration=\"yes\"/>"
-        "<xsl:template match=\"/\"><n><xsl:value-of select=\"count(//bond)\"/></n></xsl:template>"
-        "</xsl:stylesheet>");
-    EXPECT_EQ(run({"bonds.txt", "xml"}), 0);
-    EXPECT_EQ(folder.read("data/bonds.txt.xml"), "<n>2</n>\n\r\n");
+    // XML too is a format in any letter case, and no stylesheet's name.
+    EXPECT_EQ(run({"bonds.txt", "XML"}), 0);
+    const QByteArray xml = folder.read("data/bonds.txt.xml");
+    folder.write("xslt/xml.xslt", stylesheet("text", "altro"));
+    for (const char* name : {"xml", "Xml"}) {
+        QFile::remove(folder.path("data/bonds.txt.xml"));
+        EXPECT_EQ(run({"bonds.txt", name}), 0) << name;
+        EXPECT_EQ(folder.read("data/bonds.txt.xml"), xml) << name;
+        EXPECT_TRUE(
+            inOrder(log("bonds.txt.xml.log"), {u"Formato di output -> "_qs + QLatin1String(name),
+                                               u"Procedura terminata"_qs}));
+    }
 }
 
 TEST_F(BatchRunTest, PlainTextStylesheetGivesExactlyItsTextAndOneLineBreak) {
@@ -255,9 +256,16 @@ TEST_F(BatchRunTest, UpdateSwitchInAnyLetterCase) {
                              u"Funzione di ricerca prezzi on-line attivata"_qs,
                              u"File di input aperto"_qs}));
     }
-    EXPECT_EQ(run({"senzacodice.txt", "XML", "aggiorna"}), 0);
-    EXPECT_FALSE(
-        log("senzacodice.txt.xml.log").contains(u"Funzione di ricerca prezzi on-line attivata"_qs));
+    // Any other word is no refresh, and the run says so.
+    for (const char* word : {"aggiorna", "UDPATE", ""}) {
+        EXPECT_EQ(run({"senzacodice.txt", "XML", word}), 0) << word;
+        const QString warning = u"ATTENZIONE: argomento ignorato: \""_qs + QString::fromUtf8(word) +
+                                u"\"; solo UPDATE aggiorna i prezzi"_qs;
+        const QStringList lines = log("senzacodice.txt.xml.log");
+        EXPECT_FALSE(lines.contains(u"Funzione di ricerca prezzi on-line attivata"_qs));
+        EXPECT_TRUE(inOrder(lines, {u"Formato di output -> XML"_qs, warning})) << word;
+        EXPECT_TRUE(said.contains(u"renditor: "_qs + warning)) << said.toStdString();
+    }
 }
 
 TEST_F(BatchRunTest, AnyInputBytesGiveWellFormedXml) {
@@ -338,6 +346,9 @@ TEST_F(BatchRunTest, EmptyOrBlankCommandLineOpensTheWindow) {
 TEST_F(BatchRunTest, CommandLineWithoutFormatPrintsUsageAndWritesNothing) {
     EXPECT_EQ(run({"bonds.txt"}), 2);
     EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_TRUE(printed.startsWith(u"Uso: renditor"_qs) && printed.contains(u"Stato di uscita:"_qs))
+        << printed.toStdString();
+    EXPECT_EQ(said, QString());
     EXPECT_EQ(run({"-h"}), 0);
     EXPECT_FALSE(folder.exists("data"));
 }
@@ -358,7 +369,7 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         QStringList absent;
         bool writesNothing = false;
     };
-    const QString summary = u"renditor: 1 righe scartate su 3; dettagli in "_qs + htmlLog;
+    const QString summary = u"renditor: 1 riga scartata su 3; dettagli in "_qs + htmlLog;
     // The release, then the powers' path: four lanes on this suite's
     // processors, unless the suite runs on the library's.
     const char* powers = std::getenv("RENDITOR_POWERS");
@@ -389,13 +400,13 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         {{"-x", "bonds.txt", "HTML"},
          2,
          {},
-         {u"renditor: opzione sconosciuta: -x"_qs, u"Uso: "_qs},
+         {u"renditor: opzione sconosciuta: -x\nPer l'aiuto completo: renditor --help\n"_qs},
          {},
          {},
          true},
         {{"-o"}, 2, {}, {u"manca il valore dell'opzione -o"_qs}, {}, {}, true},
-        {{"-q=1", "bonds.txt", "XML"}, 2, {}, {u"Uso: "_qs}, {}, {}, true},
-        {{"bonds.txt", "HTML", "UPDATE", "altro"}, 2, {}, {u"Uso: "_qs}, {}, {}, true},
+        {{"-q=1", "bonds.txt", "XML"}, 2, {}, {u"renditor --help"_qs}, {}, {}, true},
+        {{"bonds.txt", "HTML", "UPDATE", "altro"}, 2, {}, {u"renditor --help"_qs}, {}, {}, true},
         {{"--", "-trattino.txt", "XML"},
          0,
          folder.path("data/-trattino.txt.xml") + u'\n',
@@ -444,6 +455,10 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
         }
         for (const QString& text : c.err)
             EXPECT_TRUE(said.contains(text)) << name << "\n" << said.toStdString();
+        // A usage error: the reason and where the help is, nothing more.
+        if (c.status == 2) {
+            EXPECT_EQ(said.count(u'\n'), 2) << name << "\n" << said.toStdString();
+        }
         for (const QString& file : c.present)
             EXPECT_TRUE(folder.exists(file)) << name << ": " << file.toStdString();
         for (const QString& file : c.absent)
@@ -473,6 +488,7 @@ TEST_F(BatchRunTest, TaxRateOptionAndTheLinesOwnRate) {
     ASSERT_EQ(standardNet.size(), 2);
     EXPECT_EQ(elements("AliquotaFiscale"), QStringList{u"12,5"_qs});
 
+    QString net26;
     for (const char* rate : {"26", "26,0", "26.0", " 26 "}) {
         ASSERT_EQ(run({"--aliquota", rate, "aliquote.txt", "XML"}), 0) << rate;
         EXPECT_EQ(elements("AliquotaFiscale"), (QStringList{u"26"_qs, u"12,5"_qs})) << rate;
@@ -481,7 +497,32 @@ TEST_F(BatchRunTest, TaxRateOptionAndTheLinesOwnRate) {
         EXPECT_NE(net[0], standardNet[0]) << rate;
         EXPECT_EQ(net[1], standardNet[1]) << rate;
         EXPECT_EQ(elements("YieldToMaturityLordo")[0], elements("YieldToMaturityLordo")[1]);
+        net26 = net[0];
     }
+    // The settings file's rate, the window's, for the lines without one; --aliquota wins.
+    ASSERT_EQ(run({"aliquote.txt", "XML"}), 0);
+    const QByteArray standard = folder.read("data/aliquote.txt.xml");
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=\n");
+    ASSERT_EQ(run({"aliquote.txt", "XML"}), 0);
+    EXPECT_EQ(folder.read("data/aliquote.txt.xml"), standard);
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=26\n");
+    ASSERT_EQ(run({"aliquote.txt", "XML"}), 0);
+    EXPECT_EQ(elements("AliquotaFiscale"), (QStringList{u"26"_qs, u"12,5"_qs}));
+    EXPECT_EQ(elements("YieldToMaturityNetto")[0], net26);
+    EXPECT_TRUE(log("aliquote.txt.xml.log")
+                    .contains(u"Aliquota fiscale dal file delle impostazioni -> 26"_qs));
+    ASSERT_EQ(run({"--aliquota", "20", "aliquote.txt", "XML"}), 0);
+    EXPECT_EQ(elements("AliquotaFiscale"), (QStringList{u"20"_qs, u"12,5"_qs}));
+    // A rate the file gets wrong is not guessed at: no line is worked out.
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=ventisei\n");
+    const auto before = contents("data");
+    EXPECT_EQ(run({"aliquote.txt", "XML"}), 1);
+    EXPECT_TRUE(
+        said.contains(u"aliquota fiscale non valida nel file delle impostazioni: ventisei"_qs))
+        << said.toStdString();
+    EXPECT_EQ(folder.read("data/aliquote.txt.xml"), before.at(u"aliquote.txt.xml"_qs));
+    QFile::remove(folder.path("renditor.ini"));
+
     ASSERT_EQ(run({"--aliquota=0", "aliquote.txt", "XML"}), 0);
     EXPECT_EQ(elements("YieldToMaturityNetto")[0], elements("YieldToMaturityLordo")[0]);
 
@@ -489,7 +530,6 @@ TEST_F(BatchRunTest, TaxRateOptionAndTheLinesOwnRate) {
         const auto before = contents("data");
         EXPECT_EQ(run({"--aliquota", rate, "aliquote.txt", "XML"}), 2) << rate;
         EXPECT_TRUE(said.contains(u"aliquota fiscale non valida"_qs)) << said.toStdString();
-        EXPECT_TRUE(said.contains(u"Uso: "_qs));
         EXPECT_EQ(contents("data"), before) << rate;
     }
 }

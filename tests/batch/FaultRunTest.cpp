@@ -19,10 +19,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace renditor;
@@ -248,6 +251,9 @@ TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
         EXPECT_EQ(logged.count(warning), 1) << logged.toStdString();
         EXPECT_TRUE(logged.contains(u" - "_qs + warning + u"\r\n"_qs)) << c.reason;
         EXPECT_EQ(said.count(warning), 1) << said.toStdString();
+        // The tax rate falls back too, and says so.
+        EXPECT_TRUE(said.contains(u"si usa l'aliquota fiscale predefinita (12,5)"_qs))
+            << said.toStdString();
         EXPECT_TRUE(folder.read("data/senzacodice.txt.xml").contains("<bond>")) << c.reason;
         ::remove(encoded.constData());
     }
@@ -271,6 +277,29 @@ TEST_F(FaultRunTest, QuoteServerThatBreaksOffOrFloods) {
             << int(behaviour);
         EXPECT_TRUE(xml.contains("<PrezzoOperazione>98,5</PrezzoOperazione>"));
     }
+}
+
+// A line beyond the bound is refused on its own, read past in bounded memory
+// (across blocks, and at the end without a line end); the run goes on.
+TEST_F(FaultRunTest, OverlongLinesAreRefusedAndTheRunGoesOn) {
+    const QByteArray good = Line.chopped(1);
+    folder.write("lunghe.txt", good + "\n" + QByteArray(3 << 20, 'x') + "\n" + good + "\r\n" +
+                                   QByteArray(64 * 1024 + 1, 'y') + "\n" +
+                                   QByteArray(64 * 1024, 'z') + "\n" + good + "\n" +
+                                   QByteArray(200'000, 'w'));
+    EXPECT_EQ(run({"lunghe.txt", "XML"}), 0);
+    const QString text = log("data/lunghe.txt.xml.log");
+    const QString tooLong = u"ERRORE:Riga troppo lunga: oltre 65536 byte"_qs;
+    EXPECT_EQ(text.count(tooLong), 3);
+    for (int n : {2, 4, 7})
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(u" - Elaboro riga -> %1\r\n\\d{14} - "_qs.arg(n) + tooLong)))
+            << n;
+    for (int n : {1, 3, 6})
+        EXPECT_TRUE(text.contains(u"Riga -> %1 elaborata correttamente"_qs.arg(n))) << n;
+    // The line of exactly the bound is read, and judged as any other.
+    EXPECT_TRUE(text.contains(u"ERRORE:Numero di parametri non corretto"_qs));
+    EXPECT_EQ(folder.read("data/lunghe.txt.xml").count("<bond>"), 3);
 }
 
 // More lines than a 16-bit counter holds; good lines every thousand, the rest
@@ -492,7 +521,8 @@ TEST_F(ProcessRunTest, RunsStartedTogetherEachWriteWhatTheyWriteAlone) {
         for (const QString& format : formats)
             EXPECT_EQ(folder.read(u"data/insieme.txt."_qs + format.toLower()), alone[format])
                 << round << " " << format.toStdString();
-        // Two runs wrote one log: whole lines only.
+        // Two runs of one format took turns at its log: it is the last one's.
+        EXPECT_EQ(log("data/insieme.txt.html.log").count(u" - Avviata procedura batch\r\n"_qs), 1);
         for (const QString& line :
              log("data/insieme.txt.html.log").split(u"\r\n"_qs, Qt::SkipEmptyParts))
             EXPECT_TRUE(QRegularExpression(u"^\\d{14} - [^\\r\\n]*$"_qs).match(line).hasMatch() &&
@@ -516,6 +546,316 @@ TEST_F(ProcessRunTest, InputFromAPipeIsReadToItsEnd) {
     EXPECT_EQ(QString::fromLocal8Bit(process->readAllStandardOutput()),
               folder.path("data/stdin.xml") + u'\n');
     EXPECT_EQ(folder.read("data/stdin.xml").count("<bond>"), 120);
+}
+
+// Opens the FIFO for writing once a run has opened it for reading: the run
+// is then held there, with its log open, until the FIFO is written and closed.
+int writerOnceRead(const QString& fifo) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60'000) {
+        const int fd =
+            ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        QThread::msleep(2);
+    }
+    return -1;
+}
+
+bool saidOnStderr(QProcess& process, const QString& text, QString& said) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains(text) && clock.elapsed() < 60'000) {
+        process.waitForReadyRead(100);
+        said += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    return said.contains(text);
+}
+
+// "-" reads standard input, "-o -" writes standard output: the same bytes as a
+// file run, nothing else on that stream and no result in the data folder.
+TEST_F(ProcessRunTest, DashIsStandardInputAndStandardOutput) {
+    const QByteArray input = goodLines(30) + "riga sbagliata\n";
+    folder.write("bonds.txt", input);
+    for (const char* format : {"XML", "CSV"}) {
+        SCOPED_TRACE(format);
+        const QString name = QString::fromLatin1(format).toLower();
+        auto alone = start({"bonds.txt", format});
+        ASSERT_TRUE(alone->waitForFinished(60'000));
+        const QByteArray expected = folder.read(u"data/bonds.txt."_qs + name);
+        ASSERT_FALSE(expected.isEmpty());
+
+        auto piped = start({"-o", "-", "-", format});
+        piped->write(input);
+        piped->closeWriteChannel();
+        ASSERT_TRUE(piped->waitForFinished(60'000));
+        EXPECT_EQ(piped->exitCode(), 0);
+        EXPECT_EQ(piped->readAllStandardOutput(), expected);
+        EXPECT_TRUE(QString::fromLocal8Bit(piped->readAllStandardError())
+                        .contains(u"1 riga scartata su 31"_qs));
+        EXPECT_FALSE(folder.exists(u"data/stdin."_qs + name));
+        const QString text = log(u"data/stdin."_qs + name + u".log"_qs);
+        EXPECT_TRUE(text.contains(u" - File di input -> standard input\r\n"_qs) &&
+                    text.contains(u" - Nome file generato -> standard output\r\n"_qs))
+            << text.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path("data")).entryList({u"stdin.*"_qs}, QDir::Files),
+              (QStringList{u"stdin.csv.log"_qs, u"stdin.xml.log"_qs}));
+}
+
+// A standard output that takes nothing: the run says so and fails.
+TEST_F(ProcessRunTest, StandardOutputThatCannotBeWrittenIsAFailure) {
+    for (const QStringList& arguments :
+         {QStringList{"bonds.txt", "XML"}, QStringList{"-o", "-", "bonds.txt", "XML"},
+          QStringList{"-o", "-", "bonds.txt", "CSV"}, QStringList{"--help"}}) {
+        const std::string name = arguments.join(u' ').toStdString();
+        QProcess process;
+        process.setStandardOutputFile(u"/dev/full"_qs);
+        process.start(folder.path("renditor"), arguments);
+        ASSERT_TRUE(process.waitForFinished(60'000)) << name;
+        EXPECT_EQ(process.exitCode(), 1) << name;
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
+                        .contains(u"scrittura sullo standard output non riuscita"_qs))
+            << name;
+    }
+    EXPECT_TRUE(onlyResultsAndLogs());
+
+    // A reader that went away: no kill by SIGPIPE, no temporary file left.
+    const QString input = folder.path("tubo.txt");
+    const QString output = folder.path("uscita");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+    const int reader =
+        ::open(QFile::encodeName(output).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    QProcess process;
+    process.setStandardOutputFile(output);
+    process.start(folder.path("renditor"), {"-o", "-", "tubo.txt", "CSV"});
+    const int writer = writerOnceRead(input);
+    ASSERT_GE(writer, 0);
+    ::close(reader);
+    const QByteArray lines = goodLines(3);
+    ASSERT_EQ(::write(writer, lines.constData(), size_t(lines.size())), lines.size());
+    ::close(writer);
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
+                    .contains(u"scrittura sullo standard output non riuscita"_qs));
+    EXPECT_EQ(QDir(folder.path("data")).entryList({u"tubo.txt.csv*"_qs}, QDir::Files),
+              QStringList{u"tubo.txt.csv.log"_qs});
+}
+
+// A result named with -o that would destroy a file of the run, or could only
+// fail at the end, is refused before anything is written, the log included.
+TEST_F(ProcessRunTest, OutputThatWouldDestroyAFileOfTheRunIsRefusedFirst) {
+    folder.write("data/bonds.txt.html.log", "registro precedente");
+    folder.write("protetto.html", "protetto");
+    QFile::setPermissions(folder.path("protetto.html"), QFile::ReadOwner | QFile::ReadGroup);
+    QFile::link(folder.path("bonds.txt"), folder.path("collegamento.txt"));
+    struct Case {
+        const char* target; // in the program's folder
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"data", "è una cartella"},
+        {"bonds.txt", "è il file di input"},
+        {"collegamento.txt", "è il file di input"},
+        {"data/bonds.txt.html.log", "è il registro della procedura"},
+        {"xslt/HTML.xslt", "è il foglio di stile"},
+        {"renditor", "è il programma"},
+        {"protetto.html", "è protetto dalla scrittura"},
+    };
+    const auto files = [&] {
+        std::map<QString, QByteArray> all;
+        for (const QString& name :
+             QDir(folder.path("")).entryList(QDir::Files) +
+                 QDir(folder.path("data"))
+                     .entryList(QDir::Files)
+                     .replaceInStrings(QRegularExpression(u"^"_qs), u"data/"_qs))
+            all[name] = folder.read(name);
+        return all;
+    };
+    const auto before = files();
+    for (const Case& c : cases) {
+        auto process = start({"-o", folder.path(c.target), "bonds.txt", "HTML"});
+        ASSERT_TRUE(process->waitForFinished(60'000)) << c.target;
+        EXPECT_EQ(process->exitCode(), 2) << c.target;
+        const QString said = QString::fromLocal8Bit(process->readAllStandardError());
+        EXPECT_TRUE(said.contains(u"impossibile scrivere il risultato in "_qs +
+                                  folder.path(c.target) + u": "_qs + QString::fromUtf8(c.reason)))
+            << c.target << ": " << said.toStdString();
+        EXPECT_EQ(files(), before) << c.target;
+    }
+    EXPECT_EQ(folder.read("data/bonds.txt.html.log"), "registro precedente");
+}
+
+// Memory that runs out while a stylesheet run builds its document: the run
+// says so, removes its temporary file and keeps the earlier result. A limit on
+// the address space cannot be set under an address sanitizer.
+TEST_F(ProcessRunTest, MemoryExhaustionEndsTheRunCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address space limited under the address sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "address space limited under the address sanitizer";
+#endif
+#endif
+    folder.write("grande.txt", goodLines(200'000));
+    folder.write("data/grande.txt.html", "risultato precedente");
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const struct rlimit limit = {300u << 20, 300u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    process.start(folder.path("renditor"), {"-j", "1", "grande.txt", "HTML"});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
+                    .contains(u"renditor: ERRORE: memoria esaurita"_qs));
+    EXPECT_TRUE(log("data/grande.txt.html.log").endsWith(u" - ERRORE: memoria esaurita\r\n"_qs));
+    EXPECT_EQ(folder.read("data/grande.txt.html"), "risultato precedente");
+    EXPECT_TRUE(onlyResultsAndLogs());
+}
+
+// Runs of one input and format take turns at the log, so each log is one
+// run's; the one that waits says so, and one stopped while waiting leaves the
+// log to the run that holds it.
+TEST_F(ProcessRunTest, RunsOfOneInputAndFormatTakeTurns) {
+    const QString fifo = folder.path("tubo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto first = start({"tubo.txt", "XML"});
+    const int firstInput = writerOnceRead(fifo);
+    ASSERT_GE(firstInput, 0);
+    const QString waits = u"un'altra esecuzione sullo stesso input e formato è in corso; "
+                          u"attendo che termini ("_qs +
+                          folder.path("data/tubo.txt.xml.log") + u')';
+    auto second = start({"tubo.txt", "XML"});
+    QString said;
+    ASSERT_TRUE(saidOnStderr(*second, waits, said)) << said.toStdString();
+    auto stopped = start({"tubo.txt", "xml"});
+    QString stoppedSaid;
+    ASSERT_TRUE(saidOnStderr(*stopped, waits, stoppedSaid)) << stoppedSaid.toStdString();
+    ::kill(pid_t(stopped->processId()), SIGTERM);
+    ASSERT_TRUE(stopped->waitForFinished(60'000));
+    EXPECT_EQ(stopped->exitCode(), 1);
+
+    const QByteArray lines = goodLines(20);
+    ASSERT_EQ(::write(firstInput, lines.constData(), size_t(lines.size())), lines.size());
+    ::close(firstInput);
+    ASSERT_TRUE(first->waitForFinished(60'000));
+    EXPECT_EQ(first->exitCode(), 0);
+    // The second has the log by now, and waits at the input.
+    EXPECT_EQ(folder.read("data/tubo.txt.xml").count("<bond>"), 20);
+
+    const int secondInput = writerOnceRead(fifo);
+    ASSERT_GE(secondInput, 0);
+    const QByteArray fewer = goodLines(5);
+    ASSERT_EQ(::write(secondInput, fewer.constData(), size_t(fewer.size())), fewer.size());
+    ::close(secondInput);
+    ASSERT_TRUE(second->waitForFinished(60'000));
+    EXPECT_EQ(second->exitCode(), 0);
+    const QString secondLog = log("data/tubo.txt.xml.log");
+    EXPECT_EQ(secondLog.count(u" - Avviata procedura batch\r\n"_qs), 1);
+    EXPECT_EQ(secondLog.count(u" - Procedura terminata\r\n"_qs), 1);
+    EXPECT_TRUE(secondLog.contains(u" - Elaboro riga -> 5\r\n"_qs) &&
+                !secondLog.contains(u" - Elaboro riga -> 6\r\n"_qs));
+    EXPECT_FALSE(secondLog.contains(u"interrotta"_qs));
+    EXPECT_EQ(folder.read("data/tubo.txt.xml").count("<bond>"), 5);
+}
+
+// A run stopped early, held at its input: the log holds the run's lines so
+// far and the reason, not nothing.
+TEST_F(ProcessRunTest, RunStoppedEarlyLogsItsLinesAndTheReason) {
+    const QString fifo = folder.path("tubo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    folder.write("data/tubo.txt.html.log", "registro precedente");
+    auto process = start({"tubo.txt", "HTML"});
+    const int input = writerOnceRead(fifo);
+    ASSERT_GE(input, 0);
+    ::kill(pid_t(process->processId()), SIGTERM);
+    ASSERT_TRUE(process->waitForFinished(60'000));
+    ::close(input);
+    EXPECT_EQ(process->exitCode(), 1);
+    const QString text = log("data/tubo.txt.html.log");
+    EXPECT_TRUE(text.contains(u" - Avviata procedura batch\r\n"_qs) &&
+                text.contains(u" - File di input esistente\r\n"_qs) &&
+                text.endsWith(u" - ERRORE: procedura interrotta dal segnale SIGTERM\r\n"_qs))
+        << text.toStdString();
+}
+
+// A termination signal once the new result has its final name: the run ends
+// as it went, and says it had the signal. The run is held there by a
+// standard output that is full until the test reads it.
+TEST_F(ProcessRunTest, SignalAfterTheResultIsInPlaceIsNoInterruption) {
+    const QString fifo = folder.path("uscita");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader =
+        ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    {
+        const int filler =
+            ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const QByteArray block(4096, 'x');
+        while (::write(filler, block.constData(), size_t(block.size())) > 0) {
+        }
+        ::close(filler);
+    }
+    QFile::remove(folder.path("data/bonds.txt.xml"));
+    QProcess process;
+    process.setStandardOutputFile(fifo);
+    process.start(folder.path("renditor"), {"bonds.txt", "XML"});
+    QElapsedTimer clock;
+    clock.start();
+    while (!folder.exists("data/bonds.txt.xml") && clock.elapsed() < 60'000)
+        QThread::msleep(2);
+    ASSERT_TRUE(folder.exists("data/bonds.txt.xml"));
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QByteArray printed;
+    char buffer[65536];
+    clock.restart();
+    while (!process.waitForFinished(20) && clock.elapsed() < 60'000)
+        for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, got);
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, got);
+    ::close(reader);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(printed.endsWith(QFile::encodeName(folder.path("data/bonds.txt.xml")) + '\n'));
+    const QString text = log("data/bonds.txt.xml.log");
+    EXPECT_TRUE(text.contains(u" - ATTENZIONE: segnale SIGTERM ricevuto con il risultato già "
+                              u"generato; la procedura si conclude regolarmente\r\n"_qs) &&
+                text.endsWith(u" - Procedura terminata\r\n"_qs))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"interrotta"_qs));
+    EXPECT_EQ(folder.read("data/bonds.txt.xml").count("<bond>"), 2);
+}
+
+// On a terminal the progress line is followed by the conversion's own, so a
+// long conversion does not look like a run stuck at 100 %.
+TEST_F(ProcessRunTest, TheTerminalSaysWhenTheConversionRuns) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    QProcess process;
+    process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    process.start(folder.path("renditor"), {"bonds.txt", "HTML"});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    ::close(slave);
+    EXPECT_EQ(process.exitCode(), 0);
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, got);
+    ::close(master);
+    EXPECT_TRUE(shown.contains("Righe elaborate: 2 (100%)")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Conversione nel formato HTML in corso... fatto"))
+        << shown.toStdString();
 }
 
 } // namespace

@@ -118,6 +118,45 @@ TEST(MessageProcessorTest, ExampleLineUnderAnEnglishLocale) {
     EXPECT_EQ(p.errCol, QStringList{u"Data operazione non corretta"_qs});
 }
 
+// ISO dates read alike in every locale, and give the results of the locale's
+// own dates there; the element keeps the locale's date text.
+TEST(MessageProcessorTest, IsoDatesReadInEveryLocale) {
+    const char* const iso =
+        "BTP Esempio;IT0000000001;2003-02-01;99,5;4,5;2;2006-03-15;101.2;1000;2013-02-01;100";
+    QString italian;
+    {
+        LocaleScope locale("it_IT");
+        MessageProcessor p;
+        p.createXMLMessage(line(GoodLine), false);
+        italian = p.XMLmessage();
+    }
+    struct Case {
+        const char* locale;
+        const char* issueDate; // as the element writes it
+    };
+    for (const Case c :
+         {Case{"it_IT", "01/02/2003"}, Case{"en_US", "02/01/2003"}, Case{"en_GB", "01/02/2003"},
+          Case{"de_DE", "01.02.2003"}, Case{"ja_JP", "2003/02/01"}}) {
+        SCOPED_TRACE(c.locale);
+        LocaleScope locale(c.locale);
+        MessageProcessor p;
+        p.createXMLMessage(line(iso), false);
+        ASSERT_TRUE(p.errCol.isEmpty()) << p.errCol.join(u'|').toStdString();
+        EXPECT_EQ(valueOf(p.XMLmessage(), "TimeToMaturity").replace(u',', u'.'), u"6.890411");
+        EXPECT_EQ(valueOf(p.XMLmessage(), "DataEmissione"), QString::fromUtf8(c.issueDate));
+    }
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    p.createXMLMessage(line(iso), false);
+    EXPECT_EQ(p.XMLmessage(), italian);
+    // Only the whole shape, and only real days.
+    for (const char* date : {"2003-2-01", "2003-02-31", "2003-13-01", "2003/02/01x"}) {
+        p.createXMLMessage(line(GoodLine).replace(u"01/02/2003"_qs, QString::fromUtf8(date)),
+                           false);
+        EXPECT_EQ(p.errCol, QStringList{u"Data Emissione non corretta"_qs}) << date;
+    }
+}
+
 TEST(MessageProcessorTest, MessagesOfBadLines) {
     LocaleScope locale("it_IT");
     struct Case {

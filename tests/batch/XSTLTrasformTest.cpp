@@ -428,7 +428,9 @@ TEST_F(ShippedStylesheetTest, CsvQuotesTextsAndDisarmsFormulas) {
             convert("CSV.xslt", bonds({with(goodBond(c.description, "2,6", "0,0467", "-0,0012"),
                                             "CodiceTitolo", c.description)}));
         const QList<QByteArray> lines = csv.split('\n');
-        ASSERT_EQ(lines.size(), 4); // header, bond, the final CR LF
+        // The header, the bond, and nothing after the final CR LF: no empty record.
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(csv.endsWith("\r\n") && !csv.endsWith("\r\n\r\n"));
         const QList<QByteArray> fields = csvFields(lines[1].chopped(1));
         ASSERT_EQ(fields.size(), 22);
         EXPECT_EQ(fields[0], c.field);

@@ -132,7 +132,9 @@ private:
 };
 
 TEST_F(YahooQuotesTest, FetchesTheQuoteWithTheCodeEncodedAsAQueryValue) {
-    server.answer = [](const QByteArray&) { return QuoteServer::http(200, FullAnswer); };
+    server.answer = [](const QByteArray&) {
+        return QuoteServer::http(200, QByteArray(FullAnswer).replace("IT0001", "BTP 2030&x+y/é"));
+    };
     YahooQuotes q;
     EXPECT_TRUE(q.getQuotes(u"BTP 2030&x+y/é"_qs));
     EXPECT_EQ(q.LastPrice(), 101.25);
@@ -162,12 +164,23 @@ TEST_F(YahooQuotesTest, OnlyAWholeAnswerWithAUsablePriceAndA2xxStatusCounts) {
     };
     const Case cases[] = {
         {"a decimal point", QuoteServer::http(200, "X;101.25;d;t;c;1;2;3;4;5;6;7"), true, 101.25},
-        {"201", QuoteServer::http(201, FullAnswer), true, 101.25},
+        {"201", QuoteServer::http(201, QByteArray(FullAnswer).replace("IT0001", "X")), true,
+         101.25},
+        // The answer must be for the code asked, letter case and quotes aside.
+        {"another code", QuoteServer::http(200, FullAnswer), false, 0},
+        {"no code", QuoteServer::http(200, ";101,25;d;t;c;1;2;3;4;5;6;7"), false, 0},
+        {"the code in small letters, quoted",
+         QuoteServer::http(200, "\"x\";101,25;d;t;c;1;2;3;4;5;6;7"), true, 101.25},
+        // A price per 100 of nominal lies between 0.01 and 100,000.
+        {"a tiny price", QuoteServer::http(200, "X;1e-7;d;t;c;1;2;3;4;5;6;7"), false, 0},
+        {"a huge price", QuoteServer::http(200, "X;1e308;d;t;c;1;2;3;4;5;6;7"), false, 0},
+        {"the least price", QuoteServer::http(200, "X;0,01;d;t;c;1;2;3;4;5;6;7"), true, 0.01},
+        {"the largest price", QuoteServer::http(200, "X;100000;d;t;c;1;2;3;4;5;6;7"), true, 100000},
         {"a negative price", QuoteServer::http(200, "X;-98,5;d;t;c;1;2;3;4;5;6;7"), false, 0},
         {"a zero price", QuoteServer::http(200, "X;0;d;t;c;1;2;3;4;5;6;7"), false, 0},
         {"N/A", QuoteServer::http(200, "X;N/A;d;t;c;1;2;3;4;5;6;7"), false, 0},
-        {"404 with a quote line", QuoteServer::http(404, FullAnswer), false, 0},
-        {"500 with a quote line", QuoteServer::http(500, FullAnswer), false, 0},
+        {"404 with a quote line", QuoteServer::http(404, "X;1;d;t;c;1;2;3;4;5;6;7"), false, 0},
+        {"500 with a quote line", QuoteServer::http(500, "X;1;d;t;c;1;2;3;4;5;6;7"), false, 0},
         {"an error page", QuoteServer::http(404, "<html>Non trovato</html>", "text/html"), false,
          0},
         {"a redirect to another host", QuoteServer::redirect(elsewhere.address().toUtf8() + target),
@@ -177,7 +190,9 @@ TEST_F(YahooQuotesTest, OnlyAWholeAnswerWithAUsablePriceAndA2xxStatusCounts) {
         {"a redirect on the same host", QuoteServer::redirect("/altrove" + target), true, 99.75},
         {"a redirect without end", QuoteServer::redirect(target), false, 0},
     };
-    elsewhere.answer = [](const QByteArray&) { return QuoteServer::http(200, FullAnswer); };
+    elsewhere.answer = [](const QByteArray&) {
+        return QuoteServer::http(200, "X;101,25;d;t;c;1;2;3;4;5;6;7");
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.requests.clear();
@@ -266,6 +281,10 @@ TEST_F(YahooQuotesTest, NothingListeningIsAFailedLookup) {
                  "[QUOTAZIONI]\nIndirizzo=http://127.0.0.1:" + QByteArray::number(port) + "\n");
     YahooQuotes q;
     EXPECT_FALSE(q.getQuotes(u"X"_qs));
+    ASSERT_TRUE(q.unreachable());
+    EXPECT_TRUE(q.unreachable()->startsWith(u"http://127.0.0.1:%1 ("_qs.arg(port)))
+        << q.unreachable()->toStdString();
+    EXPECT_FALSE(q.timedOut());
     folder.write("renditor.ini", "[QUOTAZIONI]\nIndirizzo=ftp://127.0.0.1/\n");
     EXPECT_FALSE(q.getQuotes(u"X"_qs));
 }
@@ -284,6 +303,8 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
             return QuoteServer::http(200, "ZERO;0;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;N/A");
         if (code == u"MEZZA")
             return QuoteServer::http(200, "MEZZA;96,5\r\n");
+        if (code == u"ALTRO")
+            return QuoteServer::http(200, "IT0001;95,5;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;95,4\r\n");
         return QuoteServer::http(200, "ERR;N/A\r\n");
     };
     folder.write("bonds.txt",
@@ -295,6 +316,7 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
                  "Punto;PUNTO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Zero;ZERO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Mezza;MEZZA;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
+                 "Altro;ALTRO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Aliquota;IT0009;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100;26\n");
     const TodayScope fixed(Date::fromYmd(2026, 12, 26).value());
     ASSERT_EQ(principale::runBatch({u"bonds.txt"_qs, u"XML"_qs, u"update"_qs}), 0);
@@ -316,6 +338,8 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
         {"Zero", u"24/07/2021"_qs, "98,5", true},
         // A last price, then too few fields: the price is used, the lookup flagged.
         {"Mezza", today, "96,5", true},
+        // The answer of another security's code prices nothing.
+        {"Altro", u"24/07/2021"_qs, "98,5", true},
         {"Aliquota", u"24/07/2021"_qs, "98,5", true},
     };
     ASSERT_EQ(bonds.size(), std::size(expected));
@@ -343,7 +367,7 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
                                   numberText(RoundHalfEven(0.04 / 95.5 * 100, 7)) +
                                   u"</CurrentYield>"_qs));
     // Only the good lines with a code asked the service.
-    EXPECT_EQ(server.requests.size(), 6);
+    EXPECT_EQ(server.requests.size(), 7);
     const QString log = QString::fromUtf8(folder.read("data/bonds.txt.xml.log"));
     EXPECT_TRUE(log.contains(u" - Funzione di ricerca prezzi on-line attivata\r\n"));
     // The last line's file date lies after its redemption, today does not: the
@@ -414,6 +438,37 @@ TEST_F(YahooQuotesTest, TheLookupsOfOneRunShareOneClient) {
             true);
     EXPECT_EQ(server.requests.size(), 3);
     EXPECT_EQ(server.connections, 1);
+}
+
+// No service at the address: said once, on the terminal and in the log; the
+// lines keep the file's prices, are not looked up and blame no code.
+TEST_F(YahooQuotesTest, AServiceNotThereIsSaidOnceAndNoLineBlamesItsCode) {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    folder.write("renditor.ini",
+                 "[QUOTAZIONI]\nIndirizzo=http://127.0.0.1:" + QByteArray::number(port) + "\n");
+    QString lines;
+    for (int i = 1; i <= 4; ++i)
+        lines +=
+            u"Titolo %1;IT%1;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"_qs.arg(i);
+    folder.write("bonds.txt", lines.toUtf8());
+    ::testing::internal::CaptureStderr();
+    const int status =
+        principale::runBatch({u"-j"_qs, u"2"_qs, u"bonds.txt"_qs, u"XML"_qs, u"UPDATE"_qs});
+    const QString said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    ASSERT_EQ(status, 0);
+    const QString notice = u"ATTENZIONE: servizio di quotazioni non raggiungibile: "
+                           u"http://127.0.0.1:%1 ("_qs.arg(port);
+    EXPECT_EQ(said.count(notice), 1) << said.toStdString();
+    EXPECT_EQ(QString::fromUtf8(folder.read("data/bonds.txt.xml.log")).count(notice), 1);
+    const QString xml = QString::fromUtf8(folder.read("data/bonds.txt.xml"));
+    EXPECT_EQ(xml.count(u"<ErroreRicercaDati>Ricerca prezzo non eseguita: servizio di quotazioni "
+                        u"non raggiungibile</ErroreRicercaDati>"_qs),
+              4);
+    EXPECT_FALSE(xml.contains(u"controllare codice titolo"_qs));
+    EXPECT_EQ(xml.count(u"<PrezzoOperazione>98,5</PrezzoOperazione>"_qs), 4);
 }
 
 } // namespace

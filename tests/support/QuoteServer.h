@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 #include <functional>
 
 // A small HTTP server on a loopback address for the quote lookups of a test.
@@ -43,9 +45,16 @@ public:
                "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     }
 
+    // The security code a request asks for.
+    static QByteArray codeOf(const QByteArray& target) {
+        return QUrlQuery(QUrl(QString::fromLatin1(target)))
+            .queryItemValue(QStringLiteral("s"))
+            .toUtf8();
+    }
+
     // The answer to each request, from its target (path and query).
-    std::function<QByteArray(const QByteArray& target)> answer = [](const QByteArray&) {
-        return http(200, "X;100;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;N/A");
+    std::function<QByteArray(const QByteArray& target)> answer = [](const QByteArray& target) {
+        return http(200, codeOf(target) + ";100;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;N/A");
     };
     Behaviour behaviour = Behaviour::Answer;
     // When not empty, the behaviour of the n-th request, the last one repeating.

@@ -37,6 +37,8 @@ public:
             return fail(empty);
         if (auto value = readPlainDate(field))
             return value;
+        if (auto value = readIsoDate(field))
+            return value;
         if (auto value = readDate(field))
             return value;
         return fail(wrong);
@@ -173,7 +175,8 @@ struct MessageProcessor::Results {
 
 class MessageProcessor::QuoteBudget {
 public:
-    bool givenUp() const {
+    enum class Reason { Silent, Unreachable };
+    std::optional<Reason> givenUp() const {
         std::lock_guard lock(m_mutex);
         return m_givenUp;
     }
@@ -183,14 +186,23 @@ public:
         m_consecutive = timedOut ? m_consecutive + 1 : 0;
         if (m_givenUp || m_consecutive < TimeoutsBeforeGivingUp)
             return false;
-        m_givenUp = true;
+        m_givenUp = Reason::Silent;
+        return true;
+    }
+    // No service at the address: given up at once. True for the first lookup
+    // that found so.
+    bool giveUp() {
+        std::lock_guard lock(m_mutex);
+        if (m_givenUp)
+            return false;
+        m_givenUp = Reason::Unreachable;
         return true;
     }
 
 private:
     mutable std::mutex m_mutex;
     int m_consecutive = 0;
-    bool m_givenUp = false;
+    std::optional<Reason> m_givenUp;
 };
 
 MessageProcessor::MessageProcessor() : m_budget(std::make_shared<QuoteBudget>()) {}
@@ -256,13 +268,13 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
         checkDateOrder(line);
     }
 
-    bool lookupFailed = false;
+    Lookup lookup = Lookup::Done;
     if (errCol.isEmpty() && updatedata)
-        refreshLine(line, lookupFailed);
+        refreshLine(line, lookup);
     std::optional<Results> results;
     if (errCol.isEmpty())
         results = calculateLine(line);
-    buildElement(line, results, lookupFailed);
+    buildElement(line, results, lookup);
 }
 
 void MessageProcessor::createXMLMessageFromFile(std::string_view fileLine, bool updatedata) {
@@ -333,28 +345,41 @@ void MessageProcessor::checkDateOrder(const ParsedLine& line) {
 // priced by the quote service when it has a code. The date follows the price:
 // when no usable price came, the line keeps the file's price and date. A line
 // refused at today's date shows today's, the date its message is about.
-void MessageProcessor::refreshLine(ParsedLine& line, bool& lookupFailed) {
+void MessageProcessor::refreshLine(ParsedLine& line, Lookup& lookup) {
     const std::optional<Date> fileDate = line.dataOperazione;
     line.dataOperazione = today();
     checkDateOrder(line);
     if (!errCol.isEmpty() || line.codice.isEmpty())
         return;
-    if (const auto price = lookUpTradePrice(line.codice.toString(), lookupFailed))
+    if (const auto price = lookUpTradePrice(line.codice.toString(), lookup))
         line.prezzoOperazione = *price;
     else
         line.dataOperazione = fileDate;
 }
 
 // The last price whenever the service gave a usable one, even when the rest of
-// its answer failed; `failed` tells whether the lookup as a whole failed.
-std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, bool& failed) {
-    failed = true;
-    if (m_budget->givenUp())
+// its answer failed; `lookup` tells whether the lookup as a whole failed, and
+// whether for want of a service.
+std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, Lookup& lookup) {
+    lookup = Lookup::Failed;
+    if (const auto reason = m_budget->givenUp()) {
+        lookup = *reason == QuoteBudget::Reason::Unreachable ? Lookup::ServiceUnreachable
+                                                             : Lookup::Failed;
         return std::nullopt;
+    }
     if (!m_client)
         m_client = std::make_unique<QNetworkAccessManager>();
     YahooQuotes quotes(*m_client);
-    failed = !quotes.getQuotes(code);
+    if (quotes.getQuotes(code))
+        lookup = Lookup::Done;
+    if (const auto& unreachable = quotes.unreachable()) {
+        lookup = Lookup::ServiceUnreachable;
+        if (m_budget->giveUp())
+            m_quoteNotice =
+                QStringLiteral("ATTENZIONE: servizio di quotazioni non raggiungibile: ") +
+                *unreachable + QStringLiteral("; le righe seguenti non cercano il prezzo on-line");
+        return std::nullopt;
+    }
     if (m_budget->count(quotes.timedOut()))
         m_quoteNotice =
             QStringLiteral("ATTENZIONE: il servizio di quotazioni non ha risposto a %1 ricerche "
@@ -414,7 +439,7 @@ QString MessageProcessor::XMLmessage() const {
 // force) or the messages. Written as UTF-8
 // bytes, each field's text escaped only where a character needs it.
 void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<Results>& results,
-                                    bool lookupFailed) {
+                                    Lookup lookup) {
     ElementWriter xml(m_xmlBytes);
     xml.literal("<bond>\r\n");
     xml.text("DescrizioneTitolo", line.descrizione);
@@ -439,9 +464,13 @@ void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<
         xml.number("TimeToMaturity", results->timeToMaturity);
         xml.number("Duration", results->duration);
         xml.number("ModifiedDuration", results->modifiedDuration);
-        if (lookupFailed)
+        // A service that is not there is no fault of the code.
+        if (lookup == Lookup::Failed)
             xml.literal("<ErroreRicercaDati>Ricerca prezzo fallita; controllare codice "
                         "titolo</ErroreRicercaDati>\r\n");
+        else if (lookup == Lookup::ServiceUnreachable)
+            xml.literal("<ErroreRicercaDati>Ricerca prezzo non eseguita: servizio di quotazioni "
+                        "non raggiungibile</ErroreRicercaDati>\r\n");
         if (line.aliquotaPercento)
             xml.number("AliquotaFiscale", *line.aliquotaPercento);
         if (m_bolloRun)

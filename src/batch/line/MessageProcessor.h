@@ -26,7 +26,8 @@ class Portafoglio;
 class MessageProcessor {
 public:
     // After this many lookups in a row that time out, the service is taken for
-    // unreachable and the remaining lines of the run are not looked up.
+    // unreachable and the remaining lines of the run are not looked up; so too
+    // after the first lookup that finds no service (refused, name unknown).
     static constexpr int TimeoutsBeforeGivingUp = 3;
 
     MessageProcessor();
@@ -83,11 +84,12 @@ private:
 
     void readFields(std::span<const QStringView> fields, ParsedLine& line);
     void checkDateOrder(const ParsedLine& line);
-    void refreshLine(ParsedLine& line, bool& lookupFailed);
-    std::optional<double> lookUpTradePrice(const QString& code, bool& failed);
+    // How a line's quote lookup went, as its element says.
+    enum class Lookup { Done, Failed, ServiceUnreachable };
+    void refreshLine(ParsedLine& line, Lookup& lookup);
+    std::optional<double> lookUpTradePrice(const QString& code, Lookup& lookup);
     std::optional<Results> calculateLine(const ParsedLine& line);
-    void buildElement(const ParsedLine& line, const std::optional<Results>& results,
-                      bool lookupFailed);
+    void buildElement(const ParsedLine& line, const std::optional<Results>& results, Lookup lookup);
 
     QString m_line;         // a file line decoded, its capacity kept
     std::string m_xmlBytes; // never shrinks: the element is its first m_xmlSize bytes

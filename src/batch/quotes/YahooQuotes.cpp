@@ -35,12 +35,14 @@ bool sameOrigin(const QUrl& from, const QUrl& to) {
 struct Fetched {
     std::optional<QByteArray> body; // nothing unless a 2xx answer came whole
     bool timedOut = false;
+    std::optional<QString> unreachable; // "ADDRESS (REASON)": no service there
 };
 
 // One request and what came of it.
 struct Exchange {
     bool timedOut = false;
-    bool whole = false; // a whole answer, of whatever status
+    std::optional<QString> unreachable; // the client's reason
+    bool whole = false;                 // a whole answer, of whatever status
     int status = 0;
     QUrl location; // of a redirect, as the answer gives it
     QByteArray body;
@@ -81,6 +83,8 @@ Exchange exchange(QNetworkAccessManager& client, const QUrl& url, const QDeadlin
     // The idle limit is the client's own: it cancels the transfer.
     result.timedOut = late || error == QNetworkReply::TimeoutError ||
                       (error == QNetworkReply::OperationCanceledError && !tooLarge);
+    if (error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError)
+        result.unreachable = reply->errorString();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     // Errors from 200 up are HTTP statuses that came with a whole answer.
@@ -107,11 +111,15 @@ Fetched fetch(QNetworkAccessManager& client, const QUrl& url) {
     for (int redirects = 0;; ++redirects) {
         const Exchange answer = exchange(client, current, deadline);
         if (answer.timedOut)
-            return {std::nullopt, true};
+            return {std::nullopt, true, std::nullopt};
+        if (answer.unreachable)
+            return {std::nullopt, false,
+                    current.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString() +
+                        QStringLiteral(" (") + *answer.unreachable + u')'};
         if (!answer.whole)
             return {};
         if (answer.status >= 200 && answer.status < 300)
-            return {answer.body, false};
+            return {answer.body, false, std::nullopt};
         if (answer.status < 300 || answer.status >= 400 || answer.location.isEmpty())
             return {};
         const QUrl next = current.resolved(answer.location);
@@ -151,9 +159,18 @@ bool YahooQuotes::getQuotes(const QString& EquityCode) {
         fetched = fetch(client, requestUrl(EquityCode));
     }
     m_timedOut = fetched.timedOut;
+    m_unreachable = fetched.unreachable;
     if (!fetched.body)
         return false;
-    return readAnswer(decodeText(*fetched.body));
+    const QString answer = decodeText(*fetched.body);
+    return answerIsFor(answer, EquityCode) && readAnswer(answer);
+}
+
+bool YahooQuotes::answerIsFor(const QString& answer, const QString& code) {
+    QStringView first = QStringView(answer).left(answer.indexOf(u';')).trimmed();
+    if (first.size() >= 2 && first.front() == u'"' && first.back() == u'"')
+        first = first.mid(1, first.size() - 2).trimmed();
+    return !first.isEmpty() && first.compare(QStringView(code).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // A price: "," and "." both stand for the decimal separator, as in the batch's
@@ -171,7 +188,8 @@ bool YahooQuotes::readAnswer(const QString& answer) {
     const QStringList fields = answer.split(u';');
     // The price that replaces the file's: a wrong one must never reach a result.
     double last = 0;
-    if (fields.size() <= 1 || !readPrice(fields[1], last) || !std::isfinite(last) || !(last > 0))
+    if (fields.size() <= 1 || !readPrice(fields[1], last) || !std::isfinite(last) ||
+        !(last >= MinPlausiblePrice && last <= MaxPlausiblePrice))
         return false;
     m_lastPrice = last;
     // Fields 5 to 11 in their order; 8 is the volume, the others are prices.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 #include <cstdint>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -20,6 +21,10 @@ class YahooQuotes {
 public:
     static constexpr const char* DefaultAddress = "http://download.finance.yahoo.com";
     static constexpr int MaxRedirects = 3;
+    // A last price per 100 of nominal outside these bounds is no quote of a
+    // bond: a unit's price, a misplaced decimal or a broken service.
+    static constexpr double MinPlausiblePrice = 0.01;
+    static constexpr double MaxPlausiblePrice = 100000;
 
     // A lookup gives up after TotalMs in all, after IdleMs without a byte, and
     // on an answer larger than MaxBody bytes: a quote line is a few hundred.
@@ -46,17 +51,26 @@ public:
     double AskPrice() const { return m_askPrice; }
     double ClosePrice() const { return m_closePrice; }
 
-    // Fetches and reads the quote of `EquityCode`. True when the answer came and
-    // fields 1 and 5 to 11 were all read; on a failure the properties read so
-    // far keep their new values and the others their old ones.
+    // Fetches and reads the quote of `EquityCode`. True when the answer came,
+    // was for that code (answerIsFor) and fields 1 and 5 to 11 were all read; on
+    // a failure the properties read so far keep their new values and the others
+    // their old ones. An answer for another code leaves them all as they were.
     bool getQuotes(const QString& EquityCode);
+
+    // The answer's first field is `code`, letter case, blanks and the quotes
+    // of a quoted field aside: a service that answers for another security
+    // must not price this one.
+    static bool answerIsFor(const QString& answer, const QString& code);
 
     // The last getQuotes failed because the service did not answer in time.
     bool timedOut() const { return m_timedOut; }
+    // The last getQuotes found no service: "ADDRESS (REASON)" when the
+    // connection was refused or the name did not resolve.
+    const std::optional<QString>& unreachable() const { return m_unreachable; }
 
     // Reads an answer already fetched, as getQuotes does with the body. The
     // last price must be a finite number above zero: anything else fails and
-    // leaves LastPrice as it was.
+    // leaves LastPrice as it was, as does one outside the plausible bounds.
     bool readAnswer(const QString& answer);
 
     static QUrl requestUrl(const QString& EquityCode);
@@ -66,6 +80,7 @@ private:
 
     QNetworkAccessManager* m_client = nullptr;
     bool m_timedOut = false;
+    std::optional<QString> m_unreachable;
     double m_lastPrice = 0;
     double m_openPrice = 0;
     double m_highPrice = 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace renditor {
@@ -47,14 +48,36 @@ BatchLog::~BatchLog() {
         ::close(m_fd);
 }
 
-bool BatchLog::open(const QString& path) {
+bool BatchLog::open(const QString& path, const std::function<void()>& waiting) {
     m_error.clear();
     m_used = 0;
-    m_fd = ::open(QFile::encodeName(path).constData(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
-    if (m_fd < 0) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    auto failed = [&] {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    };
+    if (fd < 0)
+        return failed();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            return failed();
+        if (waiting)
+            waiting();
+        int locked;
+        do {
+            locked = ::flock(fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0)
+            return failed();
+    }
+    {
+        const TerminationSignals::Held held;
+        if (::ftruncate(fd, 0) != 0)
+            return failed();
+        m_fd = fd;
     }
     m_utcOffset = QDateTime::currentDateTime().offsetFromUtc();
     return true;

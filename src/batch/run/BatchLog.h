@@ -4,6 +4,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -29,7 +30,12 @@ public:
     ~BatchLog();
 
     // Creates or empties the file; false with errorString() when it cannot.
-    bool open(const QString& path);
+    // The log is locked for as long as it is open, so that two runs of one
+    // input and format never mix their lines: a second run calls `waiting`
+    // and waits for the lock before it empties the file. The file is emptied
+    // and taken with the termination signals held, so a handler either finds
+    // the earlier log untouched or this one's lines.
+    bool open(const QString& path, const std::function<void()>& waiting = {});
     // Throws WriteFailure when a block cannot be written.
     void WriteLog(const QString& message);
     // A message already in the log's encoding, such as ASCII text or what

@@ -19,7 +19,8 @@ struct Option {
 };
 
 const Option Options[] = {
-    {u'o', u"output", "FILE", "scrive il risultato in FILE invece che nella cartella dei dati",
+    {u'o', u"output", "FILE", "scrive il risultato in FILE invece che nella cartella dei dati\n"
+     "                       (-: sullo standard output)",
      [](CommandLine& c, const QString& value) {
          c.output = value;
          return value.isEmpty() ? QStringLiteral("il nome del file di --output è vuoto")
@@ -154,6 +155,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     command.input = positional[0];
     command.format = positional[1];
     command.update = positional.size() == 3 && positional[2].toUpper().trimmed() == u"UPDATE";
+    if (positional.size() == 3 && !command.update)
+        command.ignored = positional[2];
     return command;
 }
 
@@ -162,7 +165,9 @@ QString CommandLine::usage() {
         "Uso: renditor [OPZIONI] FILE_DI_INPUT FORMATO [UPDATE]\n"
         "\n"
         "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\"\n"
-        "                 e, facoltativo, un dodicesimo: l'aliquota fiscale in percento\n"
+        "                 e, facoltativo, un dodicesimo: l'aliquota fiscale in percento;\n"
+        "                 date come 2006-07-24 o nella forma della lingua; - legge lo\n"
+        "                 standard input\n"
         "  FORMATO        XML, oppure il nome di un foglio di stile FORMATO.xslt\n"
         "                 (per esempio HTML o CSV, in maiuscole o minuscole)\n"
         "  UPDATE         aggiorna i prezzi di acquisto dal servizio di quotazioni\n"

@@ -22,6 +22,7 @@ struct CommandLine {
     QString input;
     QString format;
     bool update = false; // the refresh of trade prices
+    QString ignored;     // a third argument other than UPDATE, which the run ignores
     QString output;      // -o: the result's file instead of the data folder's
     bool quiet = false;  // -q: no progress, no summary of rejected lines
     bool strict = false; // --strict: status 3 when lines were rejected

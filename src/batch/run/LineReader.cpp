@@ -34,6 +34,18 @@ bool LineReader::open(const QString& path) {
     return true;
 }
 
+bool LineReader::openStandardInput() {
+    m_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0) {
+        m_error = systemError();
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode))
+        m_size = status.st_size - ::lseek(m_fd, 0, SEEK_CUR);
+    return true;
+}
+
 // Moves what is left of the block to its front and reads more after it.
 bool LineReader::fill() {
     m_block.remove(0, m_start);
@@ -55,6 +67,8 @@ bool LineReader::fill() {
 bool LineReader::next(std::string& line) {
     for (;;) {
         const qsizetype newline = m_block.indexOf('\n', m_start);
+        if ((newline >= 0 ? newline : m_block.size()) - m_start > MaxLineBytes)
+            return skipLongLine(line, newline);
         if (newline >= 0 || (m_end && m_start < m_block.size())) {
             const qsizetype stop = newline >= 0 ? newline : m_block.size();
             line.assign(m_block.constData() + m_start, static_cast<std::size_t>(stop - m_start));
@@ -68,6 +82,24 @@ bool LineReader::next(std::string& line) {
             if (m_start >= m_block.size())
                 return false;
     }
+}
+
+// The bytes of the line so far are dropped, and each block read after them
+// too, up to the line's end.
+bool LineReader::skipLongLine(std::string& line, qsizetype newline) {
+    while (newline < 0) {
+        m_position += m_block.size() - m_start;
+        m_block.clear();
+        m_start = 0;
+        if (m_end || !fill())
+            break;
+        newline = m_block.indexOf('\n');
+    }
+    const qsizetype stop = newline >= 0 ? newline + 1 : m_block.size();
+    m_position += stop - m_start;
+    m_start = stop;
+    line.assign(1, TooLong[0]);
+    return true;
 }
 
 } // namespace renditor

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace renditor {
 
@@ -11,6 +12,12 @@ namespace renditor {
 // no byte happens to be waiting.
 class LineReader {
 public:
+    // A line longer than this is not kept: it is read past in bounded memory
+    // and handed on as TooLong, so that the run refuses it and goes on.
+    static constexpr qsizetype MaxLineBytes = 64 * 1024;
+    // What next() gives for such a line: a line end, which no line holds.
+    static constexpr std::string_view TooLong = "\n";
+
     LineReader() = default;
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -18,6 +25,8 @@ public:
 
     // False with errorString() when the file cannot be opened.
     bool open(const QString& path);
+    // The process's standard input, whatever it is (a pipe, a socket, a file).
+    bool openStandardInput();
     // The next line into `line`, without its LF or CR LF (an empty line is a
     // line), reusing its capacity; false at the end, or when a read fails (then
     // errorString() says why).
@@ -30,6 +39,7 @@ public:
 
 private:
     bool fill();
+    bool skipLongLine(std::string& line, qsizetype newline);
 
     int m_fd = -1;
     QByteArray m_block;

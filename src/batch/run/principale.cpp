@@ -12,6 +12,9 @@
 #include "common/Version.h"
 #include "engine/DiscountPowers.h"
 #include "engine/Portafoglio.h"
+#include "batch/run/OutputTarget.h"
+#include "platform/FileWriting.h"
+#include "settings/SettingsTaxRate.h"
 #include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
@@ -25,10 +28,12 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,9 +42,26 @@ namespace renditor::principale {
 
 namespace {
 
+// Whether the cursor stands at the end of a progress line, for a message that
+// must begin on a line of its own.
+std::atomic<bool> progressOnScreen{false};
+
 void complain(const QString& message) {
+    if (progressOnScreen.exchange(false))
+        std::fputc('\n', stderr);
     std::fprintf(stderr, "renditor: %s\n", message.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+// `bytes` and a line end on standard output, written out now; the reason when
+// they cannot be (a closed pipe, a full device).
+std::optional<QString> printLine(const QByteArray& bytes) {
+    if (std::fflush(stdout) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const QByteArray line = bytes + '\n';
+    if (const int error = writeAll(STDOUT_FILENO, line.constData(), std::size_t(line.size())))
+        return QString::fromLocal8Bit(std::strerror(error));
+    return std::nullopt;
 }
 
 // The format names a stylesheet beside the program; it must not lead anywhere else.
@@ -54,10 +76,6 @@ bool isFormatName(const QString& format) {
 }
 
 // --- The terminal ----------------------------------------------------------------
-
-// Whether the cursor stands at the end of a progress line, for a message that
-// must begin on a line of its own.
-std::atomic<bool> progressOnScreen{false};
 
 // One self-updating line on a terminal; nothing when stderr is a file or a pipe.
 class Progress {
@@ -93,10 +111,18 @@ private:
 // --- Interruption ------------------------------------------------------------------
 
 std::atomic<BatchLog*> interruptedLog{nullptr};
+// Once the new result has its final name, a termination signal no longer
+// interrupts the run: the few steps left end it as it went, and the log tells.
+std::atomic<bool> resultInPlace{false};
+std::atomic<int> lateSignal{0};
 
 // Only async-signal-safe calls: the half-written files go, the log and the
 // terminal say why, and the process ends with status 1.
 void onTermination(int signal) {
+    if (resultInPlace.load()) {
+        lateSignal.store(signal);
+        return;
+    }
     PendingFile::removeAllForSignal();
     char message[96] = "ERRORE: procedura interrotta dal segnale ";
     std::strncat(message, TerminationSignals::name(signal), 16);
@@ -139,6 +165,13 @@ struct ProcessedLine {
 
 void processLine(MessageProcessor& processor, qint64 number, std::string_view bytes, bool update,
                  ProcessedLine& line) {
+    if (bytes == LineReader::TooLong) {
+        line.number = number;
+        line.errors = {
+            QStringLiteral("Riga troppo lunga: oltre %1 byte").arg(LineReader::MaxLineBytes)};
+        line.notice.reset();
+        return;
+    }
     processor.createXMLMessageFromFile(bytes, update);
     line.number = number;
     line.errors = processor.errCol;
@@ -154,16 +187,21 @@ public:
           m_threads(threadsFor(command)) {
         m_processor.setAliquotaFiscale(command.aliquota);
     }
-    ~BatchRun() { interruptedLog.store(nullptr); }
+    ~BatchRun() {
+        interruptedLog.store(nullptr);
+        resultInPlace.store(false);
+    }
     int run();
 
 private:
     int steps();
     void nameFiles();
+    bool checkOutputTarget();
     bool openLog();
     bool checkFormat();
     bool readImpostaBollo();
     bool checkInput();
+    bool chooseTaxRate();
     bool openInput();
     bool openIntermediate();
     bool processLines();
@@ -172,6 +210,16 @@ private:
     bool finishIntermediate();
     bool produceOutput();
     bool convert();
+    // The result in place and the handler told so in one step.
+    bool commitOutput() {
+        const TerminationSignals::Held held;
+        const bool done = m_toStandardOutput ? m_output->copyTo(STDOUT_FILENO) : m_output->commit();
+        resultInPlace.store(done);
+        return done;
+    }
+    QString resultName() const {
+        return m_toStandardOutput ? QStringLiteral("standard output") : m_outputPath;
+    }
     int finish(bool produced);
 
     // Logs `message`, says it on the terminal with `detail` (a path, a name),
@@ -194,6 +242,8 @@ private:
     int m_failure = 1;
 
     QString m_inputPath;
+    bool m_fromStandardInput = false; // "-"
+    bool m_toStandardOutput = false;  // "-o -"
     QString m_dataFolder;
     QString m_outputPath;
     QString m_logPath;
@@ -221,30 +271,79 @@ int BatchRun::run() {
         complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
                      .arg(m_logPath, QString::fromLocal8Bit(failure.what())));
         return 1;
+    } catch (const std::bad_alloc&) {
+        // What the run holds goes first, so that the last steps find memory.
+        if (m_output)
+            m_output->discard();
+        m_xml.reset();
+        m_document.reset();
+        try {
+            return fail(QStringLiteral("ERRORE: memoria esaurita"));
+        } catch (const std::bad_alloc&) {
+            m_log.close();
+            static const char text[] = "renditor: ERRORE: memoria esaurita\n";
+            [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, sizeof text - 1);
+            return 1;
+        }
     }
 }
 
 // The run, in the order of its log.
 int BatchRun::steps() {
     nameFiles();
-    if (!openLog() || !checkFormat() || !readImpostaBollo() || !checkInput() || !openInput() ||
-        !openIntermediate() || !processLines() || !addPortafoglio() || !finishIntermediate())
+    if (!checkOutputTarget())
+        return 2;
+    if (!openLog() || !checkFormat() || !readImpostaBollo() || !checkInput() || !chooseTaxRate() ||
+        !openInput() || !openIntermediate() || !processLines() || !addPortafoglio() ||
+        !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
 
 void BatchRun::nameFiles() {
     const QString& argument = m_command.input;
-    const QString base = argument.mid(argument.lastIndexOf(u'/') + 1);
-    m_inputPath = renditor::inputPath(argument);
+    m_fromStandardInput = argument == u"-";
+    m_toStandardOutput = m_command.output == u"-";
+    const QString base = m_fromStandardInput ? QStringLiteral("stdin")
+                                             : argument.mid(argument.lastIndexOf(u'/') + 1);
+    m_inputPath =
+        m_fromStandardInput ? QStringLiteral("standard input") : renditor::inputPath(argument);
     m_dataFolder = renditor::dataFolder() + u'/';
     const QString format = m_command.format;
     const QString named = m_dataFolder + base + u'.' + format.toLower();
-    m_outputPath =
-        m_command.output.isEmpty() ? named : QFileInfo(m_command.output).absoluteFilePath();
+    // Standard output receives a copy of a complete result from beside the
+    // data folder's, whose final name is never touched.
+    m_outputPath = m_command.output.isEmpty() || m_toStandardOutput
+                       ? named
+                       : QFileInfo(m_command.output).absoluteFilePath();
     m_logPath = isFormatName(format) ? named + QStringLiteral(".log")
                                      : m_dataFolder + base + QStringLiteral(".log");
     m_documentUrl = m_dataFolder + base + QStringLiteral(".xml");
+}
+
+// Before anything is written, the log included: a result named with -o
+// that could only fail at the end, or would destroy a file of the run.
+bool BatchRun::checkOutputTarget() {
+    if (m_command.output.isEmpty() || m_toStandardOutput)
+        return true;
+    const QString stylesheet =
+        isFormatName(m_command.format) && m_command.format.compare(u"XML", Qt::CaseInsensitive) != 0
+            ? stylesheetPath(m_command.format)
+            : QString();
+    const QList<GuardedFile> guarded = {
+        {m_fromStandardInput ? QStringLiteral("/proc/self/fd/0") : m_inputPath,
+         QStringLiteral("il file di input")},
+        {m_logPath, QStringLiteral("il registro della procedura")},
+        {stylesheet, QStringLiteral("il foglio di stile")},
+        {QStringLiteral("/proc/self/exe"), QStringLiteral("il programma")},
+        {settingsFilePath(), QStringLiteral("il file delle impostazioni")},
+    };
+    if (const auto reason = refusedOutput(m_outputPath, guarded)) {
+        complain(QStringLiteral("ERRORE: impossibile scrivere il risultato in %1: %2")
+                     .arg(m_outputPath, *reason));
+        return false;
+    }
+    return true;
 }
 
 bool BatchRun::openLog() {
@@ -252,7 +351,16 @@ bool BatchRun::openLog() {
         complain(QStringLiteral("impossibile creare la cartella dei dati %1").arg(m_dataFolder));
         return false;
     }
-    if (!m_log.open(m_logPath)) {
+    // Known to the handler before the file is emptied, so that a signal from
+    // then on leaves this run's lines and the reason.
+    interruptedLog.store(&m_log);
+    const bool opened = m_log.open(m_logPath, [this] {
+        complain(QStringLiteral("un'altra esecuzione sullo stesso input e formato è in corso; "
+                                "attendo che termini (%1)")
+                     .arg(m_logPath));
+    });
+    if (!opened) {
+        interruptedLog.store(nullptr);
         complain(QStringLiteral("impossibile creare il file di log %1: %2")
                      .arg(m_logPath, m_log.errorString()));
         return false;
@@ -261,6 +369,13 @@ bool BatchRun::openLog() {
     m_log.WriteLog(QStringLiteral("Avviata procedura batch"));
     m_log.WriteLog(QStringLiteral("File di input -> ") + m_inputPath);
     m_log.WriteLog(QStringLiteral("Formato di output -> ") + m_command.format);
+    if (!m_command.ignored.isNull()) {
+        const QString message =
+            QStringLiteral("ATTENZIONE: argomento ignorato: \"%1\"; solo UPDATE aggiorna i prezzi")
+                .arg(m_command.ignored);
+        m_log.WriteLog(message);
+        complain(message);
+    }
     return true;
 }
 
@@ -269,7 +384,9 @@ bool BatchRun::checkFormat() {
     const QString& format = m_command.format;
     if (!isFormatName(format))
         return stop(QStringLiteral("ERRORE: formato di output non valido"), u'"' + format + u'"');
-    if (format == u"XML")
+    // In any letter case, as the stylesheets' names: xml and XML are one run,
+    // with one result and one log.
+    if (format.compare(u"XML", Qt::CaseInsensitive) == 0)
         return true;
     m_stylesheet = stylesheetPath(format);
     if (m_stylesheet.isEmpty())
@@ -307,29 +424,54 @@ bool BatchRun::readImpostaBollo() {
 }
 
 bool BatchRun::checkInput() {
-    if (!QFileInfo::exists(m_inputPath))
+    if (!m_fromStandardInput && !QFileInfo::exists(m_inputPath))
         return stop(QStringLiteral("Errore: File di input non esistente"), m_inputPath);
     m_log.WriteLog(QStringLiteral("File di input esistente"));
     if (m_command.update) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
-        // Said once, on the terminal too: the run goes on with the default.
         if (const auto failure = FileINI::unreadable()) {
-            const QString warning =
+            const QString message =
                 QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
                 QStringLiteral(" (") + failure->reason +
                 QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni");
-            m_log.WriteLog(warning);
-            complain(warning);
+            m_log.WriteLog(message);
+            complain(message);
         }
     }
     return true;
 }
 
+// A line's own rate first, then --aliquota, then the settings file's, then
+// the standard 12.5 %.
+bool BatchRun::chooseTaxRate() {
+    if (m_command.aliquota)
+        return true;
+    const SettingsTaxRate settings = SettingsTaxRate::read();
+    if (settings.unreadable) {
+        const QString message =
+            QStringLiteral("ATTENZIONE: impossibile leggere il file ") + *settings.unreadable +
+            QStringLiteral("; si usa l'aliquota fiscale predefinita (") + numberText(12.5) + u')';
+        m_log.WriteLog(message);
+        complain(message);
+    }
+    if (settings.invalid)
+        return stop(QStringLiteral("ERRORE: aliquota fiscale non valida nel file delle "
+                                   "impostazioni: ") +
+                        *settings.invalid + QStringLiteral(" (un numero da 0 a 100)"),
+                    settingsFilePath());
+    if (settings.percent) {
+        m_processor.setAliquotaFiscale(settings.percent);
+        m_log.WriteLog(QStringLiteral("Aliquota fiscale dal file delle impostazioni -> ") +
+                       numberText(*settings.percent));
+    }
+    return true;
+}
+
 bool BatchRun::openInput() {
-    if (QFileInfo(m_inputPath).isDir())
+    if (!m_fromStandardInput && QFileInfo(m_inputPath).isDir())
         return stop(QStringLiteral("ERRORE: impossibile aprire il file di input: è una cartella"),
                     m_inputPath);
-    if (!m_input.open(m_inputPath))
+    if (!(m_fromStandardInput ? m_input.openStandardInput() : m_input.open(m_inputPath)))
         return stop(QStringLiteral("ERRORE: impossibile aprire il file di input: ") +
                         m_input.errorString(),
                     m_inputPath);
@@ -433,8 +575,10 @@ void BatchRun::deliver(ProcessedLine& line) {
             m_log.WriteLog(QStringLiteral("ERRORE:") + message);
     }
     m_log.WriteLogBytes({"Elaborato riga ->", n});
-    if (line.notice)
+    if (line.notice) {
         m_log.WriteLog(*line.notice);
+        complain(*line.notice);
+    }
 }
 
 // After the last bond: the workers' sums are exact, so merged in any order
@@ -485,12 +629,15 @@ bool BatchRun::produceOutput() {
     const QString& format = m_command.format;
     if (m_xml) {
         m_log.flush();
-        if (!m_output->commit()) {
+        if (!commitOutput()) {
             const QString message =
-                QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                (m_toStandardOutput
+                     ? QStringLiteral("ERRORE: scrittura sullo standard output non riuscita: ")
+                     : QStringLiteral(
+                           "ERRORE: scrittura del file XML di appoggio non riuscita: ")) +
                 m_output->errorString();
             m_log.WriteLog(message);
-            complain(message + QStringLiteral(" (%1)").arg(m_outputPath));
+            complain(message + QStringLiteral(" (%1)").arg(resultName()));
             return false;
         }
         m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
@@ -500,7 +647,7 @@ bool BatchRun::produceOutput() {
         m_log.WriteLog(QStringLiteral("File nel formato ") + format +
                        QStringLiteral(" generato correttamente"));
     }
-    m_log.WriteLog(QStringLiteral("Nome file generato -> ") + m_outputPath);
+    m_log.WriteLog(QStringLiteral("Nome file generato -> ") + resultName());
     return true;
 }
 
@@ -508,13 +655,28 @@ bool BatchRun::convert() {
     // One decimal separator for the whole page, the one the numbers were written with.
     const QList<StylesheetParameter> parameters = {
         {QStringLiteral("separatore-decimale"), DecimalSeparator()}};
+    // A large document takes a while, after the lines' progress has ended.
+    const bool onTerminal = !m_command.quiet && isatty(STDERR_FILENO);
+    if (onTerminal) {
+        std::fprintf(stderr, "Conversione nel formato %s in corso...",
+                     m_command.format.toLocal8Bit().constData());
+        std::fflush(stderr);
+        progressOnScreen = true;
+    }
     std::optional<QString> error = transformDocument(m_document->document(), m_stylesheet,
                                                      *m_output, parameters, m_leaveMemory);
+    if (onTerminal && progressOnScreen.exchange(false)) {
+        std::fputs(" fatto\n", stderr);
+        std::fflush(stderr);
+    }
     if (!error) {
         m_log.flush();
-        if (!m_output->commit())
-            error = QStringLiteral("impossibile scrivere %1: %2")
-                        .arg(m_outputPath, m_output->errorString());
+        if (!commitOutput())
+            error = m_toStandardOutput
+                        ? QStringLiteral("scrittura sullo standard output non riuscita: ") +
+                              m_output->errorString()
+                        : QStringLiteral("impossibile scrivere %1: %2")
+                              .arg(m_outputPath, m_output->errorString());
     }
     if (!error)
         return true;
@@ -527,6 +689,22 @@ bool BatchRun::convert() {
 }
 
 int BatchRun::finish(bool produced) {
+    // The path goes out before the log closes, so that a standard output that
+    // cannot take it is in the log too: a caller that reads the path has none.
+    bool told = true;
+    if (produced && !m_toStandardOutput) {
+        if (const auto error = printLine(QFile::encodeName(m_outputPath))) {
+            told = false;
+            const QString message =
+                QStringLiteral("ERRORE: scrittura sullo standard output non riuscita: ") + *error;
+            m_log.WriteLog(message);
+            complain(message);
+        }
+    }
+    if (const int signal = lateSignal.exchange(0))
+        m_log.WriteLog(QStringLiteral("ATTENZIONE: segnale %1 ricevuto con il risultato già "
+                                      "generato; la procedura si conclude regolarmente")
+                           .arg(QLatin1String(TerminationSignals::name(signal))));
     m_log.WriteLog(QStringLiteral("Procedura terminata"));
     if (m_leaveMemory && m_document)
         m_document->leaveToProcessExit();
@@ -537,14 +715,13 @@ int BatchRun::finish(bool produced) {
         return 1;
     }
     if (m_rejected > 0 && !m_command.quiet)
-        complain(QStringLiteral("%1 righe scartate su %2; dettagli in %3")
+        complain((m_rejected == 1 ? QStringLiteral("%1 riga scartata su %2; dettagli in %3")
+                                  : QStringLiteral("%1 righe scartate su %2; dettagli in %3"))
                      .arg(m_rejected)
                      .arg(m_lines)
                      .arg(m_logPath));
-    if (!produced)
+    if (!produced || !told)
         return 1;
-    std::printf("%s\n", QFile::encodeName(m_outputPath).constData());
-    std::fflush(stdout);
     return m_command.strict && m_rejected > 0 ? 3 : 0;
 }
 
@@ -585,6 +762,15 @@ void printUsage(std::FILE* stream) {
     std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
 }
 
+// 0 when what was printed on standard output reached it, else 1 with the reason.
+int outputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    complain(QStringLiteral("scrittura sullo standard output non riuscita: ") +
+             QString::fromLocal8Bit(std::strerror(errno)));
+    return 1;
+}
+
 } // namespace
 
 int runBatch(const QStringList& arguments, bool processEnds) {
@@ -592,14 +778,15 @@ int runBatch(const QStringList& arguments, bool processEnds) {
     switch (command.action) {
     case CommandLine::Action::Help:
         printUsage(stdout);
-        return 0;
+        return outputWritten();
     case CommandLine::Action::Version:
         std::printf("renditor %d.%d.%d\n%s%s", VersionMajor, VersionMinor, VersionRevision,
                     powersLine(), pathsDescription().toLocal8Bit().constData());
-        return 0;
+        return outputWritten();
     case CommandLine::Action::Usage:
+        // The reason stays in sight: the whole help would bury it.
         complain(command.problem);
-        printUsage(stderr);
+        std::fputs("Per l'aiuto completo: renditor --help\n", stderr);
         return 2;
     case CommandLine::Action::Run:
         break;

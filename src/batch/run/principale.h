@@ -8,7 +8,8 @@ namespace renditor::principale {
 
 // One batch run over an existing QCoreApplication. Exit status: 0 when the
 // result was written (rejected lines are reported, not fatal), 1 when the run
-// failed and wrote nothing, 2 for a command line that is not understood, 3
+// failed and wrote nothing, 2 for a command line that is not understood or
+// whose -o names a file that must not take the result (nothing written), 3
 // with --strict when the result was written but lines were rejected.
 // `processEnds`: the process exits right after, so the run may leave its
 // largest memory to the operating system instead of freeing it piece by piece.

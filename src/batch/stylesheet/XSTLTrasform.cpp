@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -18,6 +19,7 @@
 #include <libxslt/xsltutils.h>
 #include <locale.h>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace renditor {
@@ -43,19 +45,39 @@ QString& collected() {
     return text;
 }
 
+// Set when a processor ran out of memory: the run then ends as out of memory,
+// not as a stylesheet's fault.
+bool& memoryExhausted() {
+    static bool exhausted = false;
+    return exhausted;
+}
+
+// Called from the processors' C code, which no exception may cross.
+void append(const char* text) noexcept {
+    try {
+        if (collected().size() < 4000)
+            collected() += QString::fromUtf8(text);
+    } catch (...) {
+        memoryExhausted() = true;
+    }
+}
+
 void collect(void* /*context*/, const char* format, ...) {
     va_list args;
     va_start(args, format);
     char buffer[1024];
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (collected().size() < 4000)
-        collected() += QString::fromUtf8(buffer);
+    if (std::strstr(buffer, "Memory allocation failed"))
+        memoryExhausted() = true;
+    append(buffer);
 }
 
 void collectStructured(void* /*context*/, xmlErrorPtr error) {
-    if (error && error->message && collected().size() < 4000)
-        collected() += QString::fromUtf8(error->message);
+    if (error && error->code == XML_ERR_NO_MEMORY)
+        memoryExhausted() = true;
+    if (error && error->message)
+        append(error->message);
 }
 
 void note(const QString& text) {
@@ -271,6 +293,7 @@ std::optional<QString> saveResult(xmlDoc* result, xsltStylesheet* style, Pending
 void startCollecting() {
     static Processors processors;
     collected().clear();
+    memoryExhausted() = false;
     xmlSetGenericErrorFunc(nullptr, collect);
     xmlSetStructuredErrorFunc(nullptr, collectStructured);
     xsltSetGenericErrorFunc(nullptr, collect);
@@ -334,7 +357,10 @@ std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPat
     const StylePtr style = loadStylesheet(xslPath, &failure, document->dict);
     if (!style)
         return failure;
-    return applyAndSave(style.get(), document, output, parameters, processEnds);
+    auto error = applyAndSave(style.get(), document, output, parameters, processEnds);
+    if (error && memoryExhausted())
+        throw std::bad_alloc();
+    return error;
 }
 
 std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,

@@ -35,7 +35,7 @@ std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPa
 
 // The same for a document already in memory, the result and its CR LF written
 // to the open `output` as they are serialised; the caller commits or discards
-// it. `processEnds`: the process exits right after, and the result tree is
+// it. Throws std::bad_alloc when the processors ran out of memory. `processEnds`: the process exits right after, and the result tree is
 // left to the operating system.
 std::optional<QString> transformDocument(_xmlDoc* document, const QString& xslPath,
                                          PendingFile& output,

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <new>
 #include <vector>
 
 namespace renditor {
@@ -313,11 +314,15 @@ bool BondDocument::addParsed(QByteArrayView element) {
     void* const structuredContext = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr) {});
     xmlNode* nodes = nullptr;
-    const bool parsed =
+    const xmlParserErrors result =
         xmlParseInNodeContext(m_root, element.data(), int(element.size()),
-                              XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT,
-                              &nodes) == XML_ERR_OK;
+                              XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT, &nodes);
     xmlSetStructuredErrorFunc(structuredContext, structured);
+    if (result == XML_ERR_NO_MEMORY) {
+        xmlFreeNodeList(nodes);
+        throw std::bad_alloc();
+    }
+    const bool parsed = result == XML_ERR_OK;
     // Elements only, as the line processor writes them.
     bool elements = parsed;
     for (xmlNode* node = nodes; node; node = node->next)

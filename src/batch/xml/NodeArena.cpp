@@ -14,9 +14,8 @@ void* NodeArena::take(std::size_t size) {
     size = (size + Alignment - 1) / Alignment * Alignment;
     if (size > m_left) {
         const std::size_t blockSize = std::max(size, BlockSize);
-        std::unique_ptr<char[]> bytes(new (std::nothrow) char[blockSize]);
-        if (!bytes)
-            return nullptr;
+        // Out of memory is no malformed element: it ends the run as such.
+        std::unique_ptr<char[]> bytes(new char[blockSize]);
         m_next = bytes.get();
         m_left = blockSize;
         const auto at = std::upper_bound(

@@ -15,7 +15,8 @@ public:
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
 
-    // `size` bytes aligned for any object; nullptr when memory runs out.
+    // `size` bytes aligned for any object; throws std::bad_alloc when memory
+    // runs out.
     void* take(std::size_t size);
     // Whether `address` lies in a block of this arena.
     bool owns(const void* address) const;

@@ -1,0 +1,30 @@
+#include "OutputTarget.h"
+
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace renditor {
+
+std::optional<QString> refusedOutput(const QString& target, const QList<GuardedFile>& guarded) {
+    const QByteArray name = QFile::encodeName(target);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return std::nullopt; // a new file: its folder is tried when it is created
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("è una cartella");
+    for (const GuardedFile& file : guarded) {
+        struct stat other {};
+        if (!file.path.isEmpty() && ::stat(QFile::encodeName(file.path).constData(), &other) == 0 &&
+            other.st_dev == status.st_dev && other.st_ino == status.st_ino)
+            return QStringLiteral("è ") + file.what;
+    }
+    // The administrator may write anything: a file without any write
+    // permission is taken for protected all the same.
+    if (S_ISREG(status.st_mode) &&
+        (::access(name.constData(), W_OK) != 0 || (status.st_mode & 0222) == 0))
+        return QStringLiteral("è protetto dalla scrittura");
+    return std::nullopt;
+}
+
+} // namespace renditor

@@ -1,0 +1,30 @@
+#include "SettingsTaxRate.h"
+
+#include "platform/InputRules.h"
+#include "platform/LocaleText.h"
+#include "settings/FileINI.h"
+
+namespace renditor {
+
+SettingsTaxRate SettingsTaxRate::read() {
+    SettingsTaxRate result;
+    const FileINI::Snapshot file;
+    if (const auto& failure = file.unreadable()) {
+        result.unreadable = failure->path + QStringLiteral(" (") + failure->reason + u')';
+        return result;
+    }
+    const QString text =
+        file.ReadFromFile(QStringLiteral("GLOBALI"), QStringLiteral("AliquotaTassazione"), {})
+            .trimmed();
+    if (text.isEmpty())
+        return result;
+    // "." and "," both separate the decimals, as the window reads the key.
+    const auto percent = readNumber(normalizeDecimal(text));
+    if (percent && InputRules::taxRateAccepted(*percent))
+        result.percent = *percent;
+    else
+        result.invalid = text;
+    return result;
+}
+
+} // namespace renditor
