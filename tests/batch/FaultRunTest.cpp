@@ -551,16 +551,12 @@ TEST_F(ProcessRunTest, InputFromAPipeIsReadToItsEnd) {
 // Opens the FIFO for writing once a run has opened it for reading: the run
 // is then held there, with its log open, until the FIFO is written and closed.
 int writerOnceRead(const QString& fifo) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60'000) {
-        const int fd =
-            ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            return fd;
-        QThread::msleep(2);
-    }
-    return -1;
+    int fd = -1;
+    waitUntil([&] {
+        fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+    });
+    return fd;
 }
 
 bool saidOnStderr(QProcess& process, const QString& text, QString& said) {
@@ -808,15 +804,12 @@ TEST_F(ProcessRunTest, SignalAfterTheResultIsInPlaceIsNoInterruption) {
     QProcess process;
     process.setStandardOutputFile(fifo);
     process.start(folder.path("renditor"), {"bonds.txt", "XML"});
-    QElapsedTimer clock;
-    clock.start();
-    while (!folder.exists("data/bonds.txt.xml") && clock.elapsed() < 60'000)
-        QThread::msleep(2);
-    ASSERT_TRUE(folder.exists("data/bonds.txt.xml"));
+    ASSERT_TRUE(waitUntil([&] { return folder.exists("data/bonds.txt.xml"); }));
     ::kill(pid_t(process.processId()), SIGTERM);
     QByteArray printed;
     char buffer[65536];
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     while (!process.waitForFinished(20) && clock.elapsed() < 60'000)
         for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
             printed.append(buffer, got);
