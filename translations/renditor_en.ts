@@ -102,11 +102,11 @@
     </message>
     <message>
         <source>Minimo(in divisa)</source>
-        <translation>Minimum(in currency)</translation>
+        <translation>Minimum(currency)</translation>
     </message>
     <message>
         <source>Massimo(in divisa)</source>
-        <translation>Maximum(in currency)</translation>
+        <translation>Maximum(currency)</translation>
     </message>
     <message>
         <source>Operazione</source>
