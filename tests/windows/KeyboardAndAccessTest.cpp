@@ -222,12 +222,12 @@ TEST_F(KeyboardAndAccessTest, AScenarioIsSavedAndConfirmedWithKeysAlone) {
     main.LblCommissioni->setFocus();
     desktop.typed << u"Banca online"_qs;
     bool driven = false;
-    onNextModal([&](QWidget* modal) {
-        auto* window = qobject_cast<frmCommissioni*>(modal);
+    const auto drive = [&](frmCommissioni* window) {
         ASSERT_NE(window, nullptr);
-        const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-            QTest::keyClick(QApplication::focusWidget(), k, m);
-        };
+        // Keys go where the focus is, once the window has it.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == window);
+        const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
         // From the scenario list past Elimina and Salva to the three terms.
         for (int i = 0; i < 3; ++i)
             key(Qt::Key_Tab);
@@ -235,14 +235,18 @@ TEST_F(KeyboardAndAccessTest, AScenarioIsSavedAndConfirmedWithKeysAlone) {
             QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(term));
             key(Qt::Key_Tab);
         }
-        EXPECT_TRUE(tabTo(window->Command2, 10)); // Salva, round past Conferma
+        ASSERT_TRUE(tabTo(window->Command2, 10)); // Salva, round past Conferma
         key(Qt::Key_Space);
         EXPECT_EQ(window->txtCommissioni->text(), u"18,715");
-        EXPECT_TRUE(tabTo(window->btnConferma, 10));
+        ASSERT_TRUE(tabTo(window->btnConferma, 10));
         key(Qt::Key_Space);
         driven = true;
-        if (window->isVisible())
-            window->close();
+    };
+    onNextModal([&](QWidget* modal) {
+        drive(qobject_cast<frmCommissioni*>(modal));
+        // Closed whatever happened, so that the test goes on.
+        if (modal->isVisible())
+            modal->close();
     });
     QTest::keyClick(main.LblCommissioni, Qt::Key_Space);
     EXPECT_TRUE(driven);
