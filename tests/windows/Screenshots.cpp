@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     // stay in the Italian locale's notation).
     {
         QTranslator english;
-        saved = english.load(QStringLiteral("renditor_en"),
-                             QStringLiteral(RENDITOR_TRANSLATIONS)) &&
-                QCoreApplication::installTranslator(&english) && saved;
+        saved =
+            english.load(QStringLiteral("renditor_en"), QStringLiteral(RENDITOR_TRANSLATIONS)) &&
+            QCoreApplication::installTranslator(&english) && saved;
         frmMain inEnglish;
         inEnglish.show();
         calculateTypicalRequest(inEnglish);
