@@ -10,6 +10,8 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev
+    # Qt's translation tools: lupdate and lrelease build the windows' English.
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libxml2-dev libxslt1-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core

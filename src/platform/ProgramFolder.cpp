@@ -92,22 +92,39 @@ QString reportFilePath() {
     return withParentFolder(reportLocation());
 }
 
-QStringList stylesheetFolders() {
-    const QString xslt = QStringLiteral("/xslt");
+namespace {
+
+// A folder of the program's shipped data ("/xslt", "/translations"): beside
+// the executable when portable; installed, the user's own first, then each
+// XDG_DATA_DIRS entry in the order it gives, then the tree the executable
+// stands in, where that is none of them (an install under /opt).
+QStringList sharedFolders(const QString& name) {
     if (isPortable())
-        return {programFolder() + xslt};
-    QStringList folders{
-        userFolder(QStandardPaths::GenericDataLocation) + xslt,
-        QDir::cleanPath(programFolder() + QStringLiteral("/../share") + AppFolder + xslt)};
+        return {programFolder() + name};
+    QStringList folders{userFolder(QStandardPaths::GenericDataLocation) + name};
     // The first location is the user's own, already in the list.
     const QStringList shared =
         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (qsizetype i = 1; i < shared.size(); ++i) {
-        const QString folder = QDir::cleanPath(shared[i] + AppFolder + xslt);
+        const QString folder = QDir::cleanPath(shared[i] + AppFolder + name);
         if (!folders.contains(folder))
             folders.append(folder);
     }
+    const QString besideProgram =
+        QDir::cleanPath(programFolder() + QStringLiteral("/../share") + AppFolder + name);
+    if (!folders.contains(besideProgram))
+        folders.append(besideProgram);
     return folders;
+}
+
+} // namespace
+
+QStringList stylesheetFolders() {
+    return sharedFolders(QStringLiteral("/xslt"));
+}
+
+QStringList translationFolders() {
+    return sharedFolders(QStringLiteral("/translations"));
 }
 
 QString stylesheetPath(const QString& format) {

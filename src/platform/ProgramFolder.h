@@ -13,8 +13,9 @@
 // Installed: otherwise (a system install under /usr). Nothing is written under
 // the installation tree; the user's files go to the XDG Base Directory folders
 // (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME) under "renditor", and the
-// shipped stylesheets are found relative to the executable (../share/renditor/xslt)
-// or in the XDG_DATA_DIRS entries.
+// shipped stylesheets and translations are found in the XDG_DATA_DIRS entries
+// or relative to the executable (../share/renditor/xslt).
+
 namespace renditor {
 
 enum class PathMode { Portable, Installed };
@@ -45,8 +46,13 @@ QString dataFolder();
 QString reportFilePath();
 
 // The folders searched for a format's stylesheet, in search order: the user's
-// own first, so that a user adds or overrides a format by dropping NAME.xslt there.
+// own first, so that a user adds or overrides a format by dropping NAME.xslt
+// there, then the system's in the order of XDG_DATA_DIRS.
 QStringList stylesheetFolders();
+
+// The folders searched for the windows' translations (renditor_LANGUAGE.qm),
+// in the same order.
+QStringList translationFolders();
 
 // The first stylesheet FORMAT.xslt found in stylesheetFolders(), letter case
 // ignored ("html" finds HTML.xslt; when names differ only in case the exact one

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
@@ -114,9 +116,9 @@ void centreOn(QWidget* window, const QWidget* over) {
     centre(window, size, over->frameGeometry());
 }
 
-QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int left, int top,
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top,
                  int width, int height) {
-    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+    auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
     place(box, left, top, width, height);
     return box;
@@ -129,6 +131,22 @@ QLabel* label(QWidget* parent, const QString& caption, int left, int top, int wi
     text->setAlignment(alignment);
     place(text, left, top, width, height);
     return text;
+}
+
+QString accessibleText(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
+void nameAfter(QWidget* field, QLabel* label) {
+    label->setBuddy(field);
+    field->setAccessibleName(accessibleText(label->text()));
 }
 
 namespace {
@@ -294,11 +312,59 @@ void fitTexts(QWidget* window) {
     }
 }
 
-QString errorList(const QStringList& errors, const char* subject) {
-    QString text = QStringLiteral("Sono stati rilevati ") + QString::number(errors.size()) +
-                   QStringLiteral(" errori in fase di validazione ") +
-                   QString::fromLatin1(subject) +
-                   QStringLiteral("\r\nGli errori sono i seguenti: \r\n\r\n");
+bool scrollIfLarger(QWidget* window, const QRect& area) {
+    if (area.isEmpty())
+        return false;
+    // Before its first showing the desktop's frame is unknown: the style's
+    // title bar and border stand in for it.
+    const QStyle* style = window->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    const QSize frame(2 * border,
+                      style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border);
+    const QSize room = area.size() - frame;
+    const QSize whole = window->size();
+    if (whole.width() <= room.width() && whole.height() <= room.height())
+        return false;
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
+    content->setFixedSize(whole);
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        const QRect place = child->geometry();
+        child->setParent(content);
+        child->setGeometry(place);
+    }
+    auto* pane = new QScrollArea(window);
+    pane->setObjectName(QStringLiteral("pane"));
+    pane->setFrameShape(QFrame::NoFrame);
+    pane->setWidget(content);
+    const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pane);
+    // A bar across one way takes room from the other.
+    QSize size = whole.boundedTo(room);
+    if (size.height() < whole.height())
+        size.setWidth(std::min(room.width(), size.width() + bar));
+    if (size.width() < whole.width())
+        size.setHeight(std::min(room.height(), size.height() + bar));
+    window->setFixedSize(size);
+    pane->setGeometry(window->rect());
+    return true;
+}
+
+QString errorList(const QStringList& errors, Checked subject) {
+    const QString count = QString::number(errors.size());
+    QString text =
+        subject == Checked::Inputs
+            ? QCoreApplication::translate(
+                  "look", "Sono stati rilevati %1 errori in fase di validazione degli input")
+                  .arg(count)
+            : QCoreApplication::translate(
+                  "look", "Sono stati rilevati %1 errori in fase di validazione dei dati")
+                  .arg(count);
+    text += QStringLiteral("\r\n") +
+            QCoreApplication::translate("look", "Gli errori sono i seguenti: ") +
+            QStringLiteral("\r\n\r\n");
     for (const QString& error : errors)
         text += QStringLiteral(" - ") + error + QStringLiteral("\r\n");
     return text;

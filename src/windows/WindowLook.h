@@ -50,10 +50,17 @@ void centreOn(QWidget* window, const QWidget* over);
 QRect screenArea(const QWidget* window);
 
 // A frame with its caption, and a label that wraps, both placed in twips.
-QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int left, int top,
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top,
                  int width, int height);
 QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width, int height,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A caption as an assistive technology reads it: its mnemonic marks removed
+// ("&Calcola" is "Calcola", "&&" a plain "&").
+QString accessibleText(const QString& caption);
+// The label stands for the field: it leads to it (Alt and its mnemonic) and
+// names it for assistive technologies.
+void nameAfter(QWidget* field, QLabel* label);
 
 // Gives every control of `window` the room its text needs in the font it is
 // drawn with: a control whose text does not fit its place grows by just what
@@ -62,10 +69,17 @@ QLabel* label(QWidget* parent, const QString& caption, int left, int top, int wi
 // Controls whose text fits keep their places. Call once the texts are set.
 void fitTexts(QWidget* window);
 
-// The text of the one box that lists every problem of a check, "subject"
-// naming what was checked ("degli input", "dei dati"); the plural stays for a
-// single problem too.
-QString errorList(const QStringList& errors, const char* subject);
+// What a check went through: the main window's inputs, the commission's terms.
+enum class Checked { Inputs, Data };
+// A window larger than `area`, its title bar counted, keeps every control
+// within reach: what it holds moves into a scrollable pane and the window
+// shrinks to the area. A window that fits is left as it is. True when it
+// scrolls. Call once the texts are fitted.
+bool scrollIfLarger(QWidget* window, const QRect& area);
+
+// The text of the one box that lists every problem of a check, in the
+// windows' language; the plural stays for a single problem too.
+QString errorList(const QStringList& errors, Checked subject);
 
 // The yellow of the optional fields.
 void markOptional(QLineEdit* field);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <optional>
+
 namespace renditor {
 
 // Window mode: the application object, the desktop's boxes and the main
@@ -7,8 +10,9 @@ namespace renditor {
 // word on standard error, where there is no graphical session to open in.
 int openMainWindow(int& argc, char** argv);
 
-// Whether the toolkit has somewhere to draw: an X or Wayland display, or a
-// platform chosen explicitly (QT_QPA_PLATFORM, e.g. offscreen).
-bool hasGraphicalSession();
+// Where the toolkit can draw: the platform chosen explicitly (QT_QPA_PLATFORM,
+// e.g. offscreen); "xcb" or "wayland" when only that display answers; the
+// empty text when both answer; nothing when no display answers.
+std::optional<QByteArray> graphicalPlatform();
 
 } // namespace renditor

@@ -3,15 +3,12 @@
 #include "common/Version.h"
 #include "platform/Toolkit.h"
 #include "windows/About.h"
+#include "windows/LinkActivation.h"
 #include "windows/WindowLook.h"
 
-#include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 
 namespace renditor {
 
@@ -30,10 +27,11 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     Load();
     look::fitTexts(this);
     Line1->resize(width(), Line1->height());
-    // Its corner is given on the screen, the one its owner stands on.
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    look::moveOnScreen(this, origin + QPoint(look::px(2340), look::px(1935)));
+    // Over its owner, where the user looks; alone, in the screen's middle.
+    if (parent)
+        look::centreOn(this, parent->window());
+    else
+        look::centreOn(this, look::screenArea(this));
 }
 
 frmAbout::~frmAbout() = default;
@@ -63,56 +61,45 @@ void frmAbout::setupUi() {
     Line1->setPalette(white);
     Line1->setGeometry(0, look::px(2160), width(), 2);
 
-    lblDisclaimer =
-        label(this, "lblDisclaimer",
-              QStringLiteral("Per segnalazione di anomalie e/o suggerimenti vi prego di "
+    lblDisclaimer = label(this, "lblDisclaimer",
+                          tr("Per segnalazione di anomalie e/o suggerimenti vi prego di "
                              "contattarmi alla seguente e-mail"),
-              240, 2400, 3870, 465);
-    Label1 = label(this, "Label1", QStringLiteral("Assistenza:"), 240, 3000, 1095, 255);
+                          240, 2400, 3870, 465);
+    Label1 = label(this, "Label1", tr("Assistenza:"), 240, 3000, 1095, 255);
     Label3 = label(this, "Label3", QString::fromUtf8(ContactEmail), 1560, 3000, 1815, 255);
     look::makeLink(Label3, "#0000FF");
     // An address is never broken across lines.
     Label3->setWordWrap(false);
     Label2 = label(this, "Label2",
-                   QStringLiteral("Grazie a chi ha contribuito con idee e con la conversione dei "
-                                  "risultati tramite fogli di stile XSLT."),
+                   tr("Grazie a chi ha contribuito con idee e con la conversione dei "
+                      "risultati tramite fogli di stile XSLT."),
                    240, 3360, 4335, 495);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     look::place(cmdOK, 4800, 3600, 1260, 345);
     // Both the default and the cancel button: Enter and Esc close like OK.
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    Label3->installEventFilter(this);
-    Label5->installEventFilter(this);
+    // OK has the focus, so that Enter closes; Tab then reaches the links as
+    // they stand, top first.
+    look::onActivation(Label5, [this] { Label5_Click(); });
+    look::onActivation(Label3, [this] { Label3_Click(); });
+    setTabOrder(cmdOK, Label5);
+    setTabOrder(Label5, Label3);
+    cmdOK->setFocus();
+    Label3->setAccessibleDescription(tr("Scrive all'assistenza"));
+    Label5->setAccessibleDescription(tr("Apre la pagina del programma"));
 }
 
 void frmAbout::Load() {
-    setWindowTitle(QStringLiteral("Informazioni su ") + NomeApplicazione);
-    lblVersion->setText(QStringLiteral("Versione %1.%2.%3")
-                            .arg(VersionMajor)
-                            .arg(VersionMinor)
-                            .arg(VersionRevision));
+    setWindowTitle(tr("Informazioni su %1").arg(NomeApplicazione));
+    lblVersion->setText(
+        tr("Versione %1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
     lblTitle->setText(NomeApplicazione);
-    lblDescription->setText(QStringLiteral("Il presente programma calcola rendimenti e durate di "
-                                           "titoli obbligazionari a tasso fisso"));
-}
-
-bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == Label3) {
-            Label3_Click();
-            return true;
-        }
-        if (watched == Label5) {
-            Label5_Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    lblDescription->setText(tr("Il presente programma calcola rendimenti e durate di "
+                               "titoli obbligazionari a tasso fisso"));
 }
 
 void frmAbout::Label3_Click() {

@@ -28,9 +28,6 @@ public:
     QLabel* Label2;
     QPushButton* cmdOK;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void setupUi();
     void Load();

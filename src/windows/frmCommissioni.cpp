@@ -19,18 +19,19 @@ namespace {
 
 using look::place;
 
-QLineEdit* box(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    look::label(parent, QString::fromUtf8(caption), 120, top - 52, 1500, 390);
+QLineEdit* box(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+    QLabel* text = look::label(parent, caption, 120, top - 52, 1500, 390);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     place(edit, left, top, 975, 285);
+    look::nameAfter(edit, text);
     return edit;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w,
                     int h) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     place(b, l, t, w, h);
@@ -40,14 +41,15 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
 using look::frame;
 
 // A term: empty, or not a number, or below zero each give their message.
-void checkTerm(QStringList& errors, const QLineEdit* field, const char* empty, const char* wrong) {
+void checkTerm(QStringList& errors, const QLineEdit* field, const QString& empty,
+               const QString& wrong) {
     if (field->text().isEmpty()) {
-        errors << QString::fromUtf8(empty);
+        errors << empty;
         return;
     }
     const auto value = readNumber(field->text());
     if (!value || *value < 0)
-        errors << QString::fromUtf8(wrong);
+        errors << wrong;
 }
 
 } // namespace
@@ -60,7 +62,7 @@ frmCommissioni::~frmCommissioni() = default;
 
 void frmCommissioni::setupUi() {
     setObjectName(QStringLiteral("frmCommissioni"));
-    setWindowTitle(QStringLiteral("Calcolo commissione..."));
+    setWindowTitle(tr("Calcolo commissione..."));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
@@ -68,8 +70,8 @@ void frmCommissioni::setupUi() {
     setWindowIcon(look::programIcon());
     setFixedSize(look::px(6105), look::px(3105));
 
-    Frame1 = frame(this, "Frame1", "Commissioni", 120, 0, 2895, 2535);
-    Label4 = new QLabel(QStringLiteral("Scenario"), Frame1);
+    Frame1 = frame(this, "Frame1", tr("Commissioni"), 120, 0, 2895, 2535);
+    Label4 = new QLabel(tr("Scenario"), Frame1);
     Label4->setObjectName(QStringLiteral("Label4"));
     place(Label4, 240, 240, 1215, 255);
     cbxScenario = new QComboBox(Frame1);
@@ -77,15 +79,16 @@ void frmCommissioni::setupUi() {
     cbxScenario->setEditable(true);
     cbxScenario->setInsertPolicy(QComboBox::NoInsert);
     place(cbxScenario, 120, 480, 2655, 315);
-    Command1 = button(Frame1, "Command1", "&Elimina", 120, 840, 1215, 255);
-    Command2 = button(Frame1, "Command2", "&Salva", 1440, 840, 1335, 255);
-    txtComPerc = box(Frame1, "txtComPerc", "Commissioni di negoziazione(%)", 1680, 1200);
-    txtComMin = box(Frame1, "txtComMin", "Minimo(in divisa)", 1680, 1680);
-    txtComMax = box(Frame1, "txtComMax", "Massimo(in divisa)", 1680, 2040);
+    look::nameAfter(cbxScenario, Label4);
+    Command1 = button(Frame1, "Command1", tr("&Elimina"), 120, 840, 1215, 255);
+    Command2 = button(Frame1, "Command2", tr("&Salva"), 1440, 840, 1335, 255);
+    txtComPerc = box(Frame1, "txtComPerc", tr("Commissioni di negoziazione(%)"), 1680, 1200);
+    txtComMin = box(Frame1, "txtComMin", tr("Minimo(in divisa)"), 1680, 1680);
+    txtComMax = box(Frame1, "txtComMax", tr("Massimo(in divisa)"), 1680, 2040);
 
-    Frame2 = frame(this, "Frame2", "Operazione", 3120, 0, 2895, 1215);
-    txtNominale = box(Frame2, "txtNominale", "Nominale", 1680, 360);
-    txtPrezzoOperazione = box(Frame2, "txtPrezzoOperazione", "Prezzo operazione", 1680, 720);
+    Frame2 = frame(this, "Frame2", tr("Operazione"), 3120, 0, 2895, 1215);
+    txtNominale = box(Frame2, "txtNominale", tr("Nominale"), 1680, 360);
+    txtPrezzoOperazione = box(Frame2, "txtPrezzoOperazione", tr("Prezzo operazione"), 1680, 720);
     for (QLineEdit* shown : {txtNominale, txtPrezzoOperazione}) {
         shown->setEnabled(false);
         QFont bold = shown->font();
@@ -93,10 +96,10 @@ void frmCommissioni::setupUi() {
         shown->setFont(bold);
     }
 
-    Frame3 = frame(this, "Frame3", "Commissioni", 3120, 1320, 2895, 1215);
-    txtCommissioni = box(Frame3, "txtCommissioni", "Commissioni calcolate", 1680, 360);
-    btnCalcola = button(Frame3, "btnCalcola", "Calcola", 840, 840, 1335, 255);
-    btnConferma = button(this, "btnConferma", "Conferma", 2085, 2640, 1935, 375);
+    Frame3 = frame(this, "Frame3", tr("Commissioni"), 3120, 1320, 2895, 1215);
+    txtCommissioni = box(Frame3, "txtCommissioni", tr("Commissioni calcolate"), 1680, 360);
+    btnCalcola = button(Frame3, "btnCalcola", tr("Calcola"), 840, 840, 1335, 255);
+    btnConferma = button(this, "btnConferma", tr("Conferma"), 2085, 2640, 1935, 375);
     look::fitTexts(this);
 
     auto* decimals = new DecimalKeyFilter(this);
@@ -126,8 +129,8 @@ void frmCommissioni::Activate() {
     txtNominale->setText(numberText(m_nominale));
     const int stored = m_scenari.CaricaScenari();
     if (const auto& failure = m_scenari.unreadable())
-        toolkit().messageBox(QStringLiteral("Impossibile leggere il file delle impostazioni ") +
-                                 failure->path + QStringLiteral(": ") + failure->reason,
+        toolkit().messageBox(tr("Impossibile leggere il file delle impostazioni %1: %2")
+                                 .arg(failure->path, failure->reason),
                              NomeApplicazione, MessageButtons::Ok, MessageIcon::Critical);
     if (stored < 1)
         return;
@@ -163,18 +166,18 @@ void frmCommissioni::cbxScenario_Click() {
 
 QStringList frmCommissioni::checkTerms() const {
     QStringList errors;
-    checkTerm(errors, txtComPerc, "Percentuale commissione non valorizzata",
-              "Percentuale commissione non valida");
-    checkTerm(errors, txtComMin, "Commissione minima non valorizzata",
-              "Commissione minima non valida");
-    checkTerm(errors, txtComMax, "Commissione massima non valorizzata",
-              "Commissione massima non valida");
+    checkTerm(errors, txtComPerc, tr("Percentuale commissione non valorizzata"),
+              tr("Percentuale commissione non valida"));
+    checkTerm(errors, txtComMin, tr("Commissione minima non valorizzata"),
+              tr("Commissione minima non valida"));
+    checkTerm(errors, txtComMax, tr("Commissione massima non valorizzata"),
+              tr("Commissione massima non valida"));
     return errors;
 }
 
 void frmCommissioni::showErrors(const QStringList& errors) const {
-    toolkit().messageBox(look::errorList(errors, "dei dati"), NomeApplicazione, MessageButtons::Ok,
-                         MessageIcon::Critical);
+    toolkit().messageBox(look::errorList(errors, look::Checked::Data), NomeApplicazione,
+                         MessageButtons::Ok, MessageIcon::Critical);
 }
 
 void frmCommissioni::CalcolaCommissioni() {
@@ -183,7 +186,7 @@ void frmCommissioni::CalcolaCommissioni() {
     const auto minimum = readNumber(txtComMin->text());
     const auto maximum = readNumber(txtComMax->text());
     if (minimum && maximum && *minimum > *maximum)
-        errors << QStringLiteral("Commissione mimina maggiore della commissione massima");
+        errors << tr("Commissione mimina maggiore della commissione massima");
     if (!errors.isEmpty()) {
         showErrors(errors);
         return;
@@ -201,8 +204,8 @@ void frmCommissioni::CalcolaCommissioni() {
 void frmCommissioni::btnConferma_Click() {
     const auto typed = readNumber(txtCommissioni->text());
     if (!typed) {
-        toolkit().messageBox(QStringLiteral("Commissione non valida"), NomeApplicazione,
-                             MessageButtons::Ok, MessageIcon::Critical);
+        toolkit().messageBox(tr("Commissione non valida"), NomeApplicazione, MessageButtons::Ok,
+                             MessageIcon::Critical);
         return;
     }
     m_commissioni = *typed;
@@ -216,13 +219,13 @@ void frmCommissioni::Command2_Click() {
     for (;;) {
         QStringList errors = checkTerms();
         if (errors.isEmpty() && *readNumber(txtComMin->text()) > *readNumber(txtComMax->text()))
-            errors << QStringLiteral("Commissione mimina maggiore della commissione massima");
+            errors << tr("Commissione mimina maggiore della commissione massima");
         if (!errors.isEmpty()) {
             showErrors(errors);
             return;
         }
         const QString name = toolkit().inputBox(
-            QStringLiteral("Seleziona il nome da assegnare a questo scenario"), NomeApplicazione);
+            tr("Seleziona il nome da assegnare a questo scenario"), NomeApplicazione);
         if (name.trimmed().isEmpty())
             return;
         bool taken = false;
@@ -244,7 +247,7 @@ void frmCommissioni::Command2_Click() {
                 return;
             }
         }
-        toolkit().messageBox(QStringLiteral("Attenzione il nome scelto non è univoco."),
+        toolkit().messageBox(tr("Attenzione il nome scelto non è univoco."),
                              NomeApplicazione, MessageButtons::Ok, MessageIcon::Information);
     }
 }
@@ -252,8 +255,9 @@ void frmCommissioni::Command2_Click() {
 void frmCommissioni::Command1_Click() {
     const QString name = cbxScenario->currentText();
     const MessageAnswer answer =
-        toolkit().messageBox(QStringLiteral("Si è richiesta la cancellazione dello scenario ") +
-                                 name + QStringLiteral(".\r\nSi vuole procedere?"),
+        toolkit().messageBox(tr("Si è richiesta la cancellazione dello scenario %1.\r\n"
+                                "Si vuole procedere?")
+                                 .arg(name),
                              NomeApplicazione, MessageButtons::YesNo, MessageIcon::None);
     if (answer != MessageAnswer::Yes)
         return;
@@ -262,18 +266,18 @@ void frmCommissioni::Command1_Click() {
     if (!failure)
         return;
     if (failure->kind == ScenarioStore::Failure::Kind::Gone)
-        toolkit().messageBox(QStringLiteral("Impossibile eliminare lo scenario ") + name +
-                                 QStringLiteral(": non è più nel file ") + failure->path +
-                                 QStringLiteral("; l'elenco mostra gli scenari che vi sono ora."),
+        toolkit().messageBox(tr("Impossibile eliminare lo scenario %1: non è più nel file %2; "
+                                "l'elenco mostra gli scenari che vi sono ora.")
+                                 .arg(name, failure->path),
                              NomeApplicazione, MessageButtons::Ok, MessageIcon::Information);
     else
         showSaveFailure(*failure);
 }
 
 void frmCommissioni::showSaveFailure(const FileINI::Error& failure) const {
-    toolkit().messageBox(QStringLiteral("Impossibile salvare gli scenari nel file ") +
-                             failure.path + QStringLiteral(": ") + failure.reason,
-                         NomeApplicazione, MessageButtons::Ok, MessageIcon::Critical);
+    toolkit().messageBox(
+        tr("Impossibile salvare gli scenari nel file %1: %2").arg(failure.path, failure.reason),
+        NomeApplicazione, MessageButtons::Ok, MessageIcon::Critical);
 }
 
 } // namespace renditor

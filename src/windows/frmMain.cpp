@@ -15,6 +15,7 @@
 #include "settings/FileINI.h"
 #include "settings/ImpostaBolloSetting.h"
 #include "windows/DecimalKeyFilter.h"
+#include "windows/LinkActivation.h"
 #include "windows/WindowLook.h"
 #include "windows/frmAbout.h"
 #include "windows/frmCommissioni.h"
@@ -26,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <optional>
@@ -55,16 +55,16 @@ struct Rows {
     QWidget* frame;
     int top, step, labelWidth, fieldLeft, fieldWidth;
     template <typename Field = QLineEdit>
-    Field* add(int row, const char* caption, const char* name, Qt::Alignment align,
+    Field* add(int row, const QString& caption, const char* name, Qt::Alignment align,
                QLabel** captionLabel = nullptr, int lines = 2) {
         const int y = top + row * step;
         const int height = 195 * lines;
-        QLabel* text = look::label(frame, QString::fromUtf8(caption), 120, y + 142 - height / 2,
-                                   labelWidth, height);
+        QLabel* text = look::label(frame, caption, 120, y + 142 - height / 2, labelWidth, height);
         if (captionLabel)
             *captionLabel = text;
         auto* widget = field<Field>(frame, name, fieldLeft, y, fieldWidth,
                                     std::is_same_v<Field, QComboBox> ? 315 : 285);
+        look::nameAfter(widget, text);
         if constexpr (std::is_same_v<Field, QLineEdit>)
             widget->setAlignment(align | Qt::AlignVCenter);
         return widget;
@@ -96,6 +96,7 @@ frmMain::frmMain(QWidget* parent) : QDialog(parent) {
     Load();
     // Once the frequency list is filled, every text is known.
     look::fitTexts(this);
+    look::scrollIfLarger(this, look::screenArea(this));
     look::centreOn(this, look::screenArea(this));
 }
 
@@ -114,77 +115,89 @@ void frmMain::setupUi() {
     constexpr Qt::Alignment date = Qt::AlignHCenter;
     constexpr Qt::Alignment number = Qt::AlignRight;
 
-    Frame4 = frame(this, "Frame4", "Dati obbligazione", 0, 0, 3255, 6255);
-    Frame1 = frame(Frame4, "Frame1", "Dati Emissione", 120, 240, 3015, 1935);
+    Frame4 = frame(this, "Frame4", tr("Dati obbligazione"), 0, 0, 3255, 6255);
+    Frame1 = frame(Frame4, "Frame1", tr("Dati Emissione"), 120, 240, 3015, 1935);
     Rows issue{Frame1, 330, 390, 1275, 1440, 1455};
-    txtDataEmissione = issue.add(0, "Data emissione", "txtDataEmissione", date);
-    txtPrezzoEmissione = issue.add(1, "Prezzo emissione", "txtPrezzoEmissione", number);
-    txtTassoCedolare = issue.add(2, "Tasso cedolare(%)", "txtTassoCedolare", number);
-    cbxPeriodicita = issue.add<QComboBox>(3, "Periodicità cedola", "cbxPeriodicita", {});
+    txtDataEmissione = issue.add(0, tr("Data emissione"), "txtDataEmissione", date);
+    txtPrezzoEmissione = issue.add(1, tr("Prezzo emissione"), "txtPrezzoEmissione", number);
+    txtTassoCedolare = issue.add(2, tr("Tasso cedolare(%)"), "txtTassoCedolare", number);
+    cbxPeriodicita = issue.add<QComboBox>(3, tr("Periodicità cedola"), "cbxPeriodicita", {});
     cbxPeriodicita->setEditable(false);
 
-    Frame2 = frame(Frame4, "Frame2", "Dati operazione", 120, 2280, 3015, 2415);
+    Frame2 = frame(Frame4, "Frame2", tr("Dati operazione"), 120, 2280, 3015, 2415);
     Rows trade{Frame2, 330, 390, 1275, 1440, 1455};
-    txtDataOperazione = trade.add(0, "Data operazione", "txtDataOperazione", date);
-    txtValoreNominale = trade.add(1, "Valore Nominale", "txtValoreNominale", number);
-    txtPrezzoOperazione = trade.add(2, "Prezzo operazione", "txtPrezzoOperazione", number);
-    txtCommissioni = trade.add(3, "Commissioni", "txtCommissioni", number, &LblCommissioni);
+    txtDataOperazione = trade.add(0, tr("Data operazione"), "txtDataOperazione", date);
+    txtValoreNominale = trade.add(1, tr("Valore Nominale"), "txtValoreNominale", number);
+    txtPrezzoOperazione = trade.add(2, tr("Prezzo operazione"), "txtPrezzoOperazione", number);
+    txtCommissioni = trade.add(3, tr("Commissioni"), "txtCommissioni", number, &LblCommissioni);
     LblCommissioni->setObjectName(QStringLiteral("LblCommissioni"));
     look::makeLink(LblCommissioni);
+    LblCommissioni->setAccessibleDescription(tr("Apre il calcolo della commissione"));
     txtDataUltimaCedola =
-        trade.add(4, "Data Ultima Cedola staccata", "txtDataUltimaCedola", date, nullptr, 3);
+        trade.add(4, tr("Data Ultima Cedola staccata"), "txtDataUltimaCedola", date, nullptr, 3);
     txtDataUltimaCedola->setEnabled(false);
 
-    Frame3 = frame(Frame4, "Frame3", "Dati rimborso", 120, 4800, 3015, 1215);
+    Frame3 = frame(Frame4, "Frame3", tr("Dati rimborso"), 120, 4800, 3015, 1215);
     Rows redemption{Frame3, 330, 390, 1275, 1440, 1455};
-    txtDataRimborso = redemption.add(0, "Data rimborso", "txtDataRimborso", date);
-    txtPrezzoRimborso = redemption.add(1, "Prezzo rimborso", "txtPrezzoRimborso", number);
+    txtDataRimborso = redemption.add(0, tr("Data rimborso"), "txtDataRimborso", date);
+    txtPrezzoRimborso = redemption.add(1, tr("Prezzo rimborso"), "txtPrezzoRimborso", number);
 
-    Frame5 = frame(this, "Frame5", "Dati calcolati", 3360, 0, 3735, 6255);
-    Frame7 = frame(Frame5, "Frame7", "Dati operazione", 120, 240, 3495, 1455);
+    Frame5 = frame(this, "Frame5", tr("Dati calcolati"), 3360, 0, 3735, 6255);
+    Frame7 = frame(Frame5, "Frame7", tr("Dati operazione"), 120, 240, 3495, 1455);
     Rows purchase{Frame7, 390, 510, 2055, 2280, 1095};
-    txtRateoCorrente = purchase.add(0, "Rateo lordo corrente(%)", "txtRateoCorrente", number);
-    txtcontrovalore = purchase.add(1, "Controvalore operazione di acquisto(in divisa)",
+    txtRateoCorrente = purchase.add(0, tr("Rateo lordo corrente(%)"), "txtRateoCorrente", number);
+    txtcontrovalore = purchase.add(1, tr("Controvalore operazione di acquisto(in divisa)"),
                                    "txtcontrovalore", number);
 
-    Frame8 = frame(Frame5, "Frame8", "Rendimenti", 120, 1920, 3495, 2295);
+    Frame8 = frame(Frame5, "Frame8", tr("Rendimenti"), 120, 1920, 3495, 2295);
     Rows yields{Frame8, 360, 480, 2055, 2280, 1095};
-    txtCY = yields.add(0, "Current yield(lordo)", "txtCY", number);
-    txtCAY = yields.add(1, "Adjusted current yield(lordo)", "txtCAY", number);
-    txtYTML = yields.add(2, "Yield to maturity(lordo)", "txtYTML", number);
-    txtYTMN = yields.add(3, "Yield to maturity(netto)", "txtYTMN", number);
+    txtCY = yields.add(0, tr("Current yield(lordo)"), "txtCY", number);
+    txtCAY = yields.add(1, tr("Adjusted current yield(lordo)"), "txtCAY", number);
+    txtYTML = yields.add(2, tr("Yield to maturity(lordo)"), "txtYTML", number);
+    txtYTMN = yields.add(3, tr("Yield to maturity(netto)"), "txtYTMN", number);
     QFont bold = txtYTMN->font();
     bold.setBold(true);
     txtYTMN->setFont(bold);
 
-    Frame9 = frame(Frame5, "Frame9", "Durate", 120, 4320, 3495, 1575);
+    Frame9 = frame(Frame5, "Frame9", tr("Durate"), 120, 4320, 3495, 1575);
     Rows durations{Frame9, 330, 390, 2055, 2280, 1095};
-    txtTTM = durations.add(0, "Time to maturity(in anni)", "txtTTM", number);
-    txtDuration = durations.add(1, "Macaulay Duration(in anni)", "txtDuration", number);
-    txtMduration = durations.add(2, "Modified duration(in anni)", "txtMduration", number);
+    txtTTM = durations.add(0, tr("Time to maturity(in anni)"), "txtTTM", number);
+    txtDuration = durations.add(1, tr("Macaulay Duration(in anni)"), "txtDuration", number);
+    txtMduration = durations.add(2, tr("Modified duration(in anni)"), "txtMduration", number);
 
-    Frame6 = frame(this, "Frame6", "Report", 0, 6240, 2175, 615);
-    Check1 = new QCheckBox(QStringLiteral("Genera report in HTML"), Frame6);
+    Frame6 = frame(this, "Frame6", tr("Report"), 0, 6240, 2175, 615);
+    Check1 = new QCheckBox(tr("Genera report in HTML"), Frame6);
     Check1->setObjectName(QStringLiteral("Check1"));
     place(Check1, 120, 240, 1935, 285);
 
-    Command2 = new QPushButton(QStringLiteral("Informazioni su.."), this);
+    Command2 = new QPushButton(tr("Informazioni su.."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     place(Command2, 4200, 6480, 1455, 375);
-    Command1 = new QPushButton(QStringLiteral("&Calcola"), this);
+    Command1 = new QPushButton(tr("&Calcola"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     place(Command1, 5760, 6480, 1335, 375);
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
 
-    // Tab walks the inputs in their order, then the report box and the
-    // buttons; the read-outs are reached with the mouse.
+    // The unit a read-out's label carries, for those who hear it apart.
+    txtRateoCorrente->setAccessibleDescription(tr("percentuale"));
+    txtcontrovalore->setAccessibleDescription(tr("in divisa"));
+    for (QLineEdit* years : {txtTTM, txtDuration, txtMduration})
+        years->setAccessibleDescription(tr("in anni"));
+
+    // Tab walks the inputs as they stand, the commission's link before its
+    // field, then the report box and the buttons left to right; the
+    // read-outs are reached with the mouse.
     for (QLineEdit* readOut : {txtRateoCorrente, txtcontrovalore, txtCY, txtCAY, txtYTML, txtYTMN,
                                txtTTM, txtDuration, txtMduration})
         readOut->setFocusPolicy(Qt::ClickFocus);
+    look::onActivation(LblCommissioni, [this] { LblCommissioni_Click(); });
+    setTabOrder(txtPrezzoOperazione, LblCommissioni);
+    setTabOrder(LblCommissioni, txtCommissioni);
+    setTabOrder(txtCommissioni, txtDataUltimaCedola);
     setTabOrder(txtPrezzoRimborso, Check1);
-    setTabOrder(Check1, Command1);
-    setTabOrder(Command1, Command2);
+    setTabOrder(Check1, Command2);
+    setTabOrder(Command2, Command1);
 
     for (QLineEdit* optional :
          {txtDataEmissione, txtPrezzoEmissione, txtCommissioni, txtDataUltimaCedola})
@@ -192,7 +205,6 @@ void frmMain::setupUi() {
 
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
-    LblCommissioni->installEventFilter(this);
     auto* decimals = new DecimalKeyFilter(this);
     for (QLineEdit* number :
          {txtPrezzoEmissione, txtPrezzoOperazione, txtPrezzoRimborso, txtTassoCedolare})
@@ -205,8 +217,7 @@ void frmMain::Load() {
     NomeApplicazione = QStringLiteral("Renditor");
     setWindowTitle(NomeApplicazione + u' ' + QString::number(VersionMajor) + u'.' +
                    QString::number(VersionMinor) + u'.' + QString::number(VersionRevision));
-    cbxPeriodicita->addItems({QStringLiteral("1 - Annuale"), QStringLiteral("2 - Semestrale"),
-                              QStringLiteral("4 - Trimestrale")});
+    cbxPeriodicita->addItems({tr("1 - Annuale"), tr("2 - Semestrale"), tr("4 - Trimestrale")});
     cbxPeriodicita->setCurrentIndex(-1);
 }
 
@@ -219,11 +230,6 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == LblCommissioni && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        LblCommissioni_Click();
-        return true;
-    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         // A double click fills in the usual value.
         if (watched == txtDataOperazione)
@@ -246,7 +252,7 @@ void frmMain::Command1_Click() {
     const QStringList errors = checkInputs();
     repairCommission();
     if (!errors.isEmpty()) {
-        critical(look::errorList(errors, "degli input"));
+        critical(look::errorList(errors, look::Checked::Inputs));
         return;
     }
     Bond bond;
@@ -262,8 +268,8 @@ void frmMain::Command1_Click() {
     try {
         bond.Calculate();
     } catch (const CalculationError& error) {
-        critical(QStringLiteral("Calcolo non eseguibile: ") +
-                 QString::fromUtf8(reasonText(error.failure())));
+        critical(
+            tr("Calcolo non eseguibile: %1").arg(QString::fromUtf8(reasonText(error.failure()))));
         return;
     }
     showResults(bond);
@@ -287,52 +293,52 @@ void frmMain::checkIssueData(QStringList& errors) const {
     const QString issuePrice = txtPrezzoEmissione->text();
     const bool priceAccepted = numberAccepted(issuePrice, InputRules::issuePriceAccepted);
     if (issuePrice.isEmpty() && !issueDate.isEmpty()) {
-        errors << QStringLiteral("Prezzo emissione non valorizzato");
+        errors << tr("Prezzo emissione non valorizzato");
         if (!readDate(issueDate))
-            errors << QStringLiteral("Data emissione non corretta");
+            errors << tr("Data emissione non corretta");
     } else if (!issuePrice.isEmpty() && issueDate.isEmpty()) {
-        errors << QStringLiteral("Data emissione non valorizzata");
+        errors << tr("Data emissione non valorizzata");
         if (!priceAccepted)
-            errors << QStringLiteral(" Prezzo emissione non corretto");
+            errors << tr(" Prezzo emissione non corretto");
     } else if (!issuePrice.isEmpty()) {
         if (!priceAccepted)
-            errors << QStringLiteral(" Prezzo emissione non corretto");
+            errors << tr(" Prezzo emissione non corretto");
         if (!readDate(issueDate))
-            errors << QStringLiteral("Data emissione non corretta");
+            errors << tr("Data emissione non corretta");
     }
 }
 
 void frmMain::checkCoupon(QStringList& errors) const {
     if (txtTassoCedolare->text().isEmpty())
-        errors << QStringLiteral("Tasso cedolare non valorizzato");
+        errors << tr("Tasso cedolare non valorizzato");
     else if (!numberAccepted(txtTassoCedolare->text(), InputRules::couponRateAccepted))
-        errors << QStringLiteral("Tasso cedolare non valido");
+        errors << tr("Tasso cedolare non valido");
 
     const QString frequency = cbxPeriodicita->currentText();
     if (frequency.isEmpty())
-        errors << QStringLiteral("Periodicita' cedola non valorizzata");
+        errors << tr("Periodicita' cedola non valorizzata");
     else if (frequency[0] != u'1' && frequency[0] != u'2' && frequency[0] != u'4')
-        errors << QStringLiteral("Periodicita' cedola non corretta");
+        errors << tr("Periodicita' cedola non corretta");
 }
 
 void frmMain::checkTrade(QStringList& errors) const {
     if (txtDataOperazione->text().isEmpty())
-        errors << QStringLiteral("Data operazione non valorizzata");
+        errors << tr("Data operazione non valorizzata");
     else if (!readDate(txtDataOperazione->text()))
-        errors << QStringLiteral("Data operazione non corretta");
+        errors << tr("Data operazione non corretta");
 
     if (txtPrezzoOperazione->text().isEmpty()) {
-        errors << QStringLiteral("Prezzo operazione non valorizzato");
+        errors << tr("Prezzo operazione non valorizzato");
     } else if (!numberAccepted(txtPrezzoOperazione->text(), InputRules::tradePriceAccepted)) {
-        errors << QStringLiteral("Prezzo operazione non corretto");
+        errors << tr("Prezzo operazione non corretto");
     }
 
     if (txtValoreNominale->text().isEmpty()) {
-        errors << QStringLiteral("Valore nominale non valorizzato");
+        errors << tr("Valore nominale non valorizzato");
     } else {
         const auto nominal = readNumber(txtValoreNominale->text());
         if (!nominal || !InputRules::nominalAccepted(*nominal))
-            errors << QStringLiteral("Valore nominale non corretto");
+            errors << tr("Valore nominale non corretto");
     }
 }
 
@@ -340,26 +346,26 @@ void frmMain::checkTrade(QStringList& errors) const {
 // redemption's, the issue's against both.
 void frmMain::checkRedemption(QStringList& errors) const {
     if (txtDataRimborso->text().isEmpty())
-        errors << QStringLiteral("Data rimborso non valorizzata");
+        errors << tr("Data rimborso non valorizzata");
     else if (!readDate(txtDataRimborso->text()))
-        errors << QStringLiteral("Data rimborso non corretta");
+        errors << tr("Data rimborso non corretta");
 
     if (txtPrezzoRimborso->text().isEmpty())
-        errors << QStringLiteral("Prezzo rimborso non valorizzato");
+        errors << tr("Prezzo rimborso non valorizzato");
     else if (!numberAccepted(txtPrezzoRimborso->text(), InputRules::redemptionPriceAccepted))
-        errors << QStringLiteral("Prezzo rimborso non corretto");
+        errors << tr("Prezzo rimborso non corretto");
 
     const auto tradeDate = readDate(txtDataOperazione->text());
     const auto redemptionDate = readDate(txtDataRimborso->text());
     if (tradeDate && redemptionDate &&
         InputRules::tradeAfterRedemption(*tradeDate, *redemptionDate))
-        errors << QStringLiteral("Data operazione maggiore della data rimborso");
+        errors << tr("Data operazione maggiore della data rimborso");
     // The batch's texts: the two modes refuse these bonds alike.
     const auto issueDate = readDate(txtDataEmissione->text());
     if (issueDate && tradeDate && InputRules::issueAfter(*issueDate, *tradeDate))
-        errors << QStringLiteral("Data Emissione maggior data operazione");
+        errors << tr("Data Emissione maggior data operazione");
     if (issueDate && redemptionDate && InputRules::issueAfter(*issueDate, *redemptionDate))
-        errors << QStringLiteral("Data Emissione maggior data scadenza");
+        errors << tr("Data Emissione maggior data scadenza");
 }
 
 // A commission left empty or mistyped counts as none.
@@ -392,8 +398,8 @@ void frmMain::fillBond(Bond& bond) const {
 // rate is no percentage, as a silent default would compute the wrong taxes.
 std::optional<double> frmMain::readTaxRate() const {
     if (const auto failure = FileINI::unreadable()) {
-        critical(QStringLiteral("Impossibile leggere il file delle impostazioni ") + failure->path +
-                 QStringLiteral(": ") + failure->reason);
+        critical(tr("Impossibile leggere il file delle impostazioni %1: %2")
+                     .arg(failure->path, failure->reason));
         return std::nullopt;
     }
     // Either "." or "," may stand for the decimal separator in the file.
@@ -403,7 +409,7 @@ std::optional<double> frmMain::readTaxRate() const {
     rate.replace(QStringLiteral("."), separator).replace(QStringLiteral(","), separator);
     const auto percent = readNumber(rate);
     if (!percent || !InputRules::taxRateAccepted(*percent)) {
-        critical(QStringLiteral("Aliquota di tassazione non valida nel file renditor.ini"));
+        critical(tr("Aliquota di tassazione non valida nel file renditor.ini"));
         return std::nullopt;
     }
     return *percent / 100;
@@ -416,7 +422,7 @@ std::optional<double> frmMain::readTaxRate() const {
 std::optional<double> frmMain::readStampDuty() const {
     const ImpostaBolloSetting setting = ImpostaBolloSetting::read();
     if (!setting.valid()) {
-        critical(QStringLiteral("Imposta di bollo non valida nel file renditor.ini"));
+        critical(tr("Imposta di bollo non valida nel file renditor.ini"));
         return std::nullopt;
     }
     return setting.percent().value_or(0.0) / 100;
@@ -440,7 +446,7 @@ void frmMain::writeReport(const Bond& bond) {
     // The page declares no character set; browsers then read Windows-1252.
     const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
     if (replaceFile(path, bytes)) {
-        critical(QStringLiteral("Impossibile scrivere il report ") + path);
+        critical(tr("Impossibile scrivere il report %1").arg(path));
         return;
     }
     toolkit().openDocument(path);
@@ -459,20 +465,21 @@ void frmMain::LblCommissioni_Click() {
     const auto price = readNumber(priceText);
     QString problem;
     if (nominalText.isEmpty())
-        problem = QStringLiteral("Valorizzare il valore nominale");
+        problem = tr("Valorizzare il valore nominale");
     else if (!nominal || *nominal < 0)
-        problem = QStringLiteral("Verificare il valore nominale");
+        problem = tr("Verificare il valore nominale");
     else if (priceText.isEmpty())
-        problem = QStringLiteral("Valorizzare il prezzo dell'operazione");
+        problem = tr("Valorizzare il prezzo dell'operazione");
     else if (!price || !InputRules::commissionPriceAccepted(*price))
-        problem = QStringLiteral("Verificare il prezzo dell'operazione");
+        problem = tr("Verificare il prezzo dell'operazione");
     if (!problem.isEmpty()) {
         critical(problem);
         return;
     }
 
+    // Owned by this window, so that the desktop keeps it over it.
     if (!m_commissioni)
-        m_commissioni = std::make_unique<frmCommissioni>();
+        m_commissioni = std::make_unique<frmCommissioni>(this);
     frmCommissioni& window = *m_commissioni;
     window.setPrezzo(*price);
     window.setNominale(*nominal);

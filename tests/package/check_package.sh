@@ -25,9 +25,17 @@ expected="./usr/bin/renditor
 ./usr/share/doc/renditor/changelog.Debian.gz
 ./usr/share/doc/renditor/copyright
 ./usr/share/doc/renditor/examples/bonds.txt
+./usr/share/icons/hicolor/128x128/apps/io.github.renditor.Renditor.png
+./usr/share/icons/hicolor/16x16/apps/io.github.renditor.Renditor.png
+./usr/share/icons/hicolor/24x24/apps/io.github.renditor.Renditor.png
+./usr/share/icons/hicolor/256x256/apps/io.github.renditor.Renditor.png
+./usr/share/icons/hicolor/32x32/apps/io.github.renditor.Renditor.png
+./usr/share/icons/hicolor/48x48/apps/io.github.renditor.Renditor.png
+./usr/share/icons/hicolor/64x64/apps/io.github.renditor.Renditor.png
 ./usr/share/icons/hicolor/scalable/apps/io.github.renditor.Renditor.svg
 ./usr/share/man/man1/renditor.1.gz
 ./usr/share/metainfo/io.github.renditor.Renditor.metainfo.xml
+./usr/share/renditor/translations/renditor_en.qm
 ./usr/share/renditor/xslt/CSV.xslt
 ./usr/share/renditor/xslt/HTML.xslt"
 listing="$(dpkg-deb -c "$deb")"
@@ -44,10 +52,15 @@ for lib in libc6 libqt6core6 libqt6network6 libqt6widgets6 libxml2 libxslt1.1 \
     qt6-qpa-plugins; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$(field Depends)" || fail "Depends senza $lib: $(field Depends)"
 done
-[ "$(field Recommends)" = fonts-wine ] || fail "Recommends: $(field Recommends)"
+[ "$(field Recommends)" = "fonts-wine, qt6-wayland" ] || fail "Recommends: $(field Recommends)"
 
 root="$tmp/root"
 dpkg-deb -x "$deb" "$root"
+for size in 16 24 32 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/io.github.renditor.Renditor.png"
+    kind="$(file -b "$icon")"
+    [[ "$kind" == "PNG image data, $size x $size,"* ]] || fail "icona di ${size}x${size}: $kind"
+done
 program="$root/usr/bin/renditor"
 # Read whole before matching: with pipefail, grep -q ending a pipe early fails it.
 sections="$(readelf -S "$program")"

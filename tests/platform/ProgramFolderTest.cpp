@@ -31,17 +31,23 @@ TEST(ProgramFolderTest, InstalledUsesTheXdgFoldersAndCreatesThoseItWritesInto) {
     EXPECT_EQ(reportFilePath(), tree.path("home/cache/renditor/FlussiDiCassa.html"));
     EXPECT_TRUE(QFileInfo(tree.path("home/config/renditor")).isDir());
     EXPECT_TRUE(QFileInfo(tree.path("home/cache/renditor")).isDir());
-    EXPECT_EQ(stylesheetFolders(), (QStringList{tree.path("home/data/renditor/xslt"),
-                                                tree.path("usr/share/renditor/xslt"),
-                                                tree.path("system/one/renditor/xslt"),
-                                                tree.path("system/two/renditor/xslt")}));
+    // The desktop's order first; the tree beside the program where it names none.
+    EXPECT_EQ(
+        stylesheetFolders(),
+        (QStringList{tree.path("home/data/renditor/xslt"), tree.path("system/one/renditor/xslt"),
+                     tree.path("system/two/renditor/xslt"), tree.path("usr/share/renditor/xslt")}));
+    EXPECT_EQ(translationFolders(), (QStringList{tree.path("home/data/renditor/translations"),
+                                                 tree.path("system/one/renditor/translations"),
+                                                 tree.path("system/two/renditor/translations"),
+                                                 tree.path("usr/share/renditor/translations")}));
     EXPECT_FALSE(tree.exists("usr/share")); // nothing under the installation tree
 
-    // A shared folder that is also the one beside the program is searched once.
-    tree.setVariable("XDG_DATA_DIRS", tree.path("usr/share") + u':' + tree.path("system/one"));
+    // A shared folder that is also the one beside the program is searched once,
+    // where the desktop puts it.
+    tree.setVariable("XDG_DATA_DIRS", tree.path("system/one") + u':' + tree.path("usr/share"));
     EXPECT_EQ(stylesheetFolders(), (QStringList{tree.path("home/data/renditor/xslt"),
-                                                tree.path("usr/share/renditor/xslt"),
-                                                tree.path("system/one/renditor/xslt")}));
+                                                tree.path("system/one/renditor/xslt"),
+                                                tree.path("usr/share/renditor/xslt")}));
 }
 
 TEST(ProgramFolderTest, InstalledWithoutXdgVariablesUsesTheHomeDefaults) {
@@ -54,8 +60,8 @@ TEST(ProgramFolderTest, InstalledWithoutXdgVariablesUsesTheHomeDefaults) {
     EXPECT_EQ(reportFilePath(), tree.path("home/.cache/renditor/FlussiDiCassa.html"));
     EXPECT_EQ(stylesheetFolders(),
               (QStringList{tree.path("home/.local/share/renditor/xslt"),
-                           tree.path("usr/share/renditor/xslt"),
-                           u"/usr/local/share/renditor/xslt"_qs, u"/usr/share/renditor/xslt"_qs}));
+                           u"/usr/local/share/renditor/xslt"_qs, u"/usr/share/renditor/xslt"_qs,
+                           tree.path("usr/share/renditor/xslt")}));
 }
 
 TEST(ProgramFolderTest, StylesheetIsTheFirstFoundInSearchOrder) {
@@ -66,7 +72,8 @@ TEST(ProgramFolderTest, StylesheetIsTheFirstFoundInSearchOrder) {
     const Case cases[] = {
         {{"home/data/renditor/xslt", "usr/share/renditor/xslt", "system/one/renditor/xslt"},
          "home/data/renditor/xslt"},
-        {{"usr/share/renditor/xslt", "system/one/renditor/xslt"}, "usr/share/renditor/xslt"},
+        {{"usr/share/renditor/xslt", "system/one/renditor/xslt"}, "system/one/renditor/xslt"},
+        {{"usr/share/renditor/xslt"}, "usr/share/renditor/xslt"},
         {{"system/two/renditor/xslt"}, "system/two/renditor/xslt"},
         {{}, ""},
     };

@@ -22,7 +22,8 @@ inline void calculateTypicalRequest(renditor::frmMain& window) {
         field->clear();
         QTest::keyClicks(field, QString::fromLatin1(text));
     }
-    window.cbxPeriodicita->setCurrentIndex(window.cbxPeriodicita->findText(u"2 - Semestrale"_qs));
+    // "2 - Semestrale", in whatever language the list speaks.
+    window.cbxPeriodicita->setCurrentIndex(1);
     window.Check1->setChecked(false);
     QTest::mouseClick(window.Command1, Qt::LeftButton);
 }

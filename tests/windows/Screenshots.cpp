@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QTest>
+#include <QTranslator>
 #include <cstdio>
 
 using namespace renditor;
@@ -57,6 +58,21 @@ int main(int argc, char** argv) {
     main.show();
     calculateTypicalRequest(main);
     saved = save(&main, folder.filePath(QStringLiteral("frmMain.png"))) && saved;
+
+    // The same in English, as an English-speaking user sees it (the numbers
+    // stay in the Italian locale's notation).
+    {
+        QTranslator english;
+        saved =
+            english.load(QStringLiteral("renditor_en"), QStringLiteral(RENDITOR_TRANSLATIONS)) &&
+            QCoreApplication::installTranslator(&english) && saved;
+        frmMain inEnglish;
+        inEnglish.show();
+        calculateTypicalRequest(inEnglish);
+        saved = save(&inEnglish, folder.filePath(QStringLiteral("frmMain-en.png"))) && saved;
+        inEnglish.close();
+        QCoreApplication::removeTranslator(&english);
+    }
 
     frmCommissioni commissions;
     commissions.setNominale(10000);

@@ -25,8 +25,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleOption>
 #include <QTest>
+#include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -225,7 +227,10 @@ TEST_F(WindowLookTest, NoTextIsCutOff) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
+        bool english = false;
     };
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral("renditor_en"), QStringLiteral(RENDITOR_TRANSLATIONS)));
     const Case cases[] = {
         {"main window, empty", [] { return std::make_unique<frmMain>(); }},
         {"main window, typical request calculated",
@@ -243,9 +248,29 @@ TEST_F(WindowLookTest, NoTextIsCutOff) {
              return window;
          }},
         {"About window", [] { return std::make_unique<frmAbout>(); }},
+        {"main window in English, typical request calculated",
+         [] {
+             auto window = std::make_unique<frmMain>();
+             window->show();
+             calculateTypicalRequest(*window);
+             return window;
+         },
+         true},
+        {"commission window in English",
+         [] {
+             auto window = std::make_unique<frmCommissioni>();
+             window->setNominale(10000);
+             window->setPrezzo(98.5);
+             return window;
+         },
+         true},
+        {"About window in English", [] { return std::make_unique<frmAbout>(); }, true},
     };
     for (const Case& c : cases) {
+        if (c.english)
+            QCoreApplication::installTranslator(&english);
         std::unique_ptr<QWidget> window = c.open();
+        QCoreApplication::removeTranslator(&english);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 60000)) << c.name;
         const QStringList found = problems(window.get());
@@ -334,14 +359,36 @@ TEST_F(WindowLookTest, EveryWindowOpensInsideTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 60000));
     const QRect area = main.screen()->availableGeometry();
     EXPECT_TRUE(area.contains(main.frameGeometry().topLeft()));
-    if (main.width() <= area.width() && main.height() <= area.height()) {
+
+    // Every control within reach: on the screen, or a scroll away.
+    if (auto* pane = main.findChild<QScrollArea*>()) {
+        EXPECT_TRUE(area.contains(main.frameGeometry()));
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{main.Command1, main.Check1, main.txtDataEmissione}) {
+            const QRect inside(control->mapTo(pane->widget(), QPoint()), control->size());
+            pane->ensureVisible(inside.center().x(), inside.center().y(), control->width() / 2 + 1,
+                                control->height() / 2 + 1);
+            const QRect shown(control->mapTo(pane->viewport(), QPoint()), control->size());
+            EXPECT_TRUE(pane->viewport()->rect().contains(shown))
+                << control->objectName().toStdString();
+        }
+    } else {
         EXPECT_TRUE(area.contains(main.frameGeometry()));
     }
 
+    // The About window over its owner, inside the screen.
     frmAbout about(&main);
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, 60000));
     EXPECT_TRUE(area.contains(about.frameGeometry().topLeft()));
+    const QRect wanted(main.frameGeometry().center() - QPoint(about.frameGeometry().width() / 2,
+                                                              about.frameGeometry().height() / 2),
+                       about.frameGeometry().size());
+    // Within a pixel: the halves are rounded.
+    EXPECT_LE(
+        (about.frameGeometry().topLeft() - look::placeInside(wanted.topLeft(), wanted.size(), area))
+            .manhattanLength(),
+        2);
     about.close();
 
     QTest::keyClicks(main.txtValoreNominale, u"10000"_qs);

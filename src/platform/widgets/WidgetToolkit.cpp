@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -28,8 +29,8 @@ MessageAnswer WidgetToolkit::messageBox(const QString& text, const QString& titl
     if (buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sì"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+        box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("WidgetToolkit", "&Sì"));
+        box.button(QMessageBox::No)->setText(QCoreApplication::translate("WidgetToolkit", "&No"));
         return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
@@ -41,8 +42,8 @@ QString WidgetToolkit::inputBox(const QString& prompt, const QString& title) {
     QInputDialog dialog(owner());
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Annulla"));
+    dialog.setOkButtonText(QCoreApplication::translate("WidgetToolkit", "OK"));
+    dialog.setCancelButtonText(QCoreApplication::translate("WidgetToolkit", "Annulla"));
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
