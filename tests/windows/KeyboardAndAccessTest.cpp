@@ -113,6 +113,21 @@ TEST_F(KeyboardAndAccessTest, EveryFieldIsNamedAfterItsLabelAndNoTwoAlike) {
     }
 }
 
+// Shown, active and holding the focus: the focus may arrive a little after
+// the activation, on a loaded machine, and keys go where it is.
+::testing::AssertionResult readyForKeys(QWidget* window) {
+    if (!QTest::qWaitForWindowActive(window, 60000))
+        return ::testing::AssertionFailure() << "the window never became active";
+    if (!QTest::qWaitFor(
+            [&] {
+                return QApplication::focusWidget() &&
+                       QApplication::focusWidget()->window() == window;
+            },
+            60000))
+        return ::testing::AssertionFailure() << "the focus never came into the window";
+    return ::testing::AssertionSuccess();
+}
+
 // The widgets Tab reaches from the first, in order, until it comes round.
 QList<QWidget*> tabChain(QWidget* window) {
     QList<QWidget*> chain;
@@ -141,7 +156,7 @@ TEST_F(KeyboardAndAccessTest, TabWalksEachWindowAsItReads) {
     frmMain main;
     main.show();
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(readyForKeys(&main));
     EXPECT_EQ(namesOf(tabChain(&main)),
               (QStringList{u"txtDataEmissione"_qs, u"txtPrezzoEmissione"_qs, u"txtTassoCedolare"_qs,
                            u"cbxPeriodicita"_qs, u"txtDataOperazione"_qs, u"txtValoreNominale"_qs,
@@ -153,7 +168,7 @@ TEST_F(KeyboardAndAccessTest, TabWalksEachWindowAsItReads) {
     frmCommissioni commissions;
     commissions.show();
     commissions.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&commissions));
+    ASSERT_TRUE(readyForKeys(&commissions));
     QStringList chain = namesOf(tabChain(&commissions));
     // The scenario list's own text field stands for the list.
     if (!chain.isEmpty() && chain.first().isEmpty())
@@ -167,7 +182,7 @@ TEST_F(KeyboardAndAccessTest, TabWalksEachWindowAsItReads) {
     frmAbout about(&owner);
     about.show();
     about.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    ASSERT_TRUE(readyForKeys(&about));
     EXPECT_EQ(namesOf(tabChain(&about)), (QStringList{u"cmdOK"_qs, u"Label5"_qs, u"Label3"_qs}));
     // Enter on a link opens it, as a click does.
     QTest::keyClick(about.Label5, Qt::Key_Return);
@@ -187,7 +202,7 @@ TEST_F(KeyboardAndAccessTest, TheTypicalRequestIsCalculatedWithKeysAlone) {
     frmMain main;
     main.show();
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(readyForKeys(&main));
     const auto typeAndTab = [](const char* text) {
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -216,7 +231,7 @@ TEST_F(KeyboardAndAccessTest, AScenarioIsSavedAndConfirmedWithKeysAlone) {
     frmMain main;
     main.show();
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(readyForKeys(&main));
     QTest::keyClicks(main.txtValoreNominale, u"10000"_qs);
     QTest::keyClicks(main.txtPrezzoOperazione, u"98,5"_qs);
     main.LblCommissioni->setFocus();
@@ -225,8 +240,7 @@ TEST_F(KeyboardAndAccessTest, AScenarioIsSavedAndConfirmedWithKeysAlone) {
     const auto drive = [&](frmCommissioni* window) {
         ASSERT_NE(window, nullptr);
         // Keys go where the focus is, once the window has it.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == window);
+        ASSERT_TRUE(readyForKeys(window));
         const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
         // From the scenario list past Elimina and Salva to the three terms.
         for (int i = 0; i < 3; ++i)
