@@ -1,8 +1,7 @@
 #include "engine/AddebitiBollo.h"
 #include "engine/Bond.h"
 
-#include "BondTestAccess.h"
-#include "Printed.h"
+#include "EngineFixtures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,31 +11,6 @@
 using namespace renditor;
 
 namespace {
-
-Date ymd(int y, int m, int d) {
-    return Date::fromYmd(y, m, d).value();
-}
-
-struct ExpectedEvent {
-    Date data;
-    const char* descrizione;
-    int segno;
-    const char* tipo;
-    const char* valore; // hand-computed, to the digits shown
-};
-
-void expectEvents(const Bond& b, const std::vector<ExpectedEvent>& expected) {
-    const auto& eventi = BondTestAccess::eventi(b);
-    ASSERT_EQ(eventi.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("event " + std::to_string(i + 1));
-        EXPECT_EQ(eventi[i].DataEvento(), expected[i].data);
-        EXPECT_EQ(eventi[i].DescrizioneEvento(), expected[i].descrizione);
-        EXPECT_EQ(eventi[i].SegnoEvento(), expected[i].segno);
-        EXPECT_EQ(eventi[i].TipoEvento(), expected[i].tipo);
-        EXPECT_PRINTED(eventi[i].ValoreEvento(), expected[i].valore);
-    }
-}
 
 // The listed events discounted at the net yield: what the yield is the root of.
 double netPresentValue(const Bond& b) {

@@ -1,8 +1,7 @@
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
 
-#include "BondTestAccess.h"
-#include "Printed.h"
+#include "EngineFixtures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,27 +12,6 @@
 using namespace renditor;
 
 namespace {
-
-Date ymd(int y, int m, int d) {
-    return Date::fromYmd(y, m, d).value();
-}
-
-// The semi-annual purchase of 24 July 2006 used throughout the reference figures.
-Bond semiAnnualPurchase(double issuePrice = 97) {
-    Bond b;
-    b.setDataEmissione(ymd(2004, 3, 1));
-    b.setPrezzoEmissione(issuePrice);
-    b.setTassoCedolare(0.04);
-    b.setPeriodicita(2);
-    b.setDataOperazione(ymd(2006, 7, 24));
-    b.setPrezzoOperazione(98.5);
-    b.setValoreNominale(10000);
-    b.setDatarimborso(ymd(2009, 3, 1));
-    b.setPrezzoRimborso(100);
-    b.setCommissioni(15);
-    b.setAliquotaFiscale(0.125);
-    return b;
-}
 
 // Bought at par on a coupon date, annual coupons of 5 %.
 Bond annualParPurchase() {
@@ -47,27 +25,6 @@ Bond annualParPurchase() {
     b.setPrezzoRimborso(100);
     b.setAliquotaFiscale(0.125);
     return b;
-}
-
-struct ExpectedEvent {
-    Date data;
-    const char* descrizione;
-    int segno;
-    const char* tipo;
-    const char* valore; // as printed in the reference figures
-};
-
-void expectEvents(const Bond& b, const std::vector<ExpectedEvent>& expected) {
-    const auto& eventi = BondTestAccess::eventi(b);
-    ASSERT_EQ(eventi.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("event " + std::to_string(i + 1));
-        EXPECT_EQ(eventi[i].DataEvento(), expected[i].data);
-        EXPECT_EQ(eventi[i].DescrizioneEvento(), expected[i].descrizione);
-        EXPECT_EQ(eventi[i].SegnoEvento(), expected[i].segno);
-        EXPECT_EQ(eventi[i].TipoEvento(), expected[i].tipo);
-        EXPECT_PRINTED(eventi[i].ValoreEvento(), expected[i].valore);
-    }
 }
 
 std::vector<ExpectedEvent> couponsOf(std::initializer_list<Date> dates, const char* coupon,

@@ -2,6 +2,8 @@
 
 #include "engine/Bond.h"
 
+#include "EngineFixtures.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -10,10 +12,6 @@
 using namespace renditor;
 
 namespace {
-
-Date ymd(int y, int m, int d) {
-    return Date::fromYmd(y, m, d).value();
-}
 
 // No coupon, no issue price: one payment on the trade date, one receipt at
 // redemption, less the tax on the gain in the net flows.
@@ -32,18 +30,7 @@ Bond zeroCoupon(Date trade, double price, std::int32_t nominal, Date redemption)
 }
 
 Bond semiAnnual() {
-    Bond b;
-    b.setDataEmissione(ymd(2004, 3, 1));
-    b.setPrezzoEmissione(97);
-    b.setTassoCedolare(0.04);
-    b.setPeriodicita(2);
-    b.setDataOperazione(ymd(2006, 7, 24));
-    b.setPrezzoOperazione(98.5);
-    b.setValoreNominale(10000);
-    b.setDatarimborso(ymd(2009, 3, 1));
-    b.setPrezzoRimborso(100);
-    b.setCommissioni(15);
-    b.setAliquotaFiscale(0.125);
+    Bond b = semiAnnualPurchase();
     b.Calculate();
     return b;
 }
