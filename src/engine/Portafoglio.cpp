@@ -237,8 +237,13 @@ private:
         const Pages table = pages();
         const __m128d rounder = _mm_set1_pd(Rounder);
         __m128d highest = _mm_setzero_pd(), lowest = _mm_setzero_pd();
+        // serialOf's rounding, the trade's day and the pages' offset in one
+        // addition: the whole days stay well within half a day of the sum.
+        const double start = static_cast<double>(trade + Offset) + 0.5;
         for (std::size_t j = 0; j < tempi.size(); ++j) {
-            Quick& quick = at(table, serialOf(trade, tempi[j]));
+            const auto shifted =
+                static_cast<std::size_t>(static_cast<std::int64_t>(tempi[j] * DaysPerYear + start));
+            Quick& quick = table[shifted >> PageBits]->quick[shifted & (PageDays - 1)];
             const __m128d flow = _mm_set_pd(netti[j], lordi[j]);
             const __m128d sums = _mm_add_pd(_mm_load_pd(&quick.lordo),
                                             _mm_sub_pd(_mm_add_pd(flow, rounder), rounder));
