@@ -374,6 +374,17 @@ void Portafoglio::add(const Bond& bond, double valoreNominale, double controvalo
     if (tempi.empty())
         return;
     ++m_titoli;
+    const std::int32_t trade = bond.DataOperazione().serial();
+    const std::size_t last = tempi.size() - 1;
+    const bool reserved = m_acquisti->reserve(trade, trade) &&
+                          m_incassi->reserve(Giorni::serialOf(trade, tempi[last > 0 ? 1 : 0]),
+                                             Giorni::serialOf(trade, tempi[last]));
+    // The trade dates of a file come at no order, so the day's sums are
+    // seldom in the cache: asked for now, they are there by the time the
+    // receipts are added.
+    Giorni::Quick* const paid = reserved ? &m_acquisti->at(trade) : nullptr;
+    if (paid)
+        __builtin_prefetch(paid, 1);
     sum(m_valoreNominale, valoreNominale);
     sum(m_controvalore, controvaloreAcquisto);
     if (bond.YieldToMaturityLordo() != 0.0) {
@@ -382,17 +393,13 @@ void Portafoglio::add(const Bond& bond, double valoreNominale, double controvalo
         sum(m_pagatiPerYieldLordo, -lordi[0] * bond.YieldToMaturityLordo());
         sum(m_pagatiPerYieldNetto, -lordi[0] * bond.YieldToMaturityNetto());
     }
-    const std::int32_t trade = bond.DataOperazione().serial();
-    const std::size_t last = tempi.size() - 1;
-    if (!m_acquisti->reserve(trade, trade) ||
-        !m_incassi->reserve(Giorni::serialOf(trade, tempi[1 % tempi.size()]),
-                            Giorni::serialOf(trade, tempi[last]))) {
+    if (!reserved) {
         m_fuoriScala = true;
         return;
     }
-    m_fuoriScala |= !m_acquisti->add(m_acquisti->at(trade), trade, lordi[0], netti[0]);
     m_fuoriScala |=
         !m_incassi->addGroups(trade, tempi.subspan(1), lordi.subspan(1), netti.subspan(1));
+    m_fuoriScala |= !m_acquisti->add(*paid, trade, lordi[0], netti[0]);
 }
 
 void Portafoglio::merge(const Portafoglio& other) {
