@@ -56,14 +56,17 @@ public:
     static constexpr int FractionBits = 62;
 
     bool add(double term) {
+        // Most terms: the 64-bit conversion cuts towards zero as trunc does,
+        // in one instruction where trunc may be a call.
+        if (std::fabs(term) < 0x1p63) [[likely]] {
+            const auto whole = static_cast<std::int64_t>(term);
+            return add(static_cast<Whole>(whole),
+                       static_cast<std::int64_t>((term - static_cast<double>(whole)) * 0x1p62));
+        }
         if (!(std::fabs(term) < MaxTerm))
             return false;
         const double whole = std::trunc(term);
-        // The 64-bit conversion is one instruction, the 128-bit one a call.
-        const Whole wide = std::fabs(whole) < 0x1p63
-                               ? static_cast<Whole>(static_cast<std::int64_t>(whole))
-                               : static_cast<Whole>(whole);
-        return add(wide, static_cast<std::int64_t>((term - whole) * 0x1p62));
+        return add(static_cast<Whole>(whole), static_cast<std::int64_t>((term - whole) * 0x1p62));
     }
     bool add(const WideSum& other) { return add(other.m_whole, other.m_fraction); }
 

@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define RENDITOR_AVX_GROUPS 1
+#endif
 #include <optional>
 
 namespace renditor {
@@ -53,7 +57,8 @@ public:
     // their sum lies in [2^22, 2^23), where doubles are 2^-30 apart.
     static constexpr double Rounder = 0x1.8p22;
 
-    struct Quick {
+    // Aligned, for the two sums to load and store as one.
+    struct alignas(16) Quick {
         double lordo;
         double netto;
     };
@@ -64,8 +69,18 @@ public:
         const std::int64_t from = first + Offset, to = last + Offset;
         if (from < 0 || to < from || (to >> PageBits) >= MaxPages)
             return false;
-        for (std::int64_t index = from >> PageBits; index <= to >> PageBits; ++index)
+        const std::int64_t low = from >> PageBits, high = to >> PageBits;
+        if (low >= m_madeLow && high <= m_madeHigh) [[likely]]
+            return true;
+        for (std::int64_t index = low; index <= high; ++index)
             page(static_cast<std::size_t>(index));
+        if (high + 1 >= m_madeLow && low <= m_madeHigh + 1) {
+            m_madeLow = std::min(m_madeLow, low);
+            m_madeHigh = std::max(m_madeHigh, high);
+        } else if (high - low > m_madeHigh - m_madeLow) {
+            m_madeLow = low;
+            m_madeHigh = high;
+        }
         return true;
     }
     // A day reserve() has made room for: no branch, as the pages of a bond's
@@ -111,6 +126,35 @@ public:
         }
 #endif
         return move(quick, serial, lordo, netto);
+    }
+
+    // The groups of a bond after its trade date, in pages reserve() has made;
+    // false when a flow or a total went out of range.
+    //
+    // The common case needs no branch a flow: one pass finds every flow small
+    // enough for the grid and the groups in date order, so on days of their
+    // own; the next adds them all, keeping the largest total it made. A total
+    // that reached 2^22 is then moved: below 2^22 + 2^21, it was made exactly
+    // and moves the same exact total as it would have at once. Otherwise the
+    // flows go one by one.
+    bool addGroups(std::int32_t trade, std::span<const double> tempi, std::span<const double> lordi,
+                   std::span<const double> netti) {
+#if RENDITOR_AVX_GROUPS
+        static const bool avx = __builtin_cpu_supports("avx");
+        if (avx)
+            return addGroupsAvx(trade, tempi, lordi, netti);
+#endif
+#if defined(__SSE2__)
+        if (allQuick(tempi, lordi, netti))
+            return addQuick(trade, tempi, lordi, netti);
+#endif
+        return addEach(trade, tempi, lordi, netti);
+    }
+
+    // A group's time is its whole days over 365, which the product gives back
+    // to well within half a day.
+    [[gnu::always_inline]] static std::int32_t serialOf(std::int32_t trade, double tempo) {
+        return trade + static_cast<std::int32_t>(tempo * DaysPerYear + 0.5);
     }
 
     // False when a total went out of range.
@@ -173,6 +217,118 @@ public:
     }
 
 private:
+    bool addEach(std::int32_t trade, std::span<const double> tempi, std::span<const double> lordi,
+                 std::span<const double> netti) {
+        bool inRange = true;
+        const Pages table = pages();
+        for (std::size_t j = 0; j < tempi.size(); ++j) {
+            const std::int32_t serial = serialOf(trade, tempi[j]);
+            inRange = add(at(table, serial), serial, lordi[j], netti[j]) && inRange;
+        }
+        return inRange;
+    }
+
+#if defined(__SSE2__)
+    // The pass that adds the flows, all below 2^21 and each on a day of its
+    // own, with no branch.
+    [[gnu::always_inline]] bool addQuick(std::int32_t trade, std::span<const double> tempi,
+                                         std::span<const double> lordi,
+                                         std::span<const double> netti) {
+        const Pages table = pages();
+        const __m128d rounder = _mm_set1_pd(Rounder);
+        __m128d highest = _mm_setzero_pd(), lowest = _mm_setzero_pd();
+        // serialOf's rounding, the trade's day and the pages' offset in one
+        // addition: the whole days stay well within half a day of the sum.
+        const double start = static_cast<double>(trade + Offset) + 0.5;
+        for (std::size_t j = 0; j < tempi.size(); ++j) {
+            const auto shifted =
+                static_cast<std::size_t>(static_cast<std::int64_t>(tempi[j] * DaysPerYear + start));
+            Quick& quick = table[shifted >> PageBits]->quick[shifted & (PageDays - 1)];
+            const __m128d flow = _mm_set_pd(netti[j], lordi[j]);
+            const __m128d sums = _mm_add_pd(_mm_load_pd(&quick.lordo),
+                                            _mm_sub_pd(_mm_add_pd(flow, rounder), rounder));
+            _mm_store_pd(&quick.lordo, sums);
+            highest = _mm_max_pd(highest, sums);
+            lowest = _mm_min_pd(lowest, sums);
+        }
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(highest, _mm_set1_pd(QuickLimit)),
+                                       _mm_cmpgt_pd(lowest, _mm_set1_pd(-QuickLimit)))) == 3)
+            [[likely]]
+            return true;
+        return settle(trade, tempi);
+    }
+
+    // Whether every flow is below 2^21 in magnitude, none NaN, and the groups
+    // in date order.
+    static bool allQuick(std::span<const double> tempi, std::span<const double> lordi,
+                         std::span<const double> netti) {
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d limit = _mm_set1_pd(QuickTerm);
+        __m128d quick = _mm_castsi128_pd(_mm_set1_epi32(-1));
+        const std::size_t count = tempi.size();
+        std::size_t j = 0;
+        for (; j + 3 <= count; j += 2) {
+            quick = _mm_and_pd(quick,
+                               _mm_cmplt_pd(_mm_andnot_pd(sign, _mm_loadu_pd(&lordi[j])), limit));
+            quick = _mm_and_pd(quick,
+                               _mm_cmplt_pd(_mm_andnot_pd(sign, _mm_loadu_pd(&netti[j])), limit));
+            quick = _mm_and_pd(quick,
+                               _mm_cmplt_pd(_mm_loadu_pd(&tempi[j]), _mm_loadu_pd(&tempi[j + 1])));
+        }
+        return _mm_movemask_pd(quick) == 3 && quickFrom(j, tempi, lordi, netti);
+    }
+
+#if RENDITOR_AVX_GROUPS
+    // The same on four lanes.
+    [[gnu::target("avx")]] bool addGroupsAvx(std::int32_t trade, std::span<const double> tempi,
+                                             std::span<const double> lordi,
+                                             std::span<const double> netti) {
+        const __m256d sign = _mm256_set1_pd(-0.0);
+        const __m256d limit = _mm256_set1_pd(QuickTerm);
+        __m256d quick = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+        const std::size_t count = tempi.size();
+        std::size_t j = 0;
+        for (; j + 5 <= count; j += 4) {
+            quick = _mm256_and_pd(quick,
+                                  _mm256_cmp_pd(_mm256_andnot_pd(sign, _mm256_loadu_pd(&lordi[j])),
+                                                limit, _CMP_LT_OQ));
+            quick = _mm256_and_pd(quick,
+                                  _mm256_cmp_pd(_mm256_andnot_pd(sign, _mm256_loadu_pd(&netti[j])),
+                                                limit, _CMP_LT_OQ));
+            quick = _mm256_and_pd(quick, _mm256_cmp_pd(_mm256_loadu_pd(&tempi[j]),
+                                                       _mm256_loadu_pd(&tempi[j + 1]), _CMP_LT_OQ));
+        }
+        if (_mm256_movemask_pd(quick) == 15 && quickFrom(j, tempi, lordi, netti))
+            return addQuick(trade, tempi, lordi, netti);
+        return addEach(trade, tempi, lordi, netti);
+    }
+#endif
+
+    // allQuick from the `j`th group on, one at a time.
+    [[gnu::always_inline]] static bool quickFrom(std::size_t j, std::span<const double> tempi,
+                                                 std::span<const double> lordi,
+                                                 std::span<const double> netti) {
+        bool quick = true;
+        for (; j < tempi.size(); ++j)
+            quick = quick && std::fabs(lordi[j]) < QuickTerm && std::fabs(netti[j]) < QuickTerm &&
+                    (j + 1 == tempi.size() || tempi[j] < tempi[j + 1]);
+        return quick;
+    }
+
+    // The totals addQuick took to 2^22 or beyond, moved.
+    [[gnu::noinline]] bool settle(std::int32_t trade, std::span<const double> tempi) {
+        const Pages table = pages();
+        bool inRange = true;
+        for (std::size_t j = 0; j < tempi.size(); ++j) {
+            const std::int32_t serial = serialOf(trade, tempi[j]);
+            Quick& quick = at(table, serial);
+            if (!(std::fabs(quick.lordo) < QuickLimit && std::fabs(quick.netto) < QuickLimit))
+                inRange = move(quick, serial, 0.0, 0.0) && inRange;
+        }
+        return inRange;
+    }
+#endif
+
     // The day's doubles and a flow into the exact sums.
     [[gnu::noinline]] bool move(Quick& quick, std::int32_t serial, double lordo, double netto) {
         DaySums& moved = movedAt(serial);
@@ -199,6 +355,10 @@ private:
     }
 
     std::vector<std::unique_ptr<Page>> m_pages;
+    // A run of pages made, the longest reserve() has seen, that most bonds'
+    // days fall within; none at first.
+    std::int64_t m_madeLow = 1;
+    std::int64_t m_madeHigh = 0;
 };
 
 Portafoglio::Portafoglio()
@@ -214,6 +374,17 @@ void Portafoglio::add(const Bond& bond, double valoreNominale, double controvalo
     if (tempi.empty())
         return;
     ++m_titoli;
+    const std::int32_t trade = bond.DataOperazione().serial();
+    const std::size_t last = tempi.size() - 1;
+    const bool reserved = m_acquisti->reserve(trade, trade) &&
+                          m_incassi->reserve(Giorni::serialOf(trade, tempi[last > 0 ? 1 : 0]),
+                                             Giorni::serialOf(trade, tempi[last]));
+    // The trade dates of a file come at no order, so the day's sums are
+    // seldom in the cache: asked for now, they are there by the time the
+    // receipts are added.
+    Giorni::Quick* const paid = reserved ? &m_acquisti->at(trade) : nullptr;
+    if (paid)
+        __builtin_prefetch(paid, 1);
     sum(m_valoreNominale, valoreNominale);
     sum(m_controvalore, controvaloreAcquisto);
     if (bond.YieldToMaturityLordo() != 0.0) {
@@ -222,27 +393,13 @@ void Portafoglio::add(const Bond& bond, double valoreNominale, double controvalo
         sum(m_pagatiPerYieldLordo, -lordi[0] * bond.YieldToMaturityLordo());
         sum(m_pagatiPerYieldNetto, -lordi[0] * bond.YieldToMaturityNetto());
     }
-    const std::int32_t trade = bond.DataOperazione().serial();
-    // A group's time is its whole days over 365, which the product gives back
-    // to well within half a day.
-    auto serialOf = [&](std::size_t j) {
-        return trade + static_cast<std::int32_t>(tempi[j] * DaysPerYear + 0.5);
-    };
-    const std::size_t last = tempi.size() - 1;
-    if (!m_acquisti->reserve(trade, trade) ||
-        !m_incassi->reserve(serialOf(1 % tempi.size()), serialOf(last))) {
+    if (!reserved) {
         m_fuoriScala = true;
         return;
     }
-    m_fuoriScala |= !m_acquisti->add(m_acquisti->at(trade), trade, lordi[0], netti[0]);
-    bool inRange = true;
-    Giorni& incassi = *m_incassi;
-    const Giorni::Pages pages = incassi.pages();
-    for (std::size_t j = 1; j <= last; ++j) {
-        const std::int32_t serial = serialOf(j);
-        inRange = incassi.add(Giorni::at(pages, serial), serial, lordi[j], netti[j]) && inRange;
-    }
-    m_fuoriScala |= !inRange;
+    m_fuoriScala |=
+        !m_incassi->addGroups(trade, tempi.subspan(1), lordi.subspan(1), netti.subspan(1));
+    m_fuoriScala |= !m_acquisti->add(*paid, trade, lordi[0], netti[0]);
 }
 
 void Portafoglio::merge(const Portafoglio& other) {
