@@ -8,6 +8,7 @@
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +132,19 @@ TEST(InterfaceLanguage, TheMainWindowSpeaksTheUsersLanguage) {
         EXPECT_EQ(window.Frame1->title(), QString::fromUtf8(c.issue)) << c.lang;
         EXPECT_EQ(window.Frame8->title(), QString::fromUtf8(c.yields)) << c.lang;
         EXPECT_EQ(window.cbxPeriodicita->itemText(1), QString::fromUtf8(c.frequency)) << c.lang;
+        // A screen reader hears the fields in the window's language, each by a
+        // name of its own.
+        QStringList names;
+        for (QLineEdit* field : window.findChildren<QLineEdit*>()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+            const QString name = face ? face->text(QAccessible::Name) : QString();
+            EXPECT_FALSE(name.isEmpty() || names.contains(name))
+                << c.lang << ' ' << field->objectName().toStdString() << ": " << name.toStdString();
+            names << name;
+        }
+        EXPECT_TRUE(names.contains(window.Command1->text() == u"&Calcola" ? u"Data emissione"_qs
+                                                                          : u"Issue date"_qs))
+            << c.lang << ' ' << names.join(u'|').toStdString();
         // An empty window's check speaks the same language.
         window.Command1->click();
         ASSERT_EQ(desktop.boxes.size(), 1);
