@@ -46,7 +46,8 @@ const Option Options[] = {
      }},
     {0, u"aliquota", "N",
      "aliquota fiscale in percento, da 0 a 100, per le righe\n"
-     "                       che non ne hanno una (senza l'opzione: 12,5)",
+     "                       che non ne hanno una (senza l'opzione: AliquotaTassazione\n"
+     "                       di renditor.ini, altrimenti 12,5)",
      [](CommandLine& c, const QString& value) {
          // "." and "," both separate the decimals, as in the input lines.
          c.aliquota = readNumber(normalizeDecimal(value.trimmed()));
@@ -193,7 +194,7 @@ QString CommandLine::usage() {
         "Stato di uscita:\n"
         "  0  risultato scritto (le righe scartate sono nel registro, non sono un errore)\n"
         "  1  esecuzione non riuscita, nessun risultato scritto\n"
-        "  2  riga di comando non valida\n"
+        "  2  riga di comando non valida, o -o su un file da non sostituire\n"
         "  3  con --strict: risultato scritto, ma qualche riga è stata scartata\n");
     return text;
 }
