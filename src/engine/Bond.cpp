@@ -238,33 +238,16 @@ void Bond::appendEventi() {
                      Tasse);
     }
 
-    // Coupon i falls i periods after the last coupon date, in one move from it.
-    const Date last = m_dataUltimaCedola;
     const CouponPeriod period = couponPeriod(m_periodicita);
     const double perYear = period.perYear;
     const double coupon = n * c / perYear;
     const double couponTax = n * c / perYear * a;
-    const int months = period.months;
     std::optional<AddebitiBollo> addebiti;
     if (bollo) {
         addebiti.emplace(m_impostaBollo, m_valoreNominale, m_dataOperazione, p, m_datarimborso, r);
-        appendCedoleConBollo(flows, *addebiti, coupons, coupon, couponTax);
-    } else if (!m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax)) {
-        // Without the list, amounts that pass the check once go straight into
-        // the flows, as the two events of each coupon would put them there; on
-        // a copy the compiler keeps in registers.
-        FlowSums sums = flows;
-        Date::MonthSteps calendar(last, months);
-        for (int i = 1; i <= coupons; ++i)
-            sums.addCoupon(calendar.next(), coupon, couponTax);
-        flows = sums;
+        appendCedole<true>(flows, &*addebiti, coupons, period.months, coupon, couponTax);
     } else {
-        Date::MonthSteps calendar(last, months);
-        for (int i = 1; i <= coupons; ++i) {
-            const Date data = calendar.next();
-            appendEvento(flows, data, IncassoCedola, 1, coupon, Contanti);
-            appendEvento(flows, data, TassazioneCedola, -1, couponTax, Tasse);
-        }
+        appendCedole<false>(flows, nullptr, coupons, period.months, coupon, couponTax);
     }
 
     appendEvento(flows, m_datarimborso, RimborsoTitolo, 1, n * r / 100, Contanti);
@@ -279,32 +262,41 @@ void Bond::appendEventi() {
         appendEvento(flows, addebiti->data(), ImpostaDiBollo, -1, addebiti->valore(), Tasse);
 }
 
-// The coupon rows with the stamp duty's charges among them in date order: a
-// charge on a coupon date after that date's rows, and those before the
-// redemption date ahead of its rows. Without the list, a coupon goes into the
-// flows as on the path without the duty.
-void Bond::appendCedoleConBollo(FlowSums& flows, AddebitiBollo& addebiti, int coupons,
-                                double coupon, double couponTax) {
-    const bool summedOnly = !m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax);
-    // On a copy the compiler keeps in registers, as on the path without the duty.
-    FlowSums sums = flows;
-    auto chargesBefore = [&](Date data) {
-        for (; addebiti.pending() && addebiti.data() < data; addebiti.next())
-            appendEvento(sums, addebiti.data(), ImpostaDiBollo, -1, addebiti.valore(), Tasse);
+// The coupon rows, coupon i falling i periods after the last coupon date in
+// one move from it; WithCharges, the stamp duty's charges among them in date
+// order: a charge on a coupon date after that date's rows, and those before
+// the redemption date ahead of its rows.
+template <bool WithCharges>
+void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, int coupons, int months,
+                        double coupon, double couponTax) {
+    auto chargesBefore = [&](FlowSums& target, Date data) {
+        if constexpr (WithCharges)
+            for (; addebiti->pending() && addebiti->data() < data; addebiti->next())
+                appendEvento(target, addebiti->data(), ImpostaDiBollo, -1, addebiti->valore(),
+                             Tasse);
     };
-    Date::MonthSteps calendar(m_dataUltimaCedola, couponPeriod(m_periodicita).months);
+    Date::MonthSteps calendar(m_dataUltimaCedola, months);
+    if (!m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax)) {
+        // Without the list, amounts that pass the check once go straight into
+        // the flows, as the two events of each coupon would put them there; on
+        // a copy the compiler keeps in registers.
+        FlowSums sums = flows;
+        for (int i = 1; i <= coupons; ++i) {
+            const Date data = calendar.next();
+            chargesBefore(sums, data);
+            sums.addCoupon(data, coupon, couponTax);
+        }
+        chargesBefore(sums, m_datarimborso);
+        flows = sums;
+        return;
+    }
     for (int i = 1; i <= coupons; ++i) {
         const Date data = calendar.next();
-        chargesBefore(data);
-        if (summedOnly) {
-            sums.addCoupon(data, coupon, couponTax);
-        } else {
-            appendEvento(sums, data, IncassoCedola, 1, coupon, Contanti);
-            appendEvento(sums, data, TassazioneCedola, -1, couponTax, Tasse);
-        }
+        chargesBefore(flows, data);
+        appendEvento(flows, data, IncassoCedola, 1, coupon, Contanti);
+        appendEvento(flows, data, TassazioneCedola, -1, couponTax, Tasse);
     }
-    chargesBefore(m_datarimborso);
-    flows = sums;
+    chargesBefore(flows, m_datarimborso);
 }
 
 // The Macaulay duration at the gross yield y: each later gross flow's time

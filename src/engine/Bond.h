@@ -88,8 +88,9 @@ private:
     void appendEvento(FlowSums& flows, Date data, const std::string& descrizione,
                       std::int16_t segno, double valore, const std::string& tipo);
     void appendEventi();
-    void appendCedoleConBollo(FlowSums& flows, AddebitiBollo& addebiti, int coupons, double coupon,
-                              double couponTax);
+    template <bool WithCharges>
+    void appendCedole(FlowSums& flows, AddebitiBollo* addebiti, int coupons, int months,
+                      double coupon, double couponTax);
     int couponCount() const;
     double ComputeDuration(std::optional<double> yieldLordo) const;
 
