@@ -7,6 +7,7 @@
 
 #include "FifoFeed.h"
 #include "FifoGuard.h"
+#include "FolderWatch.h"
 #include "LocaleScope.h"
 #include "ProcessState.h"
 #include "QtPrinters.h"
@@ -444,6 +445,7 @@ TEST_F(ProcessRunTest, KilledRunLeavesTheEarlierResultWhole) {
             folder.write(result, "risultato precedente");
         FifoFeed input(folder.path("grande.txt"));
         ASSERT_TRUE(input.made()) << name;
+        QDir().mkpath(folder.path("data")); // watched for the result's growth
         auto process = start({"grande.txt", format});
         ASSERT_TRUE(input.waitForReader()) << name;
         const qint64 partWay = format == u"XML" ? 300 * 1024 : 0;
@@ -454,7 +456,9 @@ TEST_F(ProcessRunTest, KilledRunLeavesTheEarlierResultWhole) {
             ASSERT_TRUE(input.write(goodLines(1000))) << name;
             ++chunks;
         }
-        ASSERT_TRUE(waitUntil([&] { return temporarySize(result) >= partWay; })) << name;
+        ASSERT_TRUE(waitForFolder(folder.path("data"), [&] {
+            return temporarySize(result) >= partWay;
+        })) << name;
         ::kill(pid_t(process->processId()), c.signal);
         expectInterrupted(*process, result, c.signal, c.earlier, name);
     }
@@ -551,12 +555,7 @@ TEST_F(ProcessRunTest, InputFromAPipeIsReadToItsEnd) {
 // Opens the FIFO for writing once a run has opened it for reading: the run
 // is then held there, with its log open, until the FIFO is written and closed.
 int writerOnceRead(const QString& fifo) {
-    int fd = -1;
-    waitUntil([&] {
-        fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        return fd >= 0;
-    });
-    return fd;
+    return openOnceRead(fifo);
 }
 
 bool saidOnStderr(QProcess& process, const QString& text, QString& said) {
@@ -803,8 +802,10 @@ TEST_F(ProcessRunTest, SignalAfterTheResultIsInPlaceIsNoInterruption) {
     QFile::remove(folder.path("data/bonds.txt.xml"));
     QProcess process;
     process.setStandardOutputFile(fifo);
+    QDir().mkpath(folder.path("data")); // watched for the result
     process.start(folder.path("renditor"), {"bonds.txt", "XML"});
-    ASSERT_TRUE(waitUntil([&] { return folder.exists("data/bonds.txt.xml"); }));
+    ASSERT_TRUE(
+        waitForFolder(folder.path("data"), [&] { return folder.exists("data/bonds.txt.xml"); }));
     ::kill(pid_t(process.processId()), SIGTERM);
     QByteArray printed;
     char buffer[65536];

@@ -128,11 +128,12 @@ run "$program" bonds.txt HTML || fail "esecuzione con il foglio dell'utente non 
 grep -q "foglio dell'utente: 11" "$data/bonds.txt.html" || fail "foglio dell'utente non usato"
 
 # The settings file of the user: the quote service's address the batch reads for UPDATE.
-"$build/tests/quote_stub" >"$tmp/stub" &
+# The stub says its address on a pipe once it listens: the read waits for
+# that line, and only a stub that never starts reaches the minute's bound.
+exec {stub_out}< <(exec "$build/tests/quote_stub")
 stub_pid=$!
-# A bounded poll: only a stub that never starts reaches its minute.
-for _ in $(seq 600); do [ -s "$tmp/stub" ] && break; sleep 0.1; done
-address="$(head -n1 "$tmp/stub")"
+address=""
+read -r -t 60 -u "$stub_out" address || true
 [ -n "$address" ] || fail "il servizio di prova non parte"
 mkdir -p "$home/.config/renditor"
 printf '[QUOTAZIONI]\r\nIndirizzo=%s\r\n' "$address" >"$home/.config/renditor/renditor.ini"

@@ -1,15 +1,40 @@
 #pragma once
 
-#include "WaitUntil.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+// The writing end of the FIFO at `path`, opened once a reader has opened the
+// other: the open itself waits for the reader, on a thread of its own so that
+// the wait has a bound. A reader that never comes, within `limit`, gives -1;
+// the open left waiting is then let go by the test's own opening for reading.
+inline int openOnceRead(const QString& path,
+                        std::chrono::milliseconds limit = std::chrono::minutes(2)) {
+    const QByteArray name = QFile::encodeName(path);
+    std::promise<int> opened;
+    std::future<int> result = opened.get_future();
+    std::thread opener([&] { opened.set_value(::open(name.constData(), O_WRONLY | O_CLOEXEC)); });
+    int releaser = -1;
+    if (result.wait_for(limit) != std::future_status::ready)
+        releaser = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    opener.join();
+    int fd = result.get();
+    if (releaser >= 0) {
+        ::close(releaser);
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
 
 // A FIFO that a test writes into and a process reads: the reader cannot see
 // the end of its input before the test closes it, so the test holds the
@@ -33,17 +58,9 @@ public:
 
     // Opens the writing end once a reader has opened the other: a reader that
     // never comes (a run that failed before) makes this false, not a hang.
-    bool waitForReader(qint64 limitMs = 120'000) {
-        if (!waitUntil(
-                [this] {
-                    m_fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                    return m_fd >= 0;
-                },
-                limitMs))
-            return false;
-        // From now on a write waits for the reader to take the bytes.
-        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-        return true;
+    bool waitForReader(std::chrono::milliseconds limit = std::chrono::minutes(2)) {
+        m_fd = openOnceRead(QString::fromLocal8Bit(m_path), limit);
+        return m_fd >= 0;
     }
 
     bool write(const QByteArray& bytes) {
