@@ -9,6 +9,7 @@
 #include "FifoGuard.h"
 #include "FolderWatch.h"
 #include "LocaleScope.h"
+#include "NotAFile.h"
 #include "ProcessState.h"
 #include "QtPrinters.h"
 #include "QuoteServer.h"
@@ -227,19 +228,8 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
 TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
     const QString name = folder.path("renditor.ini");
     const QByteArray encoded = QFile::encodeName(name);
-    struct Case {
-        const char* reason;
-        bool (*make)(const char* path);
-    };
-    const Case cases[] = {
-        {"è una cartella, non un file", [](const char* p) { return ::mkdir(p, 0700) == 0; }},
-        {"è una pipe con nome (FIFO), non un file",
-         [](const char* p) { return ::mkfifo(p, 0600) == 0; }},
-        {"è un dispositivo, non un file",
-         [](const char* p) { return ::symlink("/dev/null", p) == 0; }},
-    };
     folder.write("senzacodice.txt", "A;;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100\n");
-    for (const Case& c : cases) {
+    for (const NotAFile& c : NotAFiles) {
         ASSERT_TRUE(c.make(encoded.constData())) << c.reason;
         FifoGuard guard(name);
         QString said;

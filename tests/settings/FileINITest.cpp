@@ -2,6 +2,7 @@
 
 #include "FifoGuard.h"
 #include "FileSizeLimit.h"
+#include "NotAFile.h"
 #include "QtPrinters.h"
 #include "Succeeded.h"
 #include "TempInstalledTree.h"
@@ -252,20 +253,7 @@ TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
 TEST_F(FileINITest, OnlyARegularFileIsTheSettingsFile) {
     const QString name = folder.path("renditor.ini");
     const QByteArray encoded = QFile::encodeName(name);
-    struct Case {
-        const char* reason;
-        bool (*make)(const char* path);
-        mode_t type;
-    };
-    const Case cases[] = {
-        {"è una cartella, non un file", [](const char* p) { return ::mkdir(p, 0700) == 0; },
-         S_IFDIR},
-        {"è una pipe con nome (FIFO), non un file",
-         [](const char* p) { return ::mkfifo(p, 0600) == 0; }, S_IFIFO},
-        {"è un dispositivo, non un file",
-         [](const char* p) { return ::symlink("/dev/null", p) == 0; }, S_IFCHR},
-    };
-    for (const Case& c : cases) {
+    for (const NotAFile& c : NotAFiles) {
         ASSERT_TRUE(c.make(encoded.constData())) << c.reason;
         FifoGuard guard(name);
         const QString expected = QString::fromUtf8(c.reason);

@@ -5,6 +5,7 @@
 #include "FifoGuard.h"
 #include "FileSizeLimit.h"
 #include "LocaleScope.h"
+#include "NotAFile.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <array>
 #include <gtest/gtest.h>
+#include <span>
 #include <sys/stat.h>
 #include <vector>
 
@@ -351,16 +353,8 @@ TEST_F(frmCommissioniTest, AWriteProtectedFileIsSaidAndKept) {
 TEST_F(frmCommissioniTest, ASettingsFileThatIsNoFileIsSaidOnceAtOpening) {
     const QString name = folder.path("renditor.ini");
     const QByteArray encoded = QFile::encodeName(name);
-    struct Case {
-        const char* reason;
-        bool (*make)(const char* path);
-    };
-    const Case cases[] = {
-        {"è una cartella, non un file", [](const char* p) { return ::mkdir(p, 0700) == 0; }},
-        {"è una pipe con nome (FIFO), non un file",
-         [](const char* p) { return ::mkfifo(p, 0600) == 0; }},
-    };
-    for (const Case& c : cases) {
+    // The folder and the FIFO.
+    for (const NotAFile& c : std::span(NotAFiles).first(2)) {
         ASSERT_TRUE(c.make(encoded.constData())) << c.reason;
         FifoGuard guard(name);
         desktop.boxes.clear();
