@@ -272,13 +272,20 @@ TEST_F(YahooQuotesTest, EachTimeLimitEndsALookupOnItsOwn) {
     }
 }
 
-TEST_F(YahooQuotesTest, NothingListeningIsAFailedLookup) {
+// Sets the quote service's address to a loopback port that nothing listens
+// on (it was free a moment ago), and returns the port.
+quint16 pointAtAClosedPort(TempProgramFolder& folder) {
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
     const quint16 port = closed.serverPort();
     closed.close();
     folder.write("renditor.ini",
                  "[QUOTAZIONI]\nIndirizzo=http://127.0.0.1:" + QByteArray::number(port) + "\n");
+    return port;
+}
+
+TEST_F(YahooQuotesTest, NothingListeningIsAFailedLookup) {
+    const quint16 port = pointAtAClosedPort(folder);
     YahooQuotes q;
     EXPECT_FALSE(q.getQuotes(u"X"_qs));
     ASSERT_TRUE(q.unreachable());
@@ -443,12 +450,7 @@ TEST_F(YahooQuotesTest, TheLookupsOfOneRunShareOneClient) {
 // No service at the address: said once, on the terminal and in the log; the
 // lines keep the file's prices, are not looked up and blame no code.
 TEST_F(YahooQuotesTest, AServiceNotThereIsSaidOnceAndNoLineBlamesItsCode) {
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost);
-    const quint16 port = closed.serverPort();
-    closed.close();
-    folder.write("renditor.ini",
-                 "[QUOTAZIONI]\nIndirizzo=http://127.0.0.1:" + QByteArray::number(port) + "\n");
+    const quint16 port = pointAtAClosedPort(folder);
     QString lines;
     for (int i = 1; i <= 4; ++i)
         lines +=
