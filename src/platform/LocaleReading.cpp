@@ -85,6 +85,13 @@ QString normalizeDecimal(QString text) {
     return text.replace(QStringLiteral(","), separator);
 }
 
+std::optional<double> readSettingsRate(QString text) {
+    const QString separator = DecimalSeparator();
+    text = text.trimmed();
+    text.replace(QStringLiteral("."), separator).replace(QStringLiteral(","), separator);
+    return readNumber(text);
+}
+
 std::optional<Date> readDate(QStringView text) {
     const Conventions& c = conventions();
     text = text.trimmed();

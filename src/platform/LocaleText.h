@@ -47,6 +47,11 @@ std::optional<double> readNumber(QStringView text);
 // quote, an option): readNumber then takes either mark as the decimal point.
 QString normalizeDecimal(QString text);
 
+// A rate of the settings file, written by hand under any convention: every
+// "." and then every "," made the locale's decimal separator, blanks around
+// dropped, then readNumber.
+std::optional<double> readSettingsRate(QString text);
+
 // A date in the locale's order of day, month and year, separated by the locale's
 // date separator or by "/", "-" or "."; day and month of one or two digits; a
 // year of four digits or of two (00-29 are the 2000s, 30-99 the 1900s).

@@ -6,10 +6,7 @@
 namespace renditor {
 
 std::optional<double> ImpostaBolloSetting::parse(const QString& text) {
-    const QString separator = DecimalSeparator();
-    QString number = text.trimmed();
-    number.replace(QStringLiteral("."), separator).replace(QStringLiteral(","), separator);
-    const auto percent = readNumber(number);
+    const auto percent = readSettingsRate(text);
     if (!percent || !InputRules::stampDutyAccepted(*percent))
         return std::nullopt;
     return percent;

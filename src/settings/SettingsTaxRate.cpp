@@ -19,7 +19,7 @@ SettingsTaxRate SettingsTaxRate::read() {
     if (text.isEmpty())
         return result;
     // "." and "," both separate the decimals, as the window reads the key.
-    const auto percent = readNumber(normalizeDecimal(text));
+    const auto percent = readSettingsRate(text);
     if (percent && InputRules::taxRateAccepted(*percent))
         result.percent = *percent;
     else

@@ -403,11 +403,8 @@ std::optional<double> frmMain::readTaxRate() const {
         return std::nullopt;
     }
     // Either "." or "," may stand for the decimal separator in the file.
-    QString rate = FileINI::ReadFromFile(QStringLiteral("GLOBALI"),
-                                         QStringLiteral("AliquotaTassazione"), numberText(12.5));
-    const QString separator = DecimalSeparator();
-    rate.replace(QStringLiteral("."), separator).replace(QStringLiteral(","), separator);
-    const auto percent = readNumber(rate);
+    const auto percent = readSettingsRate(FileINI::ReadFromFile(
+        QStringLiteral("GLOBALI"), QStringLiteral("AliquotaTassazione"), numberText(12.5)));
     if (!percent || !InputRules::taxRateAccepted(*percent)) {
         critical(tr("Aliquota di tassazione non valida nel file renditor.ini"));
         return std::nullopt;
