@@ -271,26 +271,65 @@ TEST_F(FaultRunTest, QuoteServerThatBreaksOffOrFloods) {
 }
 
 // A line beyond the bound is refused on its own, read past in bounded memory
-// (across blocks, and at the end without a line end); the run goes on.
+// (across blocks, and at the end without a line end); the run goes on. The
+// bound is the line's own bytes, whether it ends in LF or CR LF.
 TEST_F(FaultRunTest, OverlongLinesAreRefusedAndTheRunGoesOn) {
     const QByteArray good = Line.chopped(1);
-    folder.write("lunghe.txt", good + "\n" + QByteArray(3 << 20, 'x') + "\n" + good + "\r\n" +
-                                   QByteArray(64 * 1024 + 1, 'y') + "\n" +
-                                   QByteArray(64 * 1024, 'z') + "\n" + good + "\n" +
-                                   QByteArray(200'000, 'w'));
+    enum Outcome { Good, TooLong, Read };
+    const struct {
+        QByteArray bytes; // with its line end
+        Outcome outcome;
+    } lines[] = {
+        {good + "\n", Good},
+        {QByteArray(3 << 20, 'x') + "\n", TooLong},
+        {good + "\r\n", Good},
+        {QByteArray(64 * 1024 + 1, 'y') + "\n", TooLong},
+        {QByteArray(64 * 1024, 'z') + "\n", Read},
+        {QByteArray(64 * 1024, 'z') + "\r\n", Read},
+        {QByteArray(64 * 1024 + 1, 'y') + "\r\n", TooLong},
+        {good + "\n", Good},
+        {QByteArray(200'000, 'w'), TooLong},
+    };
+    QByteArray file;
+    for (const auto& line : lines)
+        file += line.bytes;
+    folder.write("lunghe.txt", file);
     EXPECT_EQ(run({"lunghe.txt", "XML"}), 0);
     const QString text = log("data/lunghe.txt.xml.log");
     const QString tooLong = u"ERRORE:Riga troppo lunga: oltre 65536 byte"_qs;
-    EXPECT_EQ(text.count(tooLong), 3);
-    for (int n : {2, 4, 7})
-        EXPECT_TRUE(text.contains(
-            QRegularExpression(u" - Elaboro riga -> %1\r\n\\d{14} - "_qs.arg(n) + tooLong)))
-            << n;
-    for (int n : {1, 3, 6})
-        EXPECT_TRUE(text.contains(u"Riga -> %1 elaborata correttamente"_qs.arg(n))) << n;
-    // The line of exactly the bound is read, and judged as any other.
-    EXPECT_TRUE(text.contains(u"ERRORE:Numero di parametri non corretto"_qs));
+    // The lines of exactly the bound are read, and judged as any other.
+    const QString judged = u"ERRORE:Numero di parametri non corretto"_qs;
+    int n = 0;
+    for (const auto& line : lines) {
+        ++n;
+        const QString logged = u" - Elaboro riga -> %1\r\n\\d{14} - "_qs.arg(n);
+        switch (line.outcome) {
+        case Good:
+            EXPECT_TRUE(text.contains(u"Riga -> %1 elaborata correttamente"_qs.arg(n))) << n;
+            break;
+        case TooLong:
+            EXPECT_TRUE(text.contains(QRegularExpression(logged + tooLong))) << n;
+            break;
+        case Read:
+            EXPECT_TRUE(text.contains(QRegularExpression(logged + judged))) << n;
+            break;
+        }
+    }
+    EXPECT_EQ(text.count(tooLong), 4);
     EXPECT_EQ(folder.read("data/lunghe.txt.xml").count("<bond>"), 3);
+
+    // The CR of a line of the bound as the last byte of the reader's first
+    // block of 1 MiB, its LF the first of the next: short lines before it fill
+    // the block up to there.
+    QByteArray filler = "xx\n";
+    while (filler.size() < (1 << 20) - (64 * 1024 + 1))
+        filler += "x\n";
+    ASSERT_EQ(filler.size() + 64 * 1024 + 1, 1 << 20);
+    folder.write("confine.txt", filler + QByteArray(64 * 1024, 'z') + "\r\n" + good + "\n");
+    EXPECT_EQ(run({"confine.txt", "XML"}), 0);
+    const QString atEdge = log("data/confine.txt.xml.log");
+    EXPECT_FALSE(atEdge.contains(tooLong));
+    EXPECT_EQ(folder.read("data/confine.txt.xml").count("<bond>"), 1);
 }
 
 // More lines than a 16-bit counter holds; good lines every thousand, the rest
