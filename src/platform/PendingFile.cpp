@@ -153,10 +153,14 @@ private:
     std::thread m_thread; // last: it starts once the rest is ready
 };
 
-// A link is followed: the file it names is the one replaced.
+// A link, or a chain of them, is followed: the file at its end is the one
+// replaced, and every link stays. At most as many as the system follows.
 PendingFile::PendingFile(const QString& finalPath) {
-    const QFileInfo file(finalPath);
-    m_finalPath = file.isSymLink() ? file.symLinkTarget() : file.absoluteFilePath();
+    constexpr int MaxLinks = 40;
+    QFileInfo file(finalPath);
+    for (int links = 0; file.isSymLink() && links < MaxLinks; ++links)
+        file.setFile(file.symLinkTarget());
+    m_finalPath = file.absoluteFilePath();
 }
 
 PendingFile::~PendingFile() {

@@ -13,8 +13,8 @@ namespace renditor {
 // removed, by the destructor or, when a termination signal ends the process,
 // by removeAllForSignal(). The temporary name is unique, so any number of
 // writers of one final name never see each other's bytes: the last commit wins.
-// A final name that is a link stands for the file it names; a device or a
-// pipe is refused.
+// A final name that is a link, or a chain of links, stands for the file at its
+// end; a device or a pipe is refused.
 class PendingFile {
 public:
     explicit PendingFile(const QString& finalPath);

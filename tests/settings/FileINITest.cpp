@@ -271,6 +271,27 @@ TEST_F(FileINITest, OnlyARegularFileIsTheSettingsFile) {
               QStringList());
 }
 
+// The settings file kept elsewhere, behind one link or a chain of them: it is
+// read and written where the chain ends, and the links stay.
+TEST_F(FileINITest, ASettingsFileBehindLinksIsReadAndWrittenWhereTheyEnd) {
+    for (const QStringList& chain :
+         {QStringList{u"vero.ini"_qs}, QStringList{u"b.ini"_qs, u"c.ini"_qs, u"vero.ini"_qs}}) {
+        folder.write("vero.ini", "[S]\nk=vecchio\n");
+        QString from = u"renditor.ini"_qs;
+        for (const QString& to : chain) {
+            QFile::remove(folder.path(from));
+            ASSERT_TRUE(QFile::link(to, folder.path(from)));
+            from = to;
+        }
+        EXPECT_EQ(read("S", "k"), u"vecchio");
+        EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", "nuovo"))) << chain.size();
+        EXPECT_EQ(folder.read("vero.ini"), "[S]\nk=nuovo\n");
+        EXPECT_TRUE(QFileInfo(folder.path("renditor.ini")).isSymLink());
+        for (const QString& link : chain.mid(0, chain.size() - 1))
+            EXPECT_TRUE(QFileInfo(folder.path(link)).isSymLink());
+    }
+}
+
 // A file the user may not write is kept as it is, though its folder would let
 // a new file take its name; a file the user may write is replaced, keeping its
 // mode. Acted out as a user whom permissions stop, since the suite may run as
