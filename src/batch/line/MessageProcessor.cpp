@@ -343,7 +343,7 @@ void MessageProcessor::checkDateOrder(const ParsedLine& line) {
 // A good line of a refreshing run is bought today: checked again at today's
 // date (a bond that has matured since the file was written is refused), then
 // priced by the quote service when it has a code. The date follows the price:
-// when no usable price came, the line keeps the file's price and date. A line
+// when no answer was taken, the line keeps the file's price and date. A line
 // refused at today's date shows today's, the date its message is about.
 void MessageProcessor::refreshLine(ParsedLine& line, Lookup& lookup) {
     const std::optional<Date> fileDate = line.dataOperazione;
@@ -357,21 +357,24 @@ void MessageProcessor::refreshLine(ParsedLine& line, Lookup& lookup) {
         line.dataOperazione = fileDate;
 }
 
-// The last price whenever the service gave a usable one, even when the rest of
-// its answer failed; `lookup` tells whether the lookup as a whole failed, and
-// whether for want of a service.
+// The last price of an answer taken whole; nothing when the lookup failed,
+// and `lookup` tells whether for want of a service that answers, which is no
+// fault of the code.
 std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, Lookup& lookup) {
     lookup = Lookup::Failed;
     if (const auto reason = m_budget->givenUp()) {
         lookup = *reason == QuoteBudget::Reason::Unreachable ? Lookup::ServiceUnreachable
-                                                             : Lookup::Failed;
+                                                             : Lookup::ServiceSilent;
         return std::nullopt;
     }
     if (!m_client)
         m_client = std::make_unique<QNetworkAccessManager>();
     YahooQuotes quotes(*m_client);
-    if (quotes.getQuotes(code))
+    const bool found = quotes.getQuotes(code);
+    if (found)
         lookup = Lookup::Done;
+    else if (quotes.timedOut())
+        lookup = Lookup::ServiceSilent;
     if (const auto& unreachable = quotes.unreachable()) {
         lookup = Lookup::ServiceUnreachable;
         if (m_budget->giveUp())
@@ -385,7 +388,7 @@ std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, Lo
             QStringLiteral("ATTENZIONE: il servizio di quotazioni non ha risposto a %1 ricerche "
                            "consecutive; le righe seguenti non cercano il prezzo on-line")
                 .arg(TimeoutsBeforeGivingUp);
-    if (quotes.LastPrice() > 0)
+    if (found)
         return quotes.LastPrice();
     return std::nullopt;
 }
@@ -471,6 +474,9 @@ void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<
         else if (lookup == Lookup::ServiceUnreachable)
             xml.literal("<ErroreRicercaDati>Ricerca prezzo non eseguita: servizio di quotazioni "
                         "non raggiungibile</ErroreRicercaDati>\r\n");
+        else if (lookup == Lookup::ServiceSilent)
+            xml.literal("<ErroreRicercaDati>Ricerca prezzo non riuscita: il servizio di "
+                        "quotazioni non ha risposto</ErroreRicercaDati>\r\n");
         if (line.aliquotaPercento)
             xml.number("AliquotaFiscale", *line.aliquotaPercento);
         if (m_bolloRun)

@@ -84,8 +84,10 @@ private:
 
     void readFields(std::span<const QStringView> fields, ParsedLine& line);
     void checkDateOrder(const ParsedLine& line);
-    // How a line's quote lookup went, as its element says.
-    enum class Lookup { Done, Failed, ServiceUnreachable };
+    // How a line's quote lookup went, as its element says: a price taken; no
+    // answer taken; no service at the address; a service that did not answer
+    // in time, or was given up for that.
+    enum class Lookup { Done, Failed, ServiceUnreachable, ServiceSilent };
     void refreshLine(ParsedLine& line, Lookup& lookup);
     std::optional<double> lookUpTradePrice(const QString& code, Lookup& lookup);
     std::optional<Results> calculateLine(const ParsedLine& line);
