@@ -244,6 +244,7 @@ std::optional<QString> MessageProcessor::takeQuoteNotice() {
 void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool updatedata) {
     const LocalePin sameLocale;
     errCol.clear();
+    warnings.clear();
     ParsedLine line;
     // Split by hand: QStringView::split would cost a twentieth of a line. A
     // line of more fields than a good one is only counted.
@@ -272,8 +273,10 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
     if (errCol.isEmpty() && updatedata)
         refreshLine(line, lookup);
     std::optional<Results> results;
-    if (errCol.isEmpty())
+    if (errCol.isEmpty()) {
+        roundNominal(line);
         results = calculateLine(line);
+    }
     buildElement(line, results, lookup);
 }
 
@@ -393,8 +396,21 @@ std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, Lo
     return std::nullopt;
 }
 
+// The bond holds a whole nominal, a half going to the even neighbour: the
+// element shows and the portfolio sums the nominal calculated, and the log
+// says that it is not the file's.
+void MessageProcessor::roundNominal(ParsedLine& line) {
+    const double whole = InputRules::nominalAccepted(line.valoreNominale).value_or(0);
+    if (whole == line.valoreNominale)
+        return;
+    warnings.append(QStringLiteral("ATTENZIONE: valore nominale %1 arrotondato a %2")
+                        .arg(numberText(line.valoreNominale), numberText(whole)));
+    line.valoreNominale = whole;
+}
+
 // The engine called through its typed members: by name, the look-ups would cost
-// more than a short bond's calculation. The nominal has been checked to fit.
+// more than a short bond's calculation. The nominal has been checked to fit,
+// and rounded.
 // Every input but the fees, never set, is set anew on the line's Bond.
 std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const ParsedLine& line) {
     Bond& bond = m_bond;
@@ -405,7 +421,7 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
     bond.setPeriodicita(line.periodicita);
     bond.setDataOperazione(line.dataOperazione.value_or(Date{}));
     bond.setPrezzoOperazione(line.prezzoOperazione);
-    bond.setValoreNominale(InputRules::nominalAccepted(line.valoreNominale).value_or(0));
+    bond.setValoreNominale(static_cast<std::int32_t>(line.valoreNominale));
     bond.setDatarimborso(line.dataRimborso.value_or(Date{}));
     bond.setPrezzoRimborso(line.prezzoRimborso);
     bond.setAliquotaFiscale(line.aliquotaPercento ? *line.aliquotaPercento / 100

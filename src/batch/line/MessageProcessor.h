@@ -38,6 +38,10 @@ public:
     // The messages of the last line, in the order the checks ran; empty when
     // the line was good.
     QStringList errCol;
+    // What the last line's calculation took otherwise than the line gave it
+    // (a nominal rounded to a whole number), each a warning for the log;
+    // empty on a line with errors.
+    QStringList warnings;
 
     QString XMLHeader() const;
     QString XMLTail() const;
@@ -90,6 +94,7 @@ private:
     enum class Lookup { Done, Failed, ServiceUnreachable, ServiceSilent };
     void refreshLine(ParsedLine& line, Lookup& lookup);
     std::optional<double> lookUpTradePrice(const QString& code, Lookup& lookup);
+    void roundNominal(ParsedLine& line);
     std::optional<Results> calculateLine(const ParsedLine& line);
     void buildElement(const ParsedLine& line, const std::optional<Results>& results, Lookup lookup);
 

@@ -159,6 +159,7 @@ constexpr int MaxLookupThreads = 4;
 struct ProcessedLine {
     qint64 number = 0;
     QStringList errors;            // empty: a good line
+    QStringList warnings;          // a good line's, for the log
     std::string element;           // a good line's <bond> element, UTF-8
     std::optional<QString> notice; // once a run: why the quote service was given up
 };
@@ -169,12 +170,14 @@ void processLine(MessageProcessor& processor, qint64 number, std::string_view by
         line.number = number;
         line.errors = {
             QStringLiteral("Riga troppo lunga: oltre %1 byte").arg(LineReader::MaxLineBytes)};
+        line.warnings.clear();
         line.notice.reset();
         return;
     }
     processor.createXMLMessageFromFile(bytes, update);
     line.number = number;
     line.errors = processor.errCol;
+    line.warnings = processor.warnings;
     if (line.errors.isEmpty())
         line.element.assign(processor.XMLbytes());
     line.notice = processor.takeQuoteNotice();
@@ -556,6 +559,8 @@ void BatchRun::deliver(ProcessedLine& line) {
                              std::to_chars(digits, digits + sizeof digits, line.number).ptr);
     m_log.WriteLogBytes({"Elaboro riga -> ", n});
     if (line.errors.isEmpty()) {
+        for (const QString& warning : line.warnings)
+            m_log.WriteLog(warning);
         if (!m_sink->take(line.element)) {
             m_sinkFailed = true;
             if (m_xml)
