@@ -168,6 +168,7 @@ PendingFile::~PendingFile() {
 }
 
 bool PendingFile::failed(const QString& what) {
+    m_errorCode = what.isEmpty() ? errno : 0;
     m_error = what.isEmpty() ? systemError() : what;
     discard();
     return false;
@@ -182,6 +183,7 @@ bool PendingFile::open() {
     if (::lstat(finalName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
         !S_ISDIR(existing.st_mode)) {
         m_error = QStringLiteral("non è un file ordinario");
+        m_errorCode = 0;
         return false;
     }
     QByteArray name = finalName + ".XXXXXX";
@@ -199,6 +201,7 @@ bool PendingFile::open() {
 bool PendingFile::write(QByteArrayView bytes) {
     if (const int error = writeAll(m_fd, bytes.data(), std::size_t(bytes.size()))) {
         errno = error;
+        m_errorCode = error;
         m_error = systemError();
         return false;
     }
@@ -254,6 +257,13 @@ bool PendingFile::copyTo(int fd) {
     if (m_fd < 0)
         return false;
     stopFlusher();
+    {
+        const TerminationSignals::Held held;
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+        giveBack(m_slot);
+        m_slot = -1;
+    }
     std::unique_ptr<char[]> block(new char[1 << 20]);
     for (off_t at = 0;;) {
         const ssize_t got = ::pread(m_fd, block.get(), 1 << 20, at);
@@ -271,6 +281,20 @@ bool PendingFile::copyTo(int fd) {
     }
     discard();
     return true;
+}
+
+bool PendingFile::copyTo(const QString& path) {
+    if (m_fd < 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return failed({});
+    const bool copied = copyTo(fd);
+    const int error = errno;
+    if (::close(fd) != 0 && copied)
+        return failed({});
+    errno = error;
+    return copied;
 }
 
 void PendingFile::discard() {

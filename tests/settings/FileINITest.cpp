@@ -48,6 +48,12 @@ TEST_F(FileINITest, LengthLimitsOfWritesAndReads) {
     const QString limit(255, u'x');
     EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit)));
     EXPECT_EQ(read("S", "k"), limit.left(254));
+    // A reader is told of the cut, so that it can refuse the value.
+    EXPECT_TRUE(FileINI::ValueTooLong("S", "k"));
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit.left(254))));
+    EXPECT_FALSE(FileINI::ValueTooLong("S", "k"));
+    EXPECT_FALSE(FileINI::ValueTooLong("S", "assente"));
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit)));
 
     const QByteArray before = file();
     const QString tooLong = u"Can't write more than 255 characters for key or value."_qs;

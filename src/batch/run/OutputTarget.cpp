@@ -20,11 +20,18 @@ std::optional<QString> refusedOutput(const QString& target, const QList<GuardedF
             return QStringLiteral("è ") + file.what;
     }
     // The administrator may write anything: a file without any write
-    // permission is taken for protected all the same.
-    if (S_ISREG(status.st_mode) &&
-        (::access(name.constData(), W_OK) != 0 || (status.st_mode & 0222) == 0))
+    // permission is taken for protected all the same. A device or a FIFO
+    // the user may not write would fail only at the end.
+    if (::access(name.constData(), W_OK) != 0 ||
+        (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0))
         return QStringLiteral("è protetto dalla scrittura");
     return std::nullopt;
+}
+
+bool isStreamTarget(const QString& target) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(target).constData(), &status) == 0 &&
+           (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
 }
 
 } // namespace renditor
