@@ -15,6 +15,7 @@
 #include "QtPrinters.h"
 #include "QuoteServer.h"
 #include "TempProgramFolder.h"
+#include "TestLocales.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -852,6 +853,49 @@ TEST_F(ProcessRunTest, MemoryThatRunsOutOnAnyThreadEndsTheRunCleanly) {
         EXPECT_GT(outOfMemory, 0) << jobs;
     }
 }
+
+// A run under the locale of the user's environment, in locales of several
+// scripts: "." and "," both read as the decimal separator, in the lines and
+// in the settings file, and what the run writes keeps ASCII digits, with the
+// locale's own separator. A locale this machine lacks is skipped.
+class LocaleRunTest : public ProcessRunTest, public ::testing::WithParamInterface<TestLocale> {};
+
+TEST_P(LocaleRunTest, BothMarksReadAndTheDigitsStayAscii) {
+    const TestLocale& row = GetParam();
+    if (!machineHasLocale(row.environment))
+        GTEST_SKIP() << row.environment << " is not on this machine (tools/bootstrap.sh)";
+    const QString decimal = QString::fromUtf8(row.decimal);
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=12,5\nImpostaBollo=0.2\n");
+    folder.write("righe.txt",
+                 "Punto;IT0001;2004-03-01;97;4;2;2006-07-24;98.5;10000;2009-03-01;100\n"
+                 "Virgola;IT0002;2004-03-01;97;4,0;2;2006-07-24;98,5;10000;2009-03-01;"
+                 "100,0\n");
+    static const QRegularExpression otherDigit(u"(?![0-9])\\p{Nd}"_qs);
+    for (const char* format : {"XML", "HTML"}) {
+        auto process = start({"righe.txt", format}, QString::fromLatin1(row.environment));
+        ASSERT_TRUE(process->waitForFinished(60'000)) << format;
+        EXPECT_EQ(process->exitCode(), 0) << format;
+        const QString said = QString::fromLocal8Bit(process->readAllStandardError());
+        EXPECT_FALSE(said.contains(u"scartat"_qs)) << format << ": " << said.toStdString();
+        const QString written = QString::fromUtf8(
+            folder.read(u"data/righe.txt."_qs + QString::fromLatin1(format).toLower()));
+        EXPECT_FALSE(otherDigit.match(written).hasMatch()) << format;
+        EXPECT_FALSE(written.contains(u"NaN"_qs)) << format;
+        if (QLatin1String(format) == u"XML") {
+            EXPECT_EQ(written.count(u"<PrezzoOperazione>98"_qs + decimal + u"5</"_qs), 2);
+            EXPECT_EQ(written.count(u"<ImpostaBollo>0"_qs + decimal + u"2</"_qs), 2);
+            EXPECT_TRUE(log("data/righe.txt.xml.log")
+                            .contains(u"Aliquota fiscale dal file delle impostazioni -> 12"_qs +
+                                      decimal + u"5\r\n"_qs));
+        } else {
+            EXPECT_EQ(written.count(u">98"_qs + decimal + u"5</td>"_qs), 2);
+            EXPECT_EQ(written.count(u">4"_qs + decimal + u"0000</td>"_qs), 2);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleRunTest, ::testing::ValuesIn(TestLocales),
+                         [](const auto& info) { return std::string(info.param.qtName); });
 
 // Runs of one input and format take turns at the log, so each log is one
 // run's; the one that waits says so, and one stopped while waiting leaves the
