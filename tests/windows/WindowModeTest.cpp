@@ -1,6 +1,7 @@
 #include "windows/WindowMode.h"
 #include "windows/DisplayProbe.h"
 
+#include "ProgramEnvironment.h"
 #include "TempFolder.h"
 
 #include <QFileInfo>
@@ -151,7 +152,7 @@ TEST(WindowMode, WithoutADisplayThatAnswersTheProgramSaysSoAndHowToRunABatch) {
         {{u"WAYLAND_DISPLAY"_qs, u"wayland-9"_qs}, {u"XDG_RUNTIME_DIR"_qs, runtime.path()}},
     };
     for (const auto& session : sessions) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = programEnvironment();
         for (const char* name : SessionVariables)
             environment.remove(QString::fromLatin1(name));
         QString named;
