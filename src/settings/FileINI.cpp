@@ -1,5 +1,6 @@
 #include "FileINI.h"
 
+#include "platform/FileLock.h"
 #include "platform/FileWriting.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
@@ -15,8 +16,6 @@
 namespace renditor::FileINI {
 
 namespace {
-
-constexpr int ReadLimit = MaxLength - 1; // the reader's buffer holds the terminator too
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
@@ -318,7 +317,32 @@ std::optional<Error> apply(const Changes& changes) {
     return update([&](const Snapshot&, Changes& planned) { planned = changes; });
 }
 
+QString lockPath() {
+    return path() + QStringLiteral(".lock");
+}
+
+namespace {
+// Far longer than any save takes, short enough for a user at the window.
+std::chrono::milliseconds currentLockWait{10'000};
+} // namespace
+
+std::chrono::milliseconds lockWait() {
+    return currentLockWait;
+}
+
+void setLockWait(std::chrono::milliseconds wait) {
+    currentLockWait = wait;
+}
+
 std::optional<Error> update(const Plan& plan) {
+    const FileLock lock(lockPath(), lockWait());
+    if (lock.state() == FileLock::State::Busy)
+        return Error{QStringLiteral("il file è in uso da parte di un altro programma"), path(),
+                     true};
+    if (!lock.mayProceed())
+        return Error{
+            QStringLiteral("impossibile bloccare %1: %2").arg(lockPath(), lock.errorString()),
+            path()};
     Snapshot file;
     if (file.unreadable())
         return file.unreadable();
@@ -373,8 +397,8 @@ QString Snapshot::ReadFromFile(const QString& section, const QString& key,
     if (entry < 0)
         return defaultValue;
     QString value = decodeValue(document.value(entry));
-    if (value.size() > ReadLimit)
-        value.truncate(value.at(ReadLimit - 1).isHighSurrogate() ? ReadLimit - 1 : ReadLimit);
+    if (value.size() > ReadLength)
+        value.truncate(value.at(ReadLength - 1).isHighSurrogate() ? ReadLength - 1 : ReadLength);
     return value.isEmpty() ? defaultValue : value;
 }
 

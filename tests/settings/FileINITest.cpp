@@ -10,7 +10,9 @@
 #include "UnprivilegedUser.h"
 
 #include <QDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,13 @@ protected:
         return FileINI::ReadFromFile(section, key, fallback);
     }
     QByteArray file() const { return folder.read("renditor.ini"); }
+    // What the folder holds besides the lock file, which every write leaves:
+    // a temporary file left behind would show here.
+    QStringList entries(QDir::Filters filters = QDir::Files) const {
+        QStringList names = QDir(folder.path()).entryList(filters | QDir::NoDotAndDotDot);
+        names.removeOne(u"renditor.ini.lock"_qs);
+        return names;
+    }
     // The reason of a refusal or failure, after checking that it names the file.
     QString reason(const std::optional<FileINI::Error>& error) const {
         if (!error)
@@ -223,7 +232,7 @@ TEST_F(FileINITest, SeveralChangesAreOneReplacementOrNone) {
         EXPECT_FALSE(reason(FileINI::apply(many)).isEmpty());
     }
     EXPECT_EQ(file(), original);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
+    EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
 }
 
 TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
@@ -234,7 +243,7 @@ TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
         EXPECT_NE(reason(FileINI::WriteToFile("S", "k", QString(200, u'n'))), u"(riuscito)");
     }
     EXPECT_EQ(file(), original);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
+    EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
 
     // A program folder that does not exist.
     setProgramFolder(folder.path("assente/sotto"));
@@ -267,8 +276,7 @@ TEST_F(FileINITest, OnlyARegularFileIsTheSettingsFile) {
         EXPECT_EQ(status.st_mode & S_IFMT, c.type) << c.reason;
         ::remove(encoded.constData());
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList());
+    EXPECT_EQ(entries(QDir::AllEntries), QStringList());
 }
 
 // A file the user may not write is kept as it is, though its folder would let
@@ -302,10 +310,45 @@ TEST_F(FileINITest, AWriteProtectedFileIsNotReplaced) {
         struct stat status {};
         ASSERT_EQ(::stat(encoded.constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, c.mode);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
+        EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
         // A change that alters nothing is no write and no refusal.
         EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente"))) << c.mode;
     }
+}
+
+// While another program holds the lock, a write waits for it, up to the
+// bound, and then gives up leaving the file as it was; reads never wait. A
+// lock file that cannot be locked is a failure of its own, with the reason.
+TEST_F(FileINITest, AWriteWaitsForAnotherOnlyUpToItsBound) {
+    const QByteArray original = "[S]\nk=vecchio\n";
+    folder.write("renditor.ini", original);
+    const auto wait = FileINI::lockWait();
+    FileINI::setLockWait(std::chrono::milliseconds(50));
+    const QByteArray lock = QFile::encodeName(FileINI::lockPath());
+    EXPECT_EQ(FileINI::lockPath(), folder.path("renditor.ini.lock"));
+    const int held = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto busy = FileINI::WriteToFile("S", "k", "nuovo");
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->busy);
+    EXPECT_EQ(reason(busy), u"il file è in uso da parte di un altro programma");
+    EXPECT_EQ(read("S", "k"), u"vecchio");
+    EXPECT_EQ(file(), original);
+    ::close(held);
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", "nuovo")));
+    EXPECT_EQ(read("S", "k"), u"nuovo");
+
+    ASSERT_TRUE(QFile::remove(FileINI::lockPath()));
+    ASSERT_TRUE(QDir().mkdir(FileINI::lockPath()));
+    const auto unusable = FileINI::WriteToFile("S", "k", "altro");
+    ASSERT_TRUE(unusable);
+    EXPECT_FALSE(unusable->busy);
+    EXPECT_TRUE(
+        reason(unusable).startsWith(u"impossibile bloccare "_qs + FileINI::lockPath() + u": "_qs))
+        << reason(unusable).toStdString();
+    EXPECT_EQ(read("S", "k"), u"nuovo");
+    FileINI::setLockWait(wait);
 }
 
 TEST_F(FileINITest, InstalledKeepsTheFileInTheUsersConfigurationFolder) {
