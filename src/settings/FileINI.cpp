@@ -3,6 +3,7 @@
 #include "platform/FileLock.h"
 #include "platform/FileWriting.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -86,63 +87,20 @@ QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// What stands under the file's name when it is no regular file.
-QString notAFile(mode_t mode) {
-    if (S_ISDIR(mode))
-        return QStringLiteral("è una cartella, non un file");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("è una pipe con nome (FIFO), non un file");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("è un dispositivo, non un file");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("è un socket, non un file");
-    return QStringLiteral("non è un file ordinario");
-}
-
 // The file as a list of lines, edited in memory and stored whole.
 class Document {
 public:
     // False, with the reason, when the file is there but cannot be read, so
-    // that a write never replaces what it could not read. Only a regular file
-    // is opened: opening a FIFO for reading waits for a writer that may never
-    // come, and a device may never end or may act on being opened.
+    // that a write never replaces what it could not read.
     bool load(QString& reason) {
-        const QByteArray name = QFile::encodeName(path());
-        struct stat named {};
-        if (::stat(name.constData(), &named) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR)
-                return true;
-            reason = systemReason(errno);
+        RegularFileReading read = readRegularFile(path(), MaxFileSize);
+        if (read.outcome == RegularFileReading::Outcome::Missing)
+            return true;
+        if (read.outcome == RegularFileReading::Outcome::Refused) {
+            reason = read.reason;
             return false;
         }
-        if (!S_ISREG(named.st_mode)) {
-            reason = notAFile(named.st_mode);
-            return false;
-        }
-        // Not blocking, and checked again once open, in case the name was
-        // given to something else meanwhile.
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            reason = systemReason(errno);
-            return false;
-        }
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-            reason = notAFile(opened.st_mode);
-            ::close(fd);
-            return false;
-        }
-        QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            reason = file.errorString();
-            ::close(fd);
-            return false;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            reason = file.errorString();
-            return false;
-        }
+        const QByteArray bytes = std::move(read.bytes);
         m_exists = true;
         QList<QByteArray> raw = bytes.split('\n');
         m_finalNewline = bytes.endsWith('\n');

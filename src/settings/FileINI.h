@@ -25,6 +25,10 @@ namespace renditor::FileINI {
 inline constexpr int MaxLength = 255;
 inline constexpr int ReadLength = MaxLength - 1;
 
+// A settings file holds a few hundred lines: one larger than this is taken
+// for something else under its name and is neither read nor replaced.
+inline constexpr qint64 MaxFileSize = 1024 * 1024;
+
 // Why the file could not be read or written, and which file it was.
 struct Error {
     QString reason;
@@ -60,6 +64,7 @@ private:
 // folder, a FIFO or a device of that name is an error, and is never opened),
 // and a file the user may not write is not replaced even where its folder
 // would allow it. When no change alters the file it is not written at all.
+// A file larger than MaxFileSize is an error too.
 std::optional<Error> apply(const Changes& changes);
 
 class Snapshot;

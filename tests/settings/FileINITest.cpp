@@ -10,6 +10,7 @@
 #include "UnprivilegedUser.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -313,6 +314,46 @@ TEST_F(FileINITest, AWriteProtectedFileIsNotReplaced) {
         EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
         // A change that alters nothing is no write and no refusal.
         EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente"))) << c.mode;
+    }
+}
+
+// A settings file is small: one beyond a megabyte is something else under
+// its name, refused without being read into memory (a 100 MB one is never
+// read at all), and neither read nor replaced. Up to the bound it is a
+// settings file like any other.
+TEST_F(FileINITest, AFileBeyondAMegabyteIsRefusedUnread) {
+    const QByteArray entry = "[S]\nk=fine\n";
+    struct Case {
+        qint64 size;
+        bool read;
+    } cases[] = {{FileINI::MaxFileSize, true},
+                 {FileINI::MaxFileSize + 1, false},
+                 {100 * 1024 * 1024, false}};
+    for (const Case& c : cases) {
+        // Comment lines up to the entry at the end; a sparse file for the largest.
+        QByteArray text;
+        if (c.size <= 2 * FileINI::MaxFileSize) {
+            text = QByteArray(c.size - entry.size(), ';');
+            for (qsizetype at = 79; at < text.size(); at += 80)
+                text[at] = '\n';
+            text.back() = '\n';
+            text += entry;
+            folder.write("renditor.ini", text);
+        } else {
+            folder.write("renditor.ini", entry);
+            ASSERT_EQ(
+                ::truncate(QFile::encodeName(folder.path("renditor.ini")).constData(), c.size), 0);
+        }
+        ASSERT_EQ(QFileInfo(folder.path("renditor.ini")).size(), c.size);
+        if (c.read) {
+            EXPECT_FALSE(FileINI::unreadable()) << c.size;
+            EXPECT_EQ(read("S", "k"), u"fine") << c.size;
+            continue;
+        }
+        EXPECT_EQ(reason(FileINI::unreadable()), u"è più grande di 1 MB") << c.size;
+        EXPECT_EQ(read("S", "k"), u"def") << c.size;
+        EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", "nuovo")), u"è più grande di 1 MB");
+        EXPECT_EQ(QFileInfo(folder.path("renditor.ini")).size(), c.size);
     }
 }
 
