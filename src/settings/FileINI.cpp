@@ -6,13 +6,7 @@
 #include "platform/RegularFile.h"
 #include "platform/TextEncoding.h"
 
-#include <QFile>
 #include <QStringDecoder>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace renditor::FileINI {
 
@@ -83,10 +77,6 @@ QString decodeValue(const QString& stored) {
     return stored;
 }
 
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The file as a list of lines, edited in memory and stored whole.
 class Document {
 public:
@@ -101,7 +91,6 @@ public:
             return false;
         }
         const QByteArray bytes = std::move(read.bytes);
-        m_exists = true;
         QList<QByteArray> raw = bytes.split('\n');
         m_finalNewline = bytes.endsWith('\n');
         if (m_finalNewline || bytes.isEmpty())
@@ -112,9 +101,6 @@ public:
         m_crlf = !m_lines.isEmpty() && endsWithCR(m_lines.first().bytes);
         return true;
     }
-
-    // Whether load found a file, which a write then replaces.
-    bool exists() const { return m_exists; }
 
     // The first entry of the key in any part of the file headed by the section.
     qsizetype find(const QString& section, const QString& key) const {
@@ -221,7 +207,6 @@ private:
     bool m_finalNewline = false;
     bool m_crlf = false;
     bool m_changed = false;
-    bool m_exists = false;
 };
 
 Error error(const QString& reason) {
@@ -237,17 +222,6 @@ std::optional<Error> refused(const Changes& changes) {
                              .arg(MaxLength));
     }
     return std::nullopt;
-}
-
-// A file the user may not write is not replaced, though the folder would let a
-// new file take its name: its mode says that it is to stay as it is. The check
-// is the one an open for writing would make, with the effective ids.
-std::optional<QString> writeProtection(const QString& file) {
-    if (::faccessat(AT_FDCWD, QFile::encodeName(file).constData(), W_OK, AT_EACCESS) == 0)
-        return std::nullopt;
-    if (errno == EACCES || errno == EPERM)
-        return QStringLiteral("il file è protetto in scrittura");
-    return systemReason(errno);
 }
 
 } // namespace
@@ -318,9 +292,6 @@ std::optional<Error> update(const Plan& plan) {
     if (!document.changed())
         return std::nullopt;
     const QString target = path();
-    if (document.exists())
-        if (const auto protection = writeProtection(target))
-            return Error{*protection, target};
     if (const auto failure = replaceFile(target, document.render()))
         return Error{*failure, target};
     return std::nullopt;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,8 +283,9 @@ TEST_F(FileINITest, OnlyARegularFileIsTheSettingsFile) {
 
 // A file the user may not write is kept as it is, though its folder would let
 // a new file take its name; a file the user may write is replaced, keeping its
-// mode. Acted out as a user whom permissions stop, since the suite may run as
-// root.
+// mode. Acted out as a user whom permissions stop, and, when the suite runs as
+// root, once more as the administrator, who is held to a file without write
+// permission as well.
 TEST_F(FileINITest, AWriteProtectedFileIsNotReplaced) {
     const QByteArray original = "[S]\nk=vecchio\n";
     const QByteArray encoded = QFile::encodeName(folder.path("renditor.ini"));
@@ -291,29 +293,36 @@ TEST_F(FileINITest, AWriteProtectedFileIsNotReplaced) {
         mode_t mode;
         const char* reason; // nothing when the write is made
     };
-    const Case cases[] = {{0444, "il file è protetto in scrittura"},
-                          {0400, "il file è protetto in scrittura"},
+    const Case cases[] = {{0444, "è protetto dalla scrittura"},
+                          {0400, "è protetto dalla scrittura"},
                           {0640, nullptr}};
-    for (const Case& c : cases) {
-        folder.write("renditor.ini", original);
-        ASSERT_EQ(::chmod(encoded.constData(), c.mode), 0);
-        UnprivilegedUser user(folder.path());
-        if (!user.usable())
-            GTEST_SKIP() << "non si può agire come un utente senza privilegi";
-        const auto result = FileINI::WriteToFile("S", "k", "nuovo");
-        if (c.reason) {
-            EXPECT_EQ(reason(result), QString::fromUtf8(c.reason));
-            EXPECT_EQ(file(), original);
-        } else {
-            EXPECT_TRUE(succeeded(result));
-            EXPECT_EQ(file(), "[S]\nk=nuovo\n");
+    for (const bool asRoot : {false, true}) {
+        if (asRoot && ::geteuid() != 0)
+            continue;
+        for (const Case& c : cases) {
+            folder.write("renditor.ini", original);
+            ASSERT_EQ(::chmod(encoded.constData(), c.mode), 0);
+            std::optional<UnprivilegedUser> user;
+            if (!asRoot) {
+                user.emplace(folder.path());
+                if (!user->usable())
+                    GTEST_SKIP() << "non si può agire come un utente senza privilegi";
+            }
+            const auto result = FileINI::WriteToFile("S", "k", "nuovo");
+            if (c.reason) {
+                EXPECT_EQ(reason(result), QString::fromUtf8(c.reason)) << asRoot;
+                EXPECT_EQ(file(), original) << asRoot;
+            } else {
+                EXPECT_TRUE(succeeded(result));
+                EXPECT_EQ(file(), "[S]\nk=nuovo\n");
+            }
+            struct stat status {};
+            ASSERT_EQ(::stat(encoded.constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, c.mode);
+            EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
+            // A change that alters nothing is no write and no refusal.
+            EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente"))) << c.mode;
         }
-        struct stat status {};
-        ASSERT_EQ(::stat(encoded.constData(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, c.mode);
-        EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
-        // A change that alters nothing is no write and no refusal.
-        EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente"))) << c.mode;
     }
 }
 

@@ -369,7 +369,7 @@ TEST_F(frmCommissioniTest, AWriteProtectedFileIsSaidAndKept) {
         GTEST_SKIP() << "non si può agire come un utente senza privilegi";
     open(10000, 98.5);
     const QString said = u"Impossibile salvare gli scenari nel file "_qs +
-                         folder.path("renditor.ini") + u": il file è protetto in scrittura"_qs;
+                         folder.path("renditor.ini") + u": è protetto dalla scrittura"_qs;
 
     terms("0,5", "1", "30");
     desktop.typed = {u"Nuovo"_qs};
