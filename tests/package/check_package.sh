@@ -35,7 +35,6 @@ expected="./usr/bin/renditor
 ./usr/share/icons/hicolor/scalable/apps/io.github.renditor.Renditor.svg
 ./usr/share/man/man1/renditor.1.gz
 ./usr/share/metainfo/io.github.renditor.Renditor.metainfo.xml
-./usr/share/renditor/translations/renditor_en.qm
 ./usr/share/renditor/xslt/CSV.xslt
 ./usr/share/renditor/xslt/HTML.xslt"
 listing="$(dpkg-deb -c "$deb")"

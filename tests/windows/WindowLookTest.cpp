@@ -230,7 +230,7 @@ TEST_F(WindowLookTest, NoTextIsCutOff) {
         bool english = false;
     };
     QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral("renditor_en"), QStringLiteral(RENDITOR_TRANSLATIONS)));
+    ASSERT_TRUE(english.load(QStringLiteral("renditor_en"), QStringLiteral(":/renditor/translations")));
     const Case cases[] = {
         {"main window, empty", [] { return std::make_unique<frmMain>(); }},
         {"main window, typical request calculated",
