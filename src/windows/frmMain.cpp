@@ -98,6 +98,8 @@ frmMain::frmMain(QWidget* parent) : QDialog(parent) {
     look::fitTexts(this);
     look::scrollIfLarger(this, look::screenArea(this));
     look::centreOn(this, look::screenArea(this));
+    // Typing goes to the first field from the start.
+    txtDataEmissione->setFocus();
 }
 
 frmMain::~frmMain() = default;
