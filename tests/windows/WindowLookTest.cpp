@@ -357,8 +357,9 @@ TEST(WindowPlacement, AWindowIsMovedInsideTheAreaTopFirst) {
 // scale factor 2 it scrolls: see below).
 TEST_F(WindowLookTest, TheFirstFieldHasTheFocusAtStart) {
     frmMain main;
-    if (qEnvironmentVariable("QT_SCALE_FACTOR") == u"2")
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == u"2") {
         EXPECT_NE(main.findChild<QScrollArea*>(), nullptr) << "la finestra non scorre";
+    }
     main.show();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 60000));
