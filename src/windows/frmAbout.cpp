@@ -22,8 +22,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int
 
 } // namespace
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
-    setupUi();
+frmAbout::Addresses frmAbout::Addresses::ofBuild() {
+    return {QString::fromUtf8(ContactEmail), QString::fromUtf8(HomePage)};
+}
+
+frmAbout::frmAbout(QWidget* parent, const Addresses& addresses) : QDialog(parent) {
+    setupUi(addresses);
     Load();
     look::fitTexts(this);
     Line1->resize(width(), Line1->height());
@@ -36,7 +40,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 
 frmAbout::~frmAbout() = default;
 
-void frmAbout::setupUi() {
+void frmAbout::setupUi(const Addresses& addresses) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -48,7 +52,7 @@ void frmAbout::setupUi() {
     lblTitle = label(this, "lblTitle", QString(), 960, 120, 3885, 480);
     lblTitle->setFont(look::font(15.75));
     lblVersion = label(this, "lblVersion", QString(), 960, 600, 3885, 225);
-    Label5 = label(this, "Label5", QString::fromUtf8(HomePage), 960, 840, 3975, 255);
+    Label5 = label(this, "Label5", addresses.homePage, 960, 840, 3975, 255);
     look::makeLink(Label5, "#0000FF");
     lblDescription = label(this, "lblDescription", QString(), 960, 1125, 3885, 810);
 
@@ -66,7 +70,7 @@ void frmAbout::setupUi() {
                              "contattarmi alla seguente e-mail"),
                           240, 2400, 3870, 465);
     Label1 = label(this, "Label1", tr("Assistenza:"), 240, 3000, 1095, 255);
-    Label3 = label(this, "Label3", QString::fromUtf8(ContactEmail), 1560, 3000, 1815, 255);
+    Label3 = label(this, "Label3", addresses.email, 1560, 3000, 1815, 255);
     look::makeLink(Label3, "#0000FF");
     // An address is never broken across lines.
     Label3->setWordWrap(false);
@@ -91,6 +95,11 @@ void frmAbout::setupUi() {
     cmdOK->setFocus();
     Label3->setAccessibleDescription(tr("Scrive all'assistenza"));
     Label5->setAccessibleDescription(tr("Apre la pagina del programma"));
+
+    // No link leads nowhere, and no invitation names an address not there.
+    Label5->setHidden(addresses.homePage.isEmpty());
+    for (QLabel* contact : {lblDisclaimer, Label1, Label3})
+        contact->setHidden(addresses.email.isEmpty());
 }
 
 void frmAbout::Load() {

@@ -55,8 +55,10 @@ private:
 };
 
 // An X display number with no server: no socket answers for it.
-QByteArray deadDisplay() {
-    for (int n = 4242; n < 4342; ++n) {
+// Each test looks from a number of its own: a fake server one test sets up
+// must not answer for the dead display of another running beside it.
+QByteArray deadDisplay(int from) {
+    for (int n = from; n < from + 100; ++n) {
         const QByteArray display = ':' + QByteArray::number(n);
         if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
             !display::xAnswers(display))
@@ -73,13 +75,13 @@ QByteArray deadDisplay() {
 // their order, each when it can draw.
 TEST(WindowMode, ADisplayCountsOnlyWhenItsServerAnswers) {
     using Manner = FakeDisplay::Manner;
-    const QByteArray dead = deadDisplay();
+    const QByteArray dead = deadDisplay(5242);
     ASSERT_FALSE(dead.isEmpty());
     // The dead number, now with an X server of its own.
     const FakeDisplay x(Manner::XRefusal, "/tmp/.X11-unix/X" + dead.mid(1), true);
     ASSERT_TRUE(x.ok());
     const QByteArray live = dead;
-    const QByteArray stillDead = deadDisplay();
+    const QByteArray stillDead = deadDisplay(5242);
     ASSERT_FALSE(stillDead.isEmpty());
     const FakeDisplay forward(Manner::HangsUp);
     const FakeDisplay silentPort(Manner::Silent);
@@ -151,7 +153,7 @@ TEST(WindowMode, ADisplayCountsOnlyWhenItsServerAnswers) {
 // with status 1 within its wait; a platform the user names whose display is
 // dead too, where the toolkit would abort.
 TEST(WindowMode, WithoutADisplayThatAnswersTheProgramSaysSoAndHowToRunABatch) {
-    const QByteArray dead = deadDisplay();
+    const QByteArray dead = deadDisplay(4242);
     ASSERT_FALSE(dead.isEmpty());
     TempFolder runtime;
     const FakeDisplay silentPort(FakeDisplay::Manner::Silent);
