@@ -249,6 +249,17 @@ TEST_F(WindowLookTest, NoTextIsCutOff) {
              return window;
          }},
         {"About window", [] { return std::make_unique<frmAbout>(); }},
+        {"About window with both addresses",
+         [] {
+             return std::make_unique<frmAbout>(
+                 nullptr, frmAbout::Addresses{u"assistenza.clienti@renditor.example"_qs,
+                                              u"https://www.renditor.example/renditor"_qs});
+         }},
+        {"About window without a home page",
+         [] {
+             return std::make_unique<frmAbout>(
+                 nullptr, frmAbout::Addresses{u"assistenza@renditor.example"_qs, {}});
+         }},
         {"main window in English, typical request calculated",
          [] {
              auto window = std::make_unique<frmMain>();
