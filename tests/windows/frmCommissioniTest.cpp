@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 #include <array>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -296,6 +297,20 @@ TEST_F(frmCommissioniTest, ANameTooLongOrAFileInUseIsSaid) {
                                            u"Riprovare fra poco."_qs});
     EXPECT_EQ(folder.read("renditor.ini"), before);
     EXPECT_EQ(window.txtComPerc->text(), u"0,5");
+
+    // In English, for an English-speaking user.
+    QTranslator english;
+    ASSERT_TRUE(english.load(u"renditor_en"_qs, u":/renditor/translations"_qs));
+    QCoreApplication::installTranslator(&english);
+    desktop.boxes.clear();
+    desktop.typed = {QString(255, u'n'), u"Altro"_qs};
+    click(window.Command2);
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(
+        desktop.texts(),
+        (QStringList{u"The name chosen is too long: 254 characters at most."_qs,
+                     u"Cannot save the scenarios in the file "_qs + folder.path("renditor.ini") +
+                         u": another program is changing it. Try again in a moment."_qs}));
     ::close(held);
     FileINI::setLockWait(wait);
 }
