@@ -161,14 +161,17 @@ Heard listen(const Socket& s, QByteArray& heard, const Deadline& deadline) {
     }
 }
 
-// The X connection setup: a request with no authorisation, and the first
-// eight bytes of the reply, whose status is Failed (0), Success (1) or
-// Authenticate (2). A refusal is an answer too: the toolkit then sends the
-// user's cookie. So is the connection's end with no reply, as an SSH
-// forward does when the request carries no cookie of its own.
+// The X connection setup: a request and the first eight bytes of the reply,
+// whose status is Failed (0), Success (1) or Authenticate (2). The request
+// names protocol 0.0, which every X server refuses at once ("Protocol version
+// mismatch") before it looks at any authorisation: so the probe never becomes
+// a client, whose leaving would make a server with no other client (a bare
+// Xvfb) reset itself just as the toolkit connects. The connection's end with
+// no reply is an answer too, as an SSH forward ends a request that carries
+// no cookie of its own; the toolkit then sends the user's.
 bool xServerAnswers(const Socket& s, const Deadline& deadline) {
-    // Least significant byte first; protocol 11.0; names and data empty.
-    const unsigned char request[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Least significant byte first; protocol 0.0; names and data empty.
+    const unsigned char request[12] = {'l', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (!sendAll(s, request, sizeof request, deadline))
         return false;
     QByteArray heard;
