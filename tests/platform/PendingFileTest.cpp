@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,11 +104,14 @@ void expectRule(const TempFolder& folder, const RuleCase& c, const Replacement& 
 
 const char* const Protected = "è protetto dalla scrittura";
 
-// One rule for every file replaced: a file the user may write is replaced,
-// keeping its mode; one the user may not write is kept, though the folder
-// would let a new file take its name. A link stands for what it names, unless
-// links are refused. Acted out as a user whom permissions stop.
-TEST(PendingFileTest, AFileTheUserMayNotWriteIsKept) {
+// One rule for every file replaced, whoever runs it: a file the user may
+// write is replaced, keeping its mode; one the user may not write is kept,
+// though the folder would let a new file take its name. A link stands for
+// what it names, unless links are refused: then what it names (a system
+// file, say) stays as it is. Acted out as a user whom permissions stop and,
+// where the suite runs as root, as the administrator, whom permissions do not
+// stop and who is held to a file without write permission all the same.
+TEST(PendingFileTest, AFileTheUserMayNotWriteIsKeptWhoeverRunsIt) {
     const RuleCase cases[] = {
         {"scrivibile", Named::File, 0640, PendingFile::Links::Followed, ""},
         {"0444", Named::File, 0444, PendingFile::Links::Followed, Protected},
@@ -118,39 +122,25 @@ TEST(PendingFileTest, AFileTheUserMayNotWriteIsKept) {
         {"collegamento rifiutato", Named::LinkToFile, 0640, PendingFile::Links::Refused,
          "è un collegamento simbolico, che non viene seguito"},
     };
-    for (const RuleCase& c : cases) {
-        TempFolder folder;
-        Replacement seen;
-        {
-            // Set up as the user too, so that the files are the user's own.
-            UnprivilegedUser user(folder.path());
-            if (!user.usable())
-                GTEST_SKIP() << "non si può agire come un utente senza privilegi";
-            seen = replace(folder, c.named, c.mode, c.links);
+    for (const bool asRoot : {false, true}) {
+        if (asRoot && ::geteuid() != 0)
+            continue;
+        for (const RuleCase& c : cases) {
+            TempFolder folder;
+            Replacement seen;
+            {
+                // Set up as that user too, so that the files are the user's own.
+                std::optional<UnprivilegedUser> user;
+                if (!asRoot) {
+                    user.emplace(folder.path());
+                    if (!user->usable())
+                        GTEST_SKIP() << "non si può agire come un utente senza privilegi";
+                }
+                seen = replace(folder, c.named, c.mode, c.links);
+            }
+            SCOPED_TRACE(asRoot ? "root" : "utente");
+            expectRule(folder, c, seen);
         }
-        expectRule(folder, c, seen);
-    }
-}
-
-// The administrator, whom permissions do not stop, is held to the same rule:
-// a file without any write permission is kept, and a refused link keeps what
-// it names (a system file, say) as it is.
-TEST(PendingFileTest, AsRootAFileWithoutWritePermissionIsKept) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "solo per l'amministratore";
-    const RuleCase cases[] = {
-        {"0644", Named::File, 0644, PendingFile::Links::Followed, ""},
-        {"0444", Named::File, 0444, PendingFile::Links::Followed, Protected},
-        {"0400", Named::File, 0400, PendingFile::Links::Followed, Protected},
-        {"0000", Named::File, 0000, PendingFile::Links::Followed, Protected},
-        {"collegamento a un file protetto", Named::LinkToFile, 0444, PendingFile::Links::Followed,
-         Protected},
-        {"collegamento rifiutato", Named::LinkToFile, 0644, PendingFile::Links::Refused,
-         "è un collegamento simbolico, che non viene seguito"},
-    };
-    for (const RuleCase& c : cases) {
-        TempFolder folder;
-        expectRule(folder, c, replace(folder, c.named, c.mode, c.links));
     }
 }
 
