@@ -153,7 +153,7 @@ private:
     std::thread m_thread; // last: it starts once the rest is ready
 };
 
-PendingFile::PendingFile(const QString& finalPath, Links links) : m_links(links) {
+PendingFile::PendingFile(const QString& finalPath, Links links) {
     const QFileInfo file(finalPath);
     m_finalPath = links == Links::Followed && file.isSymLink() ? file.symLinkTarget()
                                                                : file.absoluteFilePath();

@@ -58,7 +58,6 @@ private:
     int stopFlusher();
 
     QString m_finalPath;
-    Links m_links;
     QByteArray m_temporary; // encoded, as the registry of live files holds it
     int m_fd = -1;
     int m_slot = -1;

@@ -1,6 +1,7 @@
 #include "RegularFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,12 +71,20 @@ RegularFileReading readRegularFile(const QString& path, qint64 limit) {
         ::close(fd);
         return refused(file.errorString());
     }
-    // One byte more than allowed tells a file that grew since it was measured.
-    QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refused(file.errorString());
-    if (bytes.size() > limit)
-        return tooLarge(limit);
+    // In blocks, up to one byte more than allowed, which tells a file that
+    // grew since it was measured.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(opened.st_size));
+    for (;;) {
+        const QByteArray block = file.read(std::min<qint64>(limit + 1 - bytes.size(), 1 << 16));
+        if (file.error() != QFileDevice::NoError)
+            return refused(file.errorString());
+        if (block.isEmpty())
+            break;
+        bytes += block;
+        if (bytes.size() > limit)
+            return tooLarge(limit);
+    }
     return {RegularFileReading::Outcome::Read, std::move(bytes), {}};
 }
 
