@@ -14,6 +14,10 @@ namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
+// How long an update waits for another's lock: far longer than any save
+// takes, short enough for a user at the window.
+std::chrono::milliseconds currentLockWait{10'000};
+
 // One line of the file: its bytes as they were read, and what they say.
 struct Line {
     enum class Kind { Other, Section, Entry };
@@ -252,11 +256,6 @@ std::optional<Error> apply(const Changes& changes) {
 QString lockPath() {
     return path() + QStringLiteral(".lock");
 }
-
-namespace {
-// Far longer than any save takes, short enough for a user at the window.
-std::chrono::milliseconds currentLockWait{10'000};
-} // namespace
 
 std::chrono::milliseconds lockWait() {
     return currentLockWait;

@@ -143,7 +143,9 @@ bool sendAll(const Socket& s, const void* data, std::size_t size, const Deadline
     return true;
 }
 
-enum class Heard { More, Closed, Silent };
+// What came of waiting for the peer: more bytes, the connection's end, or
+// no answer (silence, or talk without end).
+enum class Heard { More, Closed, Unanswered };
 
 // Appends what the peer says next to `heard`.
 Heard listen(const Socket& s, QByteArray& heard, const Deadline& deadline) {
@@ -152,12 +154,12 @@ Heard listen(const Socket& s, QByteArray& heard, const Deadline& deadline) {
         const ssize_t got = ::recv(s.fd(), block, sizeof block, 0);
         if (got > 0) {
             heard.append(block, got);
-            return heard.size() > qsizetype(MostHeard) ? Heard::Silent : Heard::More;
+            return heard.size() > qsizetype(MostHeard) ? Heard::Unanswered : Heard::More;
         }
         if (got == 0 || (errno != EINTR && errno != EAGAIN))
             return Heard::Closed;
         if (errno == EAGAIN && !ready(s.fd(), POLLIN, deadline))
-            return Heard::Silent;
+            return Heard::Unanswered;
     }
 }
 
@@ -179,7 +181,7 @@ bool xServerAnswers(const Socket& s, const Deadline& deadline) {
         const Heard h = listen(s, heard, deadline);
         if (h == Heard::Closed)
             return heard.isEmpty();
-        if (h == Heard::Silent)
+        if (h == Heard::Unanswered)
             return false;
     }
     return static_cast<unsigned char>(heard[0]) <= 2;
