@@ -202,9 +202,8 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
         const QString format = QString::fromLatin1(c.format);
         const QString result = u"data/bonds.txt."_qs + format.toLower();
         folder.write(result, "uscita precedente");
-        QFile::setPermissions(folder.path(result),
-                              QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther |
-                                  (c.mode & 0200 ? QFile::WriteOwner : QFile::Permissions()));
+        const QByteArray resultName = QFile::encodeName(folder.path(result));
+        ::chmod(resultName.constData(), c.mode);
         struct rlimit previous {};
         getrlimit(RLIMIT_FSIZE, &previous);
         const auto handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -225,7 +224,7 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << c.format << said.toStdString();
         EXPECT_EQ(folder.read(result), "uscita precedente") << c.format;
         EXPECT_TRUE(onlyResultsAndLogs()) << c.format;
-        QFile::setPermissions(folder.path(result), QFile::ReadOwner | QFile::WriteOwner);
+        ::chmod(resultName.constData(), 0644);
     }
 }
 
