@@ -364,12 +364,17 @@ protected:
         }
     }
 
-    std::unique_ptr<QProcess> start(const QStringList& arguments) const {
-        auto process = std::make_unique<QProcess>();
+    // The run's locale, which its Italian input lines need.
+    static QProcessEnvironment italian() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"LANG"_qs, u"it_IT.UTF-8"_qs);
         environment.remove(u"LC_ALL"_qs);
-        process->setProcessEnvironment(environment);
+        return environment;
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(italian());
         process->start(folder.path("renditor"), arguments);
         process->waitForStarted();
         return process;
@@ -701,6 +706,7 @@ TEST_F(ProcessRunTest, MemoryExhaustionEndsTheRunCleanly) {
         const struct rlimit limit = {300u << 20, 300u << 20};
         ::setrlimit(RLIMIT_AS, &limit);
     });
+    process.setProcessEnvironment(italian());
     process.start(folder.path("renditor"), {"-j", "1", "grande.txt", "HTML"});
     ASSERT_TRUE(process.waitForFinished(60'000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -798,6 +804,7 @@ TEST_F(ProcessRunTest, SignalAfterTheResultIsInPlaceIsNoInterruption) {
     }
     QFile::remove(folder.path("data/bonds.txt.xml"));
     QProcess process;
+    process.setProcessEnvironment(italian());
     process.setStandardOutputFile(fifo);
     QDir().mkpath(folder.path("data")); // watched for the result
     process.start(folder.path("renditor"), {"bonds.txt", "XML"});
