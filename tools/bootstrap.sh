@@ -51,14 +51,26 @@ install_missing() {
     install_packages "${PACKAGES[@]}"
 }
 
-# Some tests run the C library under a locale with a decimal comma, as Qt sets
-# it from an Italian environment; Debian's images often have none but C.
+# The locales the tests run under, where the machine can have them: it_IT for
+# the C library's decimal comma, as Qt sets it from an Italian environment;
+# the others for the locale services under a point, a comma and the native
+# digits and separators of Arabic, Bengali and Persian. Debian's images often
+# have none but C; a test skips a locale that cannot be generated.
+TEST_LOCALES=(it_IT en_US de_DE ar_EG bn_BD fa_IR)
+
 install_test_locale() {
-    locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8' && return 0
+    local name missing=()
+    for name in "${TEST_LOCALES[@]}"; do
+        locale -a 2>/dev/null | grep -qix "$name\.utf-\?8" || missing+=("$name")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    { install_packages locales && "${sudo[@]}" localedef -i it_IT -c -f UTF-8 it_IT.UTF-8; } >/dev/null 2>&1 ||
-        echo "Impossibile generare la lingua it_IT.UTF-8: i test che la usano saltano" >&2
+    install_packages locales >/dev/null 2>&1 || true
+    for name in "${missing[@]}"; do
+        "${sudo[@]}" localedef -i "$name" -c -f UTF-8 "$name.UTF-8" >/dev/null 2>&1 ||
+            echo "Impossibile generare la lingua $name.UTF-8: i test che la usano saltano" >&2
+    done
 }
 
 install_linters() {

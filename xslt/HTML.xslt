@@ -26,6 +26,10 @@
     </xsl:choose>
   </xsl:variable>
   <xsl:variable name="separator" select="string($chosen-separator)"/>
+  <!-- What XPath reads as its ".": the comma of the file's convention and the
+       page's separator, which is neither "," nor "." in some locales (the
+       Arabic U+066B). -->
+  <xsl:variable name="decimal-marks" select="concat(',', $separator)"/>
 
   <!-- The stamp duty is a column when a bond carries one. -->
   <xsl:variable name="bollo" select="boolean(/bonds/bond/ImpostaBollo)"/>
@@ -121,7 +125,7 @@
     <xsl:param name="value"/>
     <xsl:param name="pattern" select="'0.0000'"/>
     <xsl:param name="scale" select="1"/>
-    <xsl:variable name="text" select="translate(normalize-space($value), ',+', '.')"/>
+    <xsl:variable name="text" select="translate(normalize-space($value), concat($decimal-marks, '+'), '..')"/>
     <xsl:choose>
       <xsl:when test="contains($text, 'E')">
         <xsl:variable name="power">
@@ -157,11 +161,11 @@
        still ahead. A value written as 1,5E-05 is drawn at 0, a hair from
        where it belongs. -->
   <xsl:variable name="plotted"
-                select="/bonds/bond[number(translate(TimeToMaturity, ',', '.')) &gt; 0
-                        and number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.'))
-                            = number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.'))
-                        and number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.'))
-                            = number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.'))]"/>
+                select="/bonds/bond[number(translate(TimeToMaturity, $decimal-marks, '..')) &gt; 0
+                        and number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), $decimal-marks, '..'))
+                            = number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), $decimal-marks, '..'))
+                        and number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), $decimal-marks, '..'))
+                            = number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), $decimal-marks, '..'))]"/>
 
   <!-- Plot area in pixels. -->
   <xsl:variable name="left" select="70"/>
@@ -179,9 +183,9 @@
              series, which costs libxml2 the square of their size. -->
         <xsl:variable name="times">
           <xsl:for-each select="$plotted/TimeToMaturity">
-            <xsl:sort select="number(translate(., ',', '.'))" data-type="number"/>
-            <xsl:if test="position() = 1"><xsl:value-of select="number(translate(., ',', '.'))"/></xsl:if>
-            <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', number(translate(., ',', '.')))"/></xsl:if>
+            <xsl:sort select="number(translate(., $decimal-marks, '..'))" data-type="number"/>
+            <xsl:if test="position() = 1"><xsl:value-of select="number(translate(., $decimal-marks, '..'))"/></xsl:if>
+            <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', number(translate(., $decimal-marks, '..')))"/></xsl:if>
           </xsl:for-each>
         </xsl:variable>
         <xsl:variable name="grosses">
@@ -279,9 +283,9 @@
           <!-- Each bond's place across and its tooltip, worked out once for both series. -->
           <xsl:variable name="marks-tree">
             <xsl:for-each select="$plotted">
-              <xsl:variable name="x" select="$left + (number(translate(TimeToMaturity, ',', '.')) - $x0) * $width div ($x1 - $x0)"/>
-              <xsl:variable name="yl" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityLordo, 'E')) - $y0) * $height div ($y1 - $y0)"/>
-              <xsl:variable name="yn" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), ',', '.')) * not(contains(YieldToMaturityNetto, 'E')) - $y0) * $height div ($y1 - $y0)"/>
+              <xsl:variable name="x" select="$left + (number(translate(TimeToMaturity, $decimal-marks, '..')) - $x0) * $width div ($x1 - $x0)"/>
+              <xsl:variable name="yl" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityLordo, 'E'), 'E'), $decimal-marks, '..')) * not(contains(YieldToMaturityLordo, 'E')) - $y0) * $height div ($y1 - $y0)"/>
+              <xsl:variable name="yn" select="$bottom - (100 * number(translate(substring-before(concat(YieldToMaturityNetto, 'E'), 'E'), $decimal-marks, '..')) * not(contains(YieldToMaturityNetto, 'E')) - $y0) * $height div ($y1 - $y0)"/>
               <mark xmlns="" cx="{format-number($x, '0.0')}" cy="{format-number($yl, '0.0')}"
                     rx="{format-number($x - 3.5, '0.0')}" ry="{format-number($yn - 3.5, '0.0')}">
                 <xsl:call-template name="tooltip"/>
@@ -319,9 +323,9 @@
   <xsl:template name="yield-range">
     <xsl:param name="values"/>
     <xsl:for-each select="$values">
-      <xsl:sort select="number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))" data-type="number"/>
-      <xsl:if test="position() = 1"><xsl:value-of select="100 * number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E'))"/></xsl:if>
-      <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', 100 * number(translate(substring-before(concat(., 'E'), 'E'), ',', '.')) * not(contains(., 'E')))"/></xsl:if>
+      <xsl:sort select="number(translate(substring-before(concat(., 'E'), 'E'), $decimal-marks, '..')) * not(contains(., 'E'))" data-type="number"/>
+      <xsl:if test="position() = 1"><xsl:value-of select="100 * number(translate(substring-before(concat(., 'E'), 'E'), $decimal-marks, '..')) * not(contains(., 'E'))"/></xsl:if>
+      <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', 100 * number(translate(substring-before(concat(., 'E'), 'E'), $decimal-marks, '..')) * not(contains(., 'E')))"/></xsl:if>
     </xsl:for-each>
   </xsl:template>
 
@@ -471,7 +475,7 @@
        1E+15) counts as 0, as no receipt of a real holding comes near. -->
   <xsl:template name="amount">
     <xsl:param name="value"/>
-    <xsl:value-of select="number(translate($value, ',', '.')) * not(contains($value, 'E'))"/>
+    <xsl:value-of select="number(translate($value, $decimal-marks, '..')) * not(contains($value, 'E'))"/>
   </xsl:template>
 
   <xsl:template name="receipts-chart">
@@ -484,9 +488,9 @@
         <!-- The lowest and highest of both series, 0 included: bars stand on 0. -->
         <xsl:variable name="range">
           <xsl:for-each select="$years/IncassiLordi | $years/IncassiNetti">
-            <xsl:sort select="number(translate(., ',', '.')) * not(contains(., 'E'))" data-type="number"/>
-            <xsl:if test="position() = 1"><xsl:value-of select="number(translate(., ',', '.')) * not(contains(., 'E'))"/></xsl:if>
-            <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', number(translate(., ',', '.')) * not(contains(., 'E')))"/></xsl:if>
+            <xsl:sort select="number(translate(., $decimal-marks, '..')) * not(contains(., 'E'))" data-type="number"/>
+            <xsl:if test="position() = 1"><xsl:value-of select="number(translate(., $decimal-marks, '..')) * not(contains(., 'E'))"/></xsl:if>
+            <xsl:if test="position() = last()"><xsl:value-of select="concat(' ', number(translate(., $decimal-marks, '..')) * not(contains(., 'E')))"/></xsl:if>
           </xsl:for-each>
         </xsl:variable>
         <xsl:variable name="low-data" select="number(substring-before($range, ' '))"/>

@@ -15,13 +15,6 @@ Conventions build(const QLocale& locale) {
     c.group = locale.groupSeparator();
     c.negative = locale.negativeSign();
     c.positive = locale.positiveSign();
-    c.separatorOf123 = QStringLiteral(".");
-    for (QChar ch : locale.toString(1.23, 'f', 2)) {
-        if (!(ch >= u'0' && ch <= u'9')) {
-            c.separatorOf123 = QString(ch);
-            break;
-        }
-    }
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     int found = 0;
     std::array<DatePart, 3> order{};
@@ -61,9 +54,6 @@ Conventions build(const QLocale& locale) {
     c.dateSeparator = usable ? separator : QStringLiteral("/");
     c.decimalUtf8 = c.decimal.toStdString();
     c.dateSeparatorUtf8 = c.dateSeparator.toStdString();
-    c.plainDecimals = (c.decimal == u"." || c.decimal == u",") && c.separatorOf123 == c.decimal;
-    if (c.group == u"." || c.group == u",")
-        c.groupMark = static_cast<char>(c.group[0].unicode());
     c.dayMonthYear = c.dateOrder == std::array{DatePart::Day, DatePart::Month, DatePart::Year};
     return c;
 }
@@ -103,10 +93,10 @@ LocalePin::~LocalePin() {
         pinnedConventions = nullptr;
 }
 
-// The first character that is not a digit in 1.23 as the locale writes it,
-// worked out once per locale.
+// The locale's own decimal point: in a locale that writes native digits, the
+// first character of 1.23 that is no ASCII digit would be a digit.
 QString DecimalSeparator() {
-    return conventions().separatorOf123;
+    return conventions().decimal;
 }
 
 } // namespace renditor

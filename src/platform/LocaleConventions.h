@@ -33,15 +33,10 @@ struct Conventions {
     QString negative;
     QString positive;
     QString dateSeparator;
-    QString separatorOf123;
     std::array<DatePart, 3> dateOrder{DatePart::Day, DatePart::Month, DatePart::Year};
     // The same in UTF-8, for text written as bytes.
     std::string decimalUtf8;
     std::string dateSeparatorUtf8;
-    // readPlainDecimal applies: both readings take "." or "," as this locale's
-    // decimal separator or group separator (0 where neither mark is the group).
-    bool plainDecimals = false;
-    char groupMark = 0;
     bool dayMonthYear = true;
 };
 

@@ -79,17 +79,12 @@ std::optional<double> readNumber(QStringView text) {
 }
 
 QString normalizeDecimal(QString text) {
-    const QString separator = DecimalSeparator();
-    if (separator == u",")
-        return text.replace(u'.', u',');
-    return text.replace(QStringLiteral(","), separator);
+    const QString& separator = conventions().decimal;
+    return text.replace(u'.', separator).replace(u',', separator);
 }
 
 std::optional<double> readSettingsRate(QString text) {
-    const QString separator = DecimalSeparator();
-    text = text.trimmed();
-    text.replace(QStringLiteral("."), separator).replace(QStringLiteral(","), separator);
-    return readNumber(text);
+    return readNumber(normalizeDecimal(std::move(text)));
 }
 
 std::optional<Date> readDate(QStringView text) {

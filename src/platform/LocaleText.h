@@ -33,7 +33,9 @@ public:
     LocalePin& operator=(const LocalePin&) = delete;
 };
 
-// The character the locale puts between the integer and the fractional part.
+// The character the locale puts between the integer and the fractional part
+// (QLocale::decimalPoint): "," in Italian, "." in English and Bengali, U+066B
+// in Arabic and Persian. The numbers written keep ASCII digits in every locale.
 QString DecimalSeparator();
 
 // A number as the user types it: blanks around, a sign, the locale's group
@@ -44,12 +46,12 @@ std::optional<double> readNumber(QStringView text);
 
 // The text with "." and "," both made the locale's decimal separator, for a
 // field that may have been written under either convention (a batch line, a
-// quote, an option): readNumber then takes either mark as the decimal point.
+// quote, an option): readNumber then takes either mark as the decimal point,
+// in every locale, whatever its own separators.
 QString normalizeDecimal(QString text);
 
-// A rate of the settings file, written by hand under any convention: every
-// "." and then every "," made the locale's decimal separator, blanks around
-// dropped, then readNumber.
+// A rate of the settings file, written by hand under any convention:
+// normalizeDecimal, then readNumber.
 std::optional<double> readSettingsRate(QString text);
 
 // A date in the locale's order of day, month and year, separated by the locale's
@@ -60,8 +62,8 @@ std::optional<Date> readDate(QStringView text);
 // Fast readers for the shapes a batch file nearly always holds, giving nothing
 // for any other text, which the lenient readers then judge:
 //  - digits with at most one "." or "," between digits and an optional leading
-//    "-": the value read both as it stands and with "." and "," taken as the
-//    decimal separator give, when both readings succeed;
+//    "-": the value with the mark taken as the decimal point, as readNumber
+//    gives it after normalizeDecimal, in every locale;
 //  - "dd/mm/yyyy" in a locale that puts the day first and the year last: what
 //    readDate gives.
 std::optional<double> readPlainDecimal(QStringView text);

@@ -11,8 +11,7 @@ namespace renditor {
 using namespace locale_detail;
 
 std::optional<double> readPlainDecimal(QStringView text) {
-    const Conventions& c = conventions();
-    if (!c.plainDecimals || text.isEmpty() || text.size() > 40)
+    if (text.isEmpty() || text.size() > 40)
         return std::nullopt;
     const char16_t* u = text.utf16();
     const qsizetype n = text.size();
@@ -26,9 +25,6 @@ std::optional<double> readPlainDecimal(QStringView text) {
             if (i - firstDigit < 19)
                 digits = digits * 10 + (ch - u'0');
         } else if ((ch == u'.' || ch == u',') && mark < 0) {
-            // The first reading takes the mark as the decimal or the group separator.
-            if (ch != c.decimal[0].unicode() && ch != c.groupMark)
-                return std::nullopt;
             mark = i;
         } else {
             return std::nullopt;

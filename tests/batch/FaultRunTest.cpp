@@ -11,9 +11,11 @@
 #include "LocaleScope.h"
 #include "NotAFile.h"
 #include "ProcessState.h"
+#include "ProgramEnvironment.h"
 #include "QtPrinters.h"
 #include "QuoteServer.h"
 #include "TempProgramFolder.h"
+#include "TestLocales.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -364,20 +366,43 @@ protected:
         }
     }
 
-    // The run's locale, which its Italian input lines need.
-    static QProcessEnvironment italian() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"LANG"_qs, u"it_IT.UTF-8"_qs);
-        environment.remove(u"LC_ALL"_qs);
-        return environment;
-    }
-
-    std::unique_ptr<QProcess> start(const QStringList& arguments) const {
+    std::unique_ptr<QProcess> start(const QStringList& arguments,
+                                    const QString& locale = u"it_IT.UTF-8"_qs) const {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(italian());
+        process->setProcessEnvironment(programEnvironment(locale));
         process->start(folder.path("renditor"), arguments);
         process->waitForStarted();
         return process;
+    }
+
+    // Lines that read alike in every locale: dates as ISO 8601 writes them, and
+    // a description `padding` bytes longer than its number.
+    static QByteArray isoLines(int count, int padding = 0) {
+        const QByteArray pad(padding, 'x');
+        QByteArray lines;
+        for (int i = 0; i < count; ++i)
+            lines += "Titolo " + QByteArray::number(i) + pad +
+                     ";IT0001;2004-03-01;97;4;2;2006-07-24;98.5;10000;2009-03-01;100\n";
+        return lines;
+    }
+
+    // A run that ran out of memory: its word on the terminal and last in its
+    // log (when it had opened one), status 1, the earlier result as it was and
+    // no temporary file.
+    void expectOutOfMemory(QProcess& process, const QString& result, const std::string& name) {
+        ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(120'000))
+            << name;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(process.exitCode(), 1) << name;
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_TRUE(said.contains(u"renditor: ERRORE: memoria esaurita\n"_qs))
+            << name << ": " << said.toStdString();
+        const QString logName = result + u".log"_qs;
+        if (folder.exists(logName)) {
+            EXPECT_TRUE(log(logName).endsWith(u" - ERRORE: memoria esaurita\r\n"_qs)) << name;
+        }
+        EXPECT_EQ(folder.read(result), "risultato precedente") << name;
+        EXPECT_TRUE(onlyResultsAndLogs()) << name;
     }
 
     static QByteArray goodLines(int count) {
@@ -609,6 +634,7 @@ TEST_F(ProcessRunTest, StandardOutputThatCannotBeWrittenIsAFailure) {
         const std::string name = arguments.join(u' ').toStdString();
         QProcess process;
         process.setStandardOutputFile(u"/dev/full"_qs);
+        process.setProcessEnvironment(programEnvironment());
         process.start(folder.path("renditor"), arguments);
         ASSERT_TRUE(process.waitForFinished(60'000)) << name;
         EXPECT_EQ(process.exitCode(), 1) << name;
@@ -628,6 +654,7 @@ TEST_F(ProcessRunTest, StandardOutputThatCannotBeWrittenIsAFailure) {
     ASSERT_GE(reader, 0);
     QProcess process;
     process.setStandardOutputFile(output);
+    process.setProcessEnvironment(programEnvironment());
     process.start(folder.path("renditor"), {"-o", "-", "tubo.txt", "CSV"});
     const int writer = writerOnceRead(input);
     ASSERT_GE(writer, 0);
@@ -688,35 +715,194 @@ TEST_F(ProcessRunTest, OutputThatWouldDestroyAFileOfTheRunIsRefusedFirst) {
     EXPECT_EQ(folder.read("data/bonds.txt.html.log"), "registro precedente");
 }
 
-// Memory that runs out while a stylesheet run builds its document: the run
-// says so, removes its temporary file and keeps the earlier result. A limit on
-// the address space cannot be set under an address sanitizer.
-TEST_F(ProcessRunTest, MemoryExhaustionEndsTheRunCleanly) {
+// An address sanitizer's allocator ends the process when memory runs out,
+// instead of failing the allocation: these runs are left to the Release build.
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "address space limited under the address sanitizer";
+constexpr bool AllocatorEndsTheProcess = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "address space limited under the address sanitizer";
+constexpr bool AllocatorEndsTheProcess = true;
+#else
+constexpr bool AllocatorEndsTheProcess = false;
 #endif
+#else
+constexpr bool AllocatorEndsTheProcess = false;
 #endif
-    folder.write("grande.txt", goodLines(200'000));
-    folder.write("data/grande.txt.html", "risultato precedente");
-    QProcess process;
-    process.setChildProcessModifier([] {
-        const struct rlimit limit = {300u << 20, 300u << 20};
-        ::setrlimit(RLIMIT_AS, &limit);
-    });
-    process.setProcessEnvironment(italian());
-    process.start(folder.path("renditor"), {"-j", "1", "grande.txt", "HTML"});
-    ASSERT_TRUE(process.waitForFinished(60'000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
-                    .contains(u"renditor: ERRORE: memoria esaurita"_qs));
-    EXPECT_TRUE(log("data/grande.txt.html.log").endsWith(u" - ERRORE: memoria esaurita\r\n"_qs));
-    EXPECT_EQ(folder.read("data/grande.txt.html"), "risultato precedente");
-    EXPECT_TRUE(onlyResultsAndLogs());
+
+// Memory that runs out at a chosen step of a run. The run is held at the step
+// by a FIFO (its input, or a file its stylesheet reads), its data segment is
+// then bounded to what it holds (RLIMIT_DATA, which leaves the stack alone),
+// and it is let go: whatever it asks for next is refused. Each time it ends
+// as out of memory, under either locale; a document of 150,000 bonds is
+// larger than what freeing it could once find.
+TEST_F(ProcessRunTest, MemoryThatRunsOutAtAnyStepEndsTheRunCleanly) {
+    if (AllocatorEndsTheProcess)
+        GTEST_SKIP() << "the address sanitizer's allocator ends the process";
+    enum class Hold { BeforeTheFirstLine, AfterTheLines, InTheConversion };
+    struct Case {
+        const char* step;
+        QStringList options;
+        const char* format;
+        Hold hold;
+    };
+    const Case cases[] = {
+        {"while reading", {"-j", "2"}, "XML", Hold::BeforeTheFirstLine},
+        {"inside the document", {"-j", "1"}, "HTML", Hold::AfterTheLines},
+        {"with the portfolio", {"-j", "2", "--portafoglio"}, "CSV", Hold::AfterTheLines},
+        {"inside the conversion", {"-j", "1"}, "PESANTE", Hold::InTheConversion},
+    };
+    // A conversion that copies the whole document, once the test lets it go on.
+    folder.write("xslt/PESANTE.xslt",
+                 "<xsl:stylesheet version=\"1.0\" "
+                 "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:output method=\"xml\"/><xsl:template match=\"/\">"
+                 "<xsl:value-of select=\"document('porta.xml')/porta\"/>"
+                 "<xsl:copy-of select=\"/\"/></xsl:template></xsl:stylesheet>");
+    const QByteArray bonds = isoLines(150'000);
+    folder.write("documento.txt", bonds);
+    for (const char* locale : {"it_IT.UTF-8", "C.UTF-8"}) {
+        for (const Case& c : cases) {
+            const std::string name = c.step + std::string(" ") + locale;
+            const bool converting = c.hold == Hold::InTheConversion;
+            const QString input = converting ? u"documento.txt"_qs : u"grande.txt"_qs;
+            const QString result =
+                u"data/"_qs + input + u'.' + QString::fromLatin1(c.format).toLower();
+            folder.write(result, "risultato precedente");
+            FifoFeed lines(folder.path("grande.txt"));
+            FifoFeed gate(folder.path("xslt/porta.xml"));
+            ASSERT_TRUE(lines.made() && gate.made()) << name;
+            auto process =
+                start(c.options + QStringList{input, QString::fromLatin1(c.format)}, locale);
+            const qint64 pid = process->processId();
+            FifoFeed& held = converting ? gate : lines;
+            ASSERT_TRUE(held.waitForReader()) << name;
+            if (c.hold == Hold::AfterTheLines) {
+                const bool portfolio = c.options.contains(u"--portafoglio"_qs);
+                ASSERT_TRUE(lines.write(portfolio ? isoLines(20'000) : bonds)) << name;
+            }
+            const QString fifo = folder.path(converting ? "xslt/porta.xml" : "grande.txt");
+            ASSERT_TRUE(waitUntil([&] { return waitsOnEmptyFifo(pid, fifo); })) << name;
+            const qint64 holds = dataSegmentBytes(pid);
+            ASSERT_GT(holds, 0) << name;
+            const struct rlimit limit = {rlim_t(holds), rlim_t(holds)};
+            ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_DATA, &limit, nullptr), 0) << name;
+            // Let go; the run may end before it has taken all of it.
+            if (converting)
+                gate.write("<porta>aperta</porta>");
+            else
+                lines.write(c.hold == Hold::BeforeTheFirstLine ? isoLines(2'000, 20'000)
+                                                               : isoLines(20'000));
+            held.close();
+            expectOutOfMemory(*process, result, name);
+        }
+    }
 }
+
+// The least data segment in which the program starts and says its version,
+// to a mebibyte.
+qint64 leastDataSegment(const QString& program) {
+    qint64 fails = 0, starts = qint64(4) << 30;
+    while (starts - fails > (1 << 20)) {
+        const qint64 tried = (fails + starts) / 2;
+        QProcess process;
+        process.setProcessEnvironment(programEnvironment());
+        process.setChildProcessModifier([tried] {
+            const struct rlimit limit = {rlim_t(tried), rlim_t(tried)};
+            ::setrlimit(RLIMIT_DATA, &limit);
+        });
+        process.start(program, {u"--version"_qs});
+        const bool started = process.waitForFinished(60'000) &&
+                             process.exitStatus() == QProcess::NormalExit &&
+                             process.exitCode() == 0;
+        (started ? starts : fails) = tried;
+    }
+    return starts;
+}
+
+// Memory bounded in the child from its start, a run to XML on one thread, on
+// two and on eight: the workers and the thread that writes the file run out
+// too, at whatever step the bound falls. Every run either writes its whole
+// result or ends as out of memory; none is ended by an exception on a thread.
+TEST_F(ProcessRunTest, MemoryThatRunsOutOnAnyThreadEndsTheRunCleanly) {
+    if (AllocatorEndsTheProcess)
+        GTEST_SKIP() << "the address sanitizer's allocator ends the process";
+    constexpr int Lines = 20'000;
+    folder.write("fili.txt", isoLines(Lines));
+    const qint64 least = leastDataSegment(folder.path("renditor"));
+    for (const char* jobs : {"1", "2", "8"}) {
+        int outOfMemory = 0;
+        for (qint64 extra = 0; extra <= (qint64(96) << 20); extra += qint64(4) << 20) {
+            const std::string name =
+                std::string("-j ") + jobs + " +" + std::to_string(extra >> 20) + " MiB";
+            const qint64 bound = least + extra;
+            folder.write("data/fili.txt.xml", "risultato precedente");
+            QFile::remove(folder.path("data/fili.txt.xml.log"));
+            QProcess process;
+            process.setProcessEnvironment(programEnvironment());
+            process.setChildProcessModifier([bound] {
+                const struct rlimit limit = {rlim_t(bound), rlim_t(bound)};
+                ::setrlimit(RLIMIT_DATA, &limit);
+            });
+            process.start(folder.path("renditor"), {"-q", "-j", jobs, "fili.txt", "XML"});
+            ASSERT_TRUE(process.waitForFinished(120'000)) << name;
+            ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << name;
+            if (process.exitCode() == 0) {
+                const QByteArray written = folder.read("data/fili.txt.xml");
+                EXPECT_EQ(written.count("<bond>"), Lines) << name;
+                EXPECT_TRUE(written.endsWith("</bonds>\r\n")) << name;
+                EXPECT_TRUE(onlyResultsAndLogs()) << name;
+                continue;
+            }
+            ++outOfMemory;
+            expectOutOfMemory(process, u"data/fili.txt.xml"_qs, name);
+        }
+        // The least bound leaves no room for the lines' work.
+        EXPECT_GT(outOfMemory, 0) << jobs;
+    }
+}
+
+// A run under the locale of the user's environment, in locales of several
+// scripts: "." and "," both read as the decimal separator, in the lines and
+// in the settings file, and what the run writes keeps ASCII digits, with the
+// locale's own separator. A locale this machine lacks is skipped.
+class LocaleRunTest : public ProcessRunTest, public ::testing::WithParamInterface<TestLocale> {};
+
+TEST_P(LocaleRunTest, BothMarksReadAndTheDigitsStayAscii) {
+    const TestLocale& row = GetParam();
+    if (!machineHasLocale(row.environment))
+        GTEST_SKIP() << row.environment << " is not on this machine (tools/bootstrap.sh)";
+    const QString decimal = QString::fromUtf8(row.decimal);
+    folder.write("renditor.ini", "[GLOBALI]\nAliquotaTassazione=12,5\nImpostaBollo=0.2\n");
+    folder.write("righe.txt",
+                 "Punto;IT0001;2004-03-01;97;4;2;2006-07-24;98.5;10000;2009-03-01;100\n"
+                 "Virgola;IT0002;2004-03-01;97;4,0;2;2006-07-24;98,5;10000;2009-03-01;"
+                 "100,0\n");
+    static const QRegularExpression otherDigit(u"(?![0-9])\\p{Nd}"_qs);
+    for (const char* format : {"XML", "HTML"}) {
+        auto process = start({"righe.txt", format}, QString::fromLatin1(row.environment));
+        ASSERT_TRUE(process->waitForFinished(60'000)) << format;
+        EXPECT_EQ(process->exitCode(), 0) << format;
+        const QString said = QString::fromLocal8Bit(process->readAllStandardError());
+        EXPECT_FALSE(said.contains(u"scartat"_qs)) << format << ": " << said.toStdString();
+        const QString written = QString::fromUtf8(
+            folder.read(u"data/righe.txt."_qs + QString::fromLatin1(format).toLower()));
+        EXPECT_FALSE(otherDigit.match(written).hasMatch()) << format;
+        EXPECT_FALSE(written.contains(u"NaN"_qs)) << format;
+        if (QLatin1String(format) == u"XML") {
+            EXPECT_EQ(written.count(u"<PrezzoOperazione>98"_qs + decimal + u"5</"_qs), 2);
+            EXPECT_EQ(written.count(u"<ImpostaBollo>0"_qs + decimal + u"2</"_qs), 2);
+            EXPECT_TRUE(log("data/righe.txt.xml.log")
+                            .contains(u"Aliquota fiscale dal file delle impostazioni -> 12"_qs +
+                                      decimal + u"5\r\n"_qs));
+        } else {
+            EXPECT_EQ(written.count(u">98"_qs + decimal + u"5</td>"_qs), 2);
+            EXPECT_EQ(written.count(u">4"_qs + decimal + u"0000</td>"_qs), 2);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleRunTest, ::testing::ValuesIn(TestLocales),
+                         [](const auto& info) { return std::string(info.param.qtName); });
 
 // Runs of one input and format take turns at the log, so each log is one
 // run's; the one that waits says so, and one stopped while waiting leaves the
@@ -804,9 +990,9 @@ TEST_F(ProcessRunTest, SignalAfterTheResultIsInPlaceIsNoInterruption) {
     }
     QFile::remove(folder.path("data/bonds.txt.xml"));
     QProcess process;
-    process.setProcessEnvironment(italian());
     process.setStandardOutputFile(fifo);
     QDir().mkpath(folder.path("data")); // watched for the result
+    process.setProcessEnvironment(programEnvironment());
     process.start(folder.path("renditor"), {"bonds.txt", "XML"});
     ASSERT_TRUE(
         waitForFolder(folder.path("data"), [&] { return folder.exists("data/bonds.txt.xml"); }));
@@ -842,6 +1028,7 @@ TEST_F(ProcessRunTest, TheTerminalSaysWhenTheConversionRuns) {
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
     QProcess process;
     process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    process.setProcessEnvironment(programEnvironment());
     process.start(folder.path("renditor"), {"bonds.txt", "HTML"});
     ASSERT_TRUE(process.waitForFinished(60'000));
     ::close(slave);

@@ -4,6 +4,7 @@
 # must find its stylesheets beside itself and write only into the user's folders.
 #   check_package.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/program_environment.sh"
 build="$(cd "$1" && pwd)"
 tmp="$(mktemp -d)"
 stub_pid=
@@ -109,8 +110,8 @@ work="$tmp/work"
 mkdir -p "$home" "$work"
 cp "$root/usr/share/doc/renditor/examples/bonds.txt" "$work/"
 run() {
-    (cd "$work" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_DATA_DIRS \
-        -u XDG_CONFIG_DIRS HOME="$home" LANG=it_IT.UTF-8 LC_ALL= "$@")
+    (cd "$work" && program_environment env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
+        -u XDG_DATA_DIRS -u XDG_CONFIG_DIRS HOME="$home" "$@")
 }
 
 version="$(run "$program" --version)"

@@ -148,18 +148,11 @@ TEST(FastTextTest, NumberTextIsTheSameAsTheDigitByDigitText) {
     }
 }
 
-// What the batch asks of a number field: it reads as it stands, and once more
-// with "." and "," both taken as the decimal separator.
+// What the batch asks of a number field: it reads with "." and "," both taken
+// as the locale's decimal point, in every locale.
 std::optional<double> leniently(const QString& field) {
-    if (!readNumber(field))
-        return std::nullopt;
-    QString normalized = field;
-    const QString separator = DecimalSeparator();
-    if (separator == u",")
-        normalized.replace(u'.', u',');
-    else
-        normalized.replace(QStringLiteral(","), separator);
-    return readNumber(normalized);
+    const QString point = QLocale().decimalPoint();
+    return readNumber(QString(field).replace(u'.', point).replace(u',', point));
 }
 
 TEST(FastTextTest, PlainDecimalsReadAsTheLenientReaderReadsThem) {
@@ -205,7 +198,8 @@ TEST(FastTextTest, PlainDecimalsReadAsTheLenientReaderReadsThem) {
         digits.push_back(text);
     }
     int read = 0;
-    for (const char* name : {"it_IT", "en_US", "de_DE", "fr_FR", "de_CH", "C"}) {
+    for (const char* name :
+         {"it_IT", "en_US", "de_DE", "fr_FR", "de_CH", "C", "ar_EG", "bn_BD", "fa_IR"}) {
         LocaleScope locale(name);
         for (const char* text : texts) {
             const QString field = QString::fromLatin1(text);
@@ -222,7 +216,7 @@ TEST(FastTextTest, PlainDecimalsReadAsTheLenientReaderReadsThem) {
             }
         }
     }
-    EXPECT_GT(read, 50'000);
+    EXPECT_GT(read, 80'000);
     LocaleScope locale("it_IT");
     EXPECT_EQ(readPlainDecimal(u"95.10"), 95.1);
     EXPECT_EQ(readPlainDecimal(u"-0"), 0.0);

@@ -3,6 +3,7 @@
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
+#include "TestLocales.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -102,6 +103,45 @@ TEST(LocaleTextTest, EitherMarkReadsAsTheDecimalSeparator) {
         EXPECT_EQ(readNumber(normalizeDecimal(QStringLiteral("1.2,5"))), std::nullopt) << name;
     }
 }
+
+// The services a window and the batch ask for, in locales of several scripts:
+// the separator is the locale's own, never one of its digits; the numbers
+// written keep ASCII digits and read back; a settings rate and the window's
+// default tax rate read under either convention.
+class LocaleServicesTest : public ::testing::TestWithParam<TestLocale> {};
+
+TEST_P(LocaleServicesTest, SeparatorNumbersAndRates) {
+    const TestLocale& row = GetParam();
+    LocaleScope locale(row.qtName);
+    const QString decimal = QString::fromUtf8(row.decimal);
+    EXPECT_EQ(DecimalSeparator(), decimal);
+    struct Written {
+        double value;
+        const char* integer;
+        const char* rest; // after the separator
+    };
+    for (const Written& w : {Written{1234.5, "1234", "5"}, Written{-0.045, "-0", "045"},
+                             Written{1.5e-05, "1", "5E-05"}}) {
+        const QString text = QString::fromLatin1(w.integer) + decimal + QString::fromLatin1(w.rest);
+        EXPECT_EQ(numberText(w.value), text);
+        EXPECT_EQ(readNumber(text), w.value) << text.toStdString();
+    }
+    EXPECT_EQ(numberText(100), u"100");
+    EXPECT_EQ(formatNumber(4.0, u"##.##0"), u"4"_qs + decimal + u"000"_qs);
+    for (const char* either : {"98.5", "98,5"}) {
+        EXPECT_EQ(readNumber(normalizeDecimal(QString::fromLatin1(either))), 98.5) << either;
+        EXPECT_EQ(readPlainDecimal(QString::fromLatin1(either)), 98.5) << either;
+    }
+    EXPECT_EQ(readSettingsRate(u"12,5"_qs), 12.5);
+    EXPECT_EQ(readSettingsRate(u" 0.2 "_qs), 0.2);
+    EXPECT_EQ(readSettingsRate(u"26"_qs), 26.0);
+    EXPECT_EQ(readSettingsRate(u"dodici"_qs), std::nullopt);
+    // The window's tax rate when the settings file names none.
+    EXPECT_EQ(readSettingsRate(numberText(12.5)), 12.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleServicesTest, ::testing::ValuesIn(TestLocales),
+                         [](const auto& info) { return std::string(info.param.qtName); });
 
 TEST(LocaleTextTest, NumberTextUnderItalianAndEnglishLocales) {
     struct Case {

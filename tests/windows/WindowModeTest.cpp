@@ -2,6 +2,7 @@
 #include "windows/DisplayProbe.h"
 
 #include "FakeDisplay.h"
+#include "ProgramEnvironment.h"
 #include "TempFolder.h"
 
 #include <QFileInfo>
@@ -173,7 +174,7 @@ TEST(WindowMode, WithoutADisplayThatAnswersTheProgramSaysSoAndHowToRunABatch) {
         {{u"QT_QPA_PLATFORM"_qs, u"xcb"_qs}, {u"DISPLAY"_qs, QString::fromLatin1(dead)}},
     };
     for (const auto& session : sessions) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = programEnvironment();
         for (const char* name : SessionVariables)
             environment.remove(QString::fromLatin1(name));
         QString named;

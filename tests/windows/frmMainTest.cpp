@@ -11,6 +11,7 @@
 #include "ReleaseText.h"
 #include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
+#include "TestLocales.h"
 #include "UnprivilegedUser.h"
 
 #include <QApplication>
@@ -158,6 +159,42 @@ TEST_F(frmMainTest, TypicalRequestUnderAnEnglishLocale) {
     EXPECT_EQ(text("txtYTMN"), u"3.9539");
     EXPECT_EQ(text("txtcontrovalore"), u"9984.94");
 }
+
+// The typical request in locales of several scripts, with no settings file:
+// the default tax rate reads back, "." and "," type the locale's separator
+// (not a digit of its script), and the read-outs keep ASCII digits.
+class frmMainLocaleTest : public frmMainTest, public ::testing::WithParamInterface<TestLocale> {};
+
+TEST_P(frmMainLocaleTest, TypicalRequestWithTheDefaultTaxRate) {
+    const TestLocale& row = GetParam();
+    LocaleScope locale(row.qtName);
+    const QString decimal = QString::fromUtf8(row.decimal);
+    auto date = [&](const char* day, const char* month, const char* year) {
+        const QString d = QString::fromLatin1(day), m = QString::fromLatin1(month),
+                      y = QString::fromLatin1(year);
+        const QString order = QString::fromLatin1(row.dateOrder);
+        return order == u"mdy"   ? m + u'/' + d + u'/' + y
+               : order == u"ymd" ? y + u'/' + m + u'/' + d
+                                 : d + u'/' + m + u'/' + y;
+    };
+    Typed fields = typicalRequest();
+    fields[u"txtDataEmissione"_qs] = date("01", "03", "2004");
+    fields[u"txtDataOperazione"_qs] = date("24", "07", "2006");
+    fields[u"txtDataRimborso"_qs] = date("01", "03", "2009");
+    fields[u"txtPrezzoOperazione"_qs] = u"98.5"_qs;
+    fields[u"txtPrezzoRimborso"_qs] = u"100,0"_qs;
+    type(fields);
+    EXPECT_EQ(text("txtPrezzoOperazione"), u"98"_qs + decimal + u"5"_qs);
+    EXPECT_EQ(text("txtPrezzoRimborso"), u"100"_qs + decimal + u"0"_qs);
+    calculate();
+    EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
+    EXPECT_EQ(text("txtYTMN"), u"3"_qs + decimal + u"9539"_qs);
+    EXPECT_EQ(text("txtcontrovalore"), u"9984"_qs + decimal + u"94"_qs);
+    EXPECT_EQ(text("txtRateoCorrente"), u"1"_qs + decimal + u"576"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, frmMainLocaleTest, ::testing::ValuesIn(TestLocales),
+                         [](const auto& info) { return std::string(info.param.qtName); });
 
 TEST_F(frmMainTest, AllFieldsEmptyGiveSevenMessagesInOrder) {
     calculate();

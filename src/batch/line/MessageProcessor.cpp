@@ -44,15 +44,16 @@ public:
         return fail(wrong);
     }
 
-    // A number must read both as it stands and with "." and "," taken as the
-    // decimal separator; the second reading gives the value. `accepted`, when
-    // given, is the range the value must lie in.
+    // A number reads with "." and "," both taken as the decimal separator, in
+    // every locale: 98.5 and 98,5 are one price everywhere, and a grouped
+    // 1.000,50 reads nowhere. `accepted`, when given, is the range the value
+    // must lie in.
     std::optional<double> number(QStringView field, const char16_t* empty, const char16_t* wrong,
                                  bool (*accepted)(double) = nullptr) {
         if (field.isEmpty())
             return fail(empty);
         std::optional<double> value = readPlainDecimal(field);
-        if (!value && readNumber(field))
+        if (!value)
             value = readNumber(normalizeDecimal(field.toString()));
         if (value && (!accepted || accepted(*value)))
             return value;

@@ -172,9 +172,25 @@ bool BatchLog::close() {
 }
 
 void BatchLog::writeFromSignal(const char* message) noexcept {
+    writeLastLine(message);
+}
+
+bool BatchLog::closeWith(const char* message) noexcept {
     if (m_fd < 0)
-        return;
-    writeAll(m_fd, m_buffer.get(), m_used);
+        return m_error.isEmpty();
+    const bool written = writeLastLine(message);
+    m_used = 0;
+    ::close(m_fd);
+    m_fd = -1;
+    return written;
+}
+
+// The stamp by arithmetic on the offset from UTC taken at the opening: no
+// look-up of the time zone, no allocation.
+bool BatchLog::writeLastLine(const char* message) noexcept {
+    if (m_fd < 0)
+        return false;
+    const bool buffered = writeAll(m_fd, m_buffer.get(), m_used) == 0;
     char line[512];
     formatStamp(std::int64_t(std::time(nullptr)) + m_utcOffset, line);
     std::size_t size = 14;
@@ -183,7 +199,7 @@ void BatchLog::writeFromSignal(const char* message) noexcept {
         std::memcpy(line + size, text, length);
         size += length;
     }
-    writeAll(m_fd, line, size);
+    return writeAll(m_fd, line, size) == 0 && buffered;
 }
 
 } // namespace renditor

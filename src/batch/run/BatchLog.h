@@ -71,8 +71,12 @@ public:
     // For a signal handler about to end the process: writes what is buffered
     // and one more line, `message` (ASCII), using only async-signal-safe calls.
     void writeFromSignal(const char* message) noexcept;
+    // For a run that can allocate nothing more, memory having run out: the
+    // same last line, then the log closed. False when a write failed.
+    bool closeWith(const char* message) noexcept;
 
 private:
+    bool writeLastLine(const char* message) noexcept;
     // m_stamp brought up to the clock's second.
     void readClock();
     std::string_view timestamp();

@@ -210,11 +210,14 @@ bool LinePipeline<Result>::run(const Read& read, const Write& write,
                     break;
                 }
                 next += static_cast<std::int64_t>(run->ends.size());
+                // Owned before a worker may take it: a push that runs out of
+                // memory must not leave a worker with a run already freed.
+                Run* const taken = run.get();
+                inFlight.push_back(std::move(run));
                 {
                     std::lock_guard lock(mutex);
-                    waiting.push_back(run.get());
+                    waiting.push_back(taken);
                 }
-                inFlight.push_back(std::move(run));
                 // Workers start as the runs come: a short input needs few.
                 if (workers.size() < std::min(inFlight.size(), std::size_t(m_threads)))
                     startWorker();

@@ -221,6 +221,7 @@ private:
         return m_toStandardOutput ? QStringLiteral("standard output") : m_outputPath;
     }
     int finish(bool produced);
+    int outOfMemory() noexcept;
 
     // Logs `message`, says it on the terminal with `detail` (a path, a name),
     // closes the log: the run ends with status 1.
@@ -266,26 +267,34 @@ private:
 
 int BatchRun::run() {
     try {
-        return steps();
-    } catch (const BatchLog::WriteFailure& failure) {
-        complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
-                     .arg(m_logPath, QString::fromLocal8Bit(failure.what())));
-        return 1;
-    } catch (const std::bad_alloc&) {
-        // What the run holds goes first, so that the last steps find memory.
-        if (m_output)
-            m_output->discard();
-        m_xml.reset();
-        m_document.reset();
         try {
-            return fail(QStringLiteral("ERRORE: memoria esaurita"));
-        } catch (const std::bad_alloc&) {
-            m_log.close();
-            static const char text[] = "renditor: ERRORE: memoria esaurita\n";
-            [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, sizeof text - 1);
+            return steps();
+        } catch (const BatchLog::WriteFailure& failure) {
+            complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
+                         .arg(m_logPath, QString::fromLocal8Bit(failure.what())));
             return 1;
         }
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
     }
+}
+
+// Memory ran out, at any step: nothing here may allocate. The writer thread
+// stops before the file it writes goes; the document is freed in place; the
+// log and the terminal are written from fixed bytes.
+int BatchRun::outOfMemory() noexcept {
+    m_xml.reset();
+    m_document.reset();
+    if (m_output)
+        m_output->discard();
+    interruptedLog.store(nullptr);
+    static constexpr char message[] = "ERRORE: memoria esaurita";
+    m_log.closeWith(message);
+    static constexpr char line[] = "\nrenditor: ERRORE: memoria esaurita\n";
+    const bool afterProgress = progressOnScreen.exchange(false);
+    [[maybe_unused]] const int error = writeAll(STDERR_FILENO, afterProgress ? line : line + 1,
+                                                sizeof line - (afterProgress ? 1 : 2));
+    return 1;
 }
 
 // The run, in the order of its log.

@@ -68,8 +68,10 @@ void collect(void* /*context*/, const char* format, ...) {
     char buffer[1024];
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (std::strstr(buffer, "Memory allocation failed"))
-        memoryExhausted() = true;
+    // libxml2's words and libxslt's, for memory that ran out.
+    for (const char* words : {"memory allocation failed", "malloc failed", "out of memory"})
+        if (strcasestr(buffer, words))
+            memoryExhausted() = true;
     append(buffer);
 }
 
@@ -80,9 +82,15 @@ void collectStructured(void* /*context*/, xmlErrorPtr error) {
         append(error->message);
 }
 
-void note(const QString& text) {
-    if (collected().size() < 4000)
-        collected() += text + u' ';
+// `sentence` with `value` (UTF-8) for its %1; called from the processors'
+// callbacks, which no exception may cross.
+void note(const char16_t* sentence, const char* value) noexcept {
+    try {
+        if (collected().size() < 4000)
+            collected() += QString::fromUtf16(sentence).arg(QString::fromUtf8(value)) + u' ';
+    } catch (...) {
+        memoryExhausted() = true;
+    }
 }
 
 // A URI naming a local file: no scheme but "file:". Anything else, an
@@ -101,8 +109,7 @@ bool isLocal(const xmlChar* uri) {
 }
 
 void noteRefusedRead(const char* uri) {
-    note(QStringLiteral("lettura di %1 rifiutata: sono ammessi solo file locali.")
-             .arg(QString::fromUtf8(uri)));
+    note(u"lettura di %1 rifiutata: sono ammessi solo file locali.", uri);
 }
 
 xsltDocLoaderFunc builtInLoader = nullptr;
@@ -126,8 +133,7 @@ int refuseNetwork(xsltSecurityPrefs*, xsltTransformContext*, const char* value) 
 }
 
 int refuseWriting(xsltSecurityPrefs*, xsltTransformContext*, const char* value) {
-    note(QStringLiteral("scrittura di %1 rifiutata: un foglio di stile non scrive file.")
-             .arg(QString::fromUtf8(value)));
+    note(u"scrittura di %1 rifiutata: un foglio di stile non scrive file.", value);
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <new>
-#include <vector>
 
 namespace renditor {
 
@@ -253,22 +252,25 @@ BondDocument::BondDocument(const QString& url) {
 BondDocument::~BondDocument() {
     if (!m_free)
         return;
-    // The nodes libxml2 allocated go one by one; the arena's go with it.
-    std::vector<xmlNode*> allocated;
-    std::vector<xmlNode*> pending{m_root->children};
-    while (!pending.empty()) {
-        xmlNode* node = pending.back();
-        pending.pop_back();
-        for (; node; node = node->next) {
-            if (!m_arena.owns(node))
-                allocated.push_back(node);
-            else if (node->type == XML_ELEMENT_NODE && node->children)
-                pending.push_back(node->children);
+    // The nodes libxml2 allocated go one by one, each with its subtree; the
+    // arena's go with it. The walk follows the tree's own links and keeps no
+    // list: a document destroyed because memory ran out must not need any.
+    xmlNode* node = m_root->children;
+    while (node) {
+        xmlNode* parent = node->parent;
+        xmlNode* next = node->next;
+        if (!m_arena.owns(node)) {
+            xmlUnlinkNode(node);
+            xmlFreeNode(node);
+        } else if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
         }
-    }
-    for (xmlNode* node : allocated) {
-        xmlUnlinkNode(node);
-        xmlFreeNode(node);
+        while (!next && parent != m_root) {
+            next = parent->next;
+            parent = parent->parent;
+        }
+        node = next;
     }
     m_root->children = m_root->last = nullptr;
     xmlFreeDoc(m_doc);

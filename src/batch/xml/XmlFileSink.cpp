@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,16 +24,23 @@ constexpr std::size_t MostBatchesWaiting = 8;
 QByteArrayView viewOf(const std::string& bytes) {
     return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
+
+std::vector<std::string> emptyBatch() {
+    std::vector<std::string> batch;
+    batch.reserve(BatchLines);
+    return batch;
+}
 } // namespace
 
 // Lines taken on the caller's thread, each followed by CR LF in blocks on the
 // writer's. The lines' buffers go round: emptied once written, they come back
-// to the caller to be filled again.
+// to the caller to be filled again. Memory that runs out on the writer's
+// thread is thrown on the caller's, where the run ends as out of memory: no
+// exception may leave a thread of its own.
 class XmlFileSink::Writer {
 public:
-    explicit Writer(PendingFile& file) : m_file(file), m_thread([this] { loop(); }) {
-        m_batch.reserve(BatchLines);
-    }
+    explicit Writer(PendingFile& file)
+        : m_file(file), m_batch(emptyBatch()), m_thread([this] { loop(); }) {}
     ~Writer() { stop(); }
 
     bool take(std::string& line) {
@@ -48,6 +56,8 @@ public:
     bool finish() {
         const bool handed = handOver();
         stop();
+        if (m_outOfMemory)
+            throw std::bad_alloc();
         return handed && !m_failed;
     }
 
@@ -56,6 +66,8 @@ private:
         {
             std::unique_lock lock(m_mutex);
             m_room.wait(lock, [this] { return m_failed || m_waiting.size() < MostBatchesWaiting; });
+            if (m_outOfMemory)
+                throw std::bad_alloc();
             if (m_failed)
                 return false;
             m_waiting.push_back(std::move(m_batch));
@@ -81,6 +93,17 @@ private:
     void loop() {
         // The run's own thread handles the termination signals, between steps.
         const TerminationSignals::Held held;
+        try {
+            write();
+        } catch (const std::bad_alloc&) {
+            const std::lock_guard lock(m_mutex);
+            m_outOfMemory = m_failed = true;
+            m_waiting.clear();
+            m_room.notify_all();
+        }
+    }
+
+    void write() {
         std::string block;
         block.reserve(BlockSize + 4096);
         bool written = true;
@@ -127,6 +150,7 @@ private:
     std::deque<std::vector<std::string>> m_waiting;
     std::vector<std::string> m_emptied;
     bool m_failed = false;
+    bool m_outOfMemory = false; // and so m_failed
     bool m_stopping = false;
     std::thread m_thread; // last: it starts once the rest is ready
 };

@@ -18,6 +18,7 @@ public:
     // the caller, the thread that hands the lines over in order, goes on at once.
     XmlFileSink(PendingFile& file, QByteArrayView header, bool writerThread = false);
     ~XmlFileSink() override;
+    // These throw std::bad_alloc when memory ran out, on the writer thread too.
     bool add(QByteArrayView element) override;
     bool take(std::string& element) override;
     // Writes the tail and whatever is buffered; false when any write failed.
