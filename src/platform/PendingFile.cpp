@@ -153,10 +153,10 @@ private:
     std::thread m_thread; // last: it starts once the rest is ready
 };
 
-// A link is followed: the file it names is the one replaced.
-PendingFile::PendingFile(const QString& finalPath) {
+PendingFile::PendingFile(const QString& finalPath, Links links) {
     const QFileInfo file(finalPath);
-    m_finalPath = file.isSymLink() ? file.symLinkTarget() : file.absoluteFilePath();
+    m_finalPath = links == Links::Followed && file.isSymLink() ? file.symLinkTarget()
+                                                               : file.absoluteFilePath();
 }
 
 PendingFile::~PendingFile() {
@@ -177,7 +177,9 @@ bool PendingFile::open() {
     struct stat existing {};
     if (::lstat(finalName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
         !S_ISDIR(existing.st_mode)) {
-        m_error = QStringLiteral("non è un file ordinario");
+        m_error = S_ISLNK(existing.st_mode)
+                      ? QStringLiteral("è un collegamento simbolico, che non viene seguito")
+                      : QStringLiteral("non è un file ordinario");
         return false;
     }
     QByteArray name = finalName + ".XXXXXX";
@@ -236,6 +238,9 @@ bool PendingFile::commit() {
     m_fd = -1;
     if (::close(fd) != 0)
         return failed({});
+    // Asked last, for the file as it is when it would be replaced.
+    if (const auto protection = writeProtection(m_finalPath))
+        return failed(*protection);
     const QByteArray finalName = QFile::encodeName(m_finalPath);
     const TerminationSignals::Held held;
     if (::rename(m_temporary.constData(), finalName.constData()) != 0)
