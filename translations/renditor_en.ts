@@ -190,6 +190,14 @@ Do you want to proceed?</translation>
         <source>Impossibile eliminare lo scenario %1: non è più nel file %2; l&apos;elenco mostra gli scenari che vi sono ora.</source>
         <translation>Cannot delete the scenario %1: it is no longer in the file %2; the list shows the scenarios it holds now.</translation>
     </message>
+    <message>
+        <source>Il nome scelto è troppo lungo: al massimo %1 caratteri.</source>
+        <translation>The name chosen is too long: %1 characters at most.</translation>
+    </message>
+    <message>
+        <source>Impossibile salvare gli scenari nel file %1: un altro programma lo sta modificando. Riprovare fra poco.</source>
+        <translation>Cannot save the scenarios in the file %1: another program is changing it. Try again in a moment.</translation>
+    </message>
 </context>
 <context>
     <name>renditor::frmMain</name>
@@ -434,10 +442,6 @@ Do you want to proceed?</translation>
         <translation>Withholding-tax rate not valid in the file renditor.ini</translation>
     </message>
     <message>
-        <source>Impossibile scrivere il report %1</source>
-        <translation>Cannot write the report %1</translation>
-    </message>
-    <message>
         <source>Valorizzare il valore nominale</source>
         <translation>Enter the nominal value</translation>
     </message>
@@ -464,6 +468,10 @@ Do you want to proceed?</translation>
     <message>
         <source>Imposta di bollo non valida nel file renditor.ini</source>
         <translation>Stamp duty not valid in the file renditor.ini</translation>
+    </message>
+    <message>
+        <source>Impossibile scrivere il report %1: %2</source>
+        <translation>Cannot write the report %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -153,12 +153,14 @@ private:
     std::thread m_thread; // last: it starts once the rest is ready
 };
 
-// A link, or a chain of them, is followed: the file at its end is the one
-// replaced, and every link stays. At most as many as the system follows.
-PendingFile::PendingFile(const QString& finalPath) {
+// A link, or a chain of them, is followed unless links are refused: the file
+// at its end is the one replaced, and every link stays. At most as many as the
+// system follows.
+PendingFile::PendingFile(const QString& finalPath, Links links) {
     constexpr int MaxLinks = 40;
     QFileInfo file(finalPath);
-    for (int links = 0; file.isSymLink() && links < MaxLinks; ++links)
+    for (int followed = 0; links == Links::Followed && file.isSymLink() && followed < MaxLinks;
+         ++followed)
         file.setFile(file.symLinkTarget());
     m_finalPath = file.absoluteFilePath();
 }
@@ -182,7 +184,9 @@ bool PendingFile::open() {
     struct stat existing {};
     if (::lstat(finalName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
         !S_ISDIR(existing.st_mode)) {
-        m_error = QStringLiteral("non è un file ordinario");
+        m_error = S_ISLNK(existing.st_mode)
+                      ? QStringLiteral("è un collegamento simbolico, che non viene seguito")
+                      : QStringLiteral("non è un file ordinario");
         m_errorCode = 0;
         return false;
     }
@@ -243,6 +247,9 @@ bool PendingFile::commit() {
     m_fd = -1;
     if (::close(fd) != 0)
         return failed({});
+    // Asked last, for the file as it is when it would be replaced.
+    if (const auto protection = writeProtection(m_finalPath))
+        return failed(*protection);
     const QByteArray finalName = QFile::encodeName(m_finalPath);
     const TerminationSignals::Held held;
     if (::rename(m_temporary.constData(), finalName.constData()) != 0)

@@ -14,10 +14,16 @@ namespace renditor {
 // by removeAllForSignal(). The temporary name is unique, so any number of
 // writers of one final name never see each other's bytes: the last commit wins.
 // A final name that is a link, or a chain of links, stands for the file at its
-// end; a device or a pipe is refused.
+// end, unless links are refused; a device or a pipe is refused, and so is a
+// file that writeProtection() keeps (FileWriting.h).
 class PendingFile {
 public:
-    explicit PendingFile(const QString& finalPath);
+    enum class Links {
+        Followed, // the file a link names is replaced (a name the user gave)
+        Refused,  // a link is not replaced, nor what it names (a name of the program's)
+    };
+
+    explicit PendingFile(const QString& finalPath, Links links = Links::Followed);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;

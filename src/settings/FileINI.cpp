@@ -1,22 +1,22 @@
 #include "FileINI.h"
 
+#include "platform/FileLock.h"
 #include "platform/FileWriting.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "platform/TextEncoding.h"
 
-#include <QFile>
 #include <QStringDecoder>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace renditor::FileINI {
 
 namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// How long an update waits for another's lock: far longer than any save
+// takes, short enough for a user at the window.
+std::chrono::milliseconds currentLockWait{10'000};
 
 // One line of the file: its bytes as they were read, and what they say.
 struct Line {
@@ -81,68 +81,20 @@ QString decodeValue(const QString& stored) {
     return stored;
 }
 
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// What stands under the file's name when it is no regular file.
-QString notAFile(mode_t mode) {
-    if (S_ISDIR(mode))
-        return QStringLiteral("è una cartella, non un file");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("è una pipe con nome (FIFO), non un file");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("è un dispositivo, non un file");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("è un socket, non un file");
-    return QStringLiteral("non è un file ordinario");
-}
-
 // The file as a list of lines, edited in memory and stored whole.
 class Document {
 public:
     // False, with the reason, when the file is there but cannot be read, so
-    // that a write never replaces what it could not read. Only a regular file
-    // is opened: opening a FIFO for reading waits for a writer that may never
-    // come, and a device may never end or may act on being opened.
+    // that a write never replaces what it could not read.
     bool load(QString& reason) {
-        const QByteArray name = QFile::encodeName(path());
-        struct stat named {};
-        if (::stat(name.constData(), &named) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR)
-                return true;
-            reason = systemReason(errno);
+        RegularFileReading read = readRegularFile(path(), MaxFileSize);
+        if (read.outcome == RegularFileReading::Outcome::Missing)
+            return true;
+        if (read.outcome == RegularFileReading::Outcome::Refused) {
+            reason = read.reason;
             return false;
         }
-        if (!S_ISREG(named.st_mode)) {
-            reason = notAFile(named.st_mode);
-            return false;
-        }
-        // Not blocking, and checked again once open, in case the name was
-        // given to something else meanwhile.
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            reason = systemReason(errno);
-            return false;
-        }
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-            reason = notAFile(opened.st_mode);
-            ::close(fd);
-            return false;
-        }
-        QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            reason = file.errorString();
-            ::close(fd);
-            return false;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            reason = file.errorString();
-            return false;
-        }
-        m_exists = true;
+        const QByteArray bytes = std::move(read.bytes);
         QList<QByteArray> raw = bytes.split('\n');
         m_finalNewline = bytes.endsWith('\n');
         if (m_finalNewline || bytes.isEmpty())
@@ -153,9 +105,6 @@ public:
         m_crlf = !m_lines.isEmpty() && endsWithCR(m_lines.first().bytes);
         return true;
     }
-
-    // Whether load found a file, which a write then replaces.
-    bool exists() const { return m_exists; }
 
     // The first entry of the key in any part of the file headed by the section.
     qsizetype find(const QString& section, const QString& key) const {
@@ -262,7 +211,6 @@ private:
     bool m_finalNewline = false;
     bool m_crlf = false;
     bool m_changed = false;
-    bool m_exists = false;
 };
 
 Error error(const QString& reason) {
@@ -278,17 +226,6 @@ std::optional<Error> refused(const Changes& changes) {
                              .arg(MaxLength));
     }
     return std::nullopt;
-}
-
-// A file the user may not write is not replaced, though the folder would let a
-// new file take its name: its mode says that it is to stay as it is. The check
-// is the one an open for writing would make, with the effective ids.
-std::optional<QString> writeProtection(const QString& file) {
-    if (::faccessat(AT_FDCWD, QFile::encodeName(file).constData(), W_OK, AT_EACCESS) == 0)
-        return std::nullopt;
-    if (errno == EACCES || errno == EPERM)
-        return QStringLiteral("il file è protetto in scrittura");
-    return systemReason(errno);
 }
 
 } // namespace
@@ -316,7 +253,27 @@ std::optional<Error> apply(const Changes& changes) {
     return update([&](const Snapshot&, Changes& planned) { planned = changes; });
 }
 
+QString lockPath() {
+    return path() + QStringLiteral(".lock");
+}
+
+std::chrono::milliseconds lockWait() {
+    return currentLockWait;
+}
+
+void setLockWait(std::chrono::milliseconds wait) {
+    currentLockWait = wait;
+}
+
 std::optional<Error> update(const Plan& plan) {
+    const FileLock lock(lockPath(), lockWait());
+    if (lock.state() == FileLock::State::Busy)
+        return Error{QStringLiteral("il file è in uso da parte di un altro programma"), path(),
+                     true};
+    if (!lock.mayProceed())
+        return Error{
+            QStringLiteral("impossibile bloccare %1: %2").arg(lockPath(), lock.errorString()),
+            path()};
     Snapshot file;
     if (file.unreadable())
         return file.unreadable();
@@ -334,9 +291,6 @@ std::optional<Error> update(const Plan& plan) {
     if (!document.changed())
         return std::nullopt;
     const QString target = path();
-    if (document.exists())
-        if (const auto protection = writeProtection(target))
-            return Error{*protection, target};
     if (const auto failure = replaceFile(target, document.render()))
         return Error{*failure, target};
     return std::nullopt;
@@ -371,8 +325,8 @@ QString Snapshot::ReadFromFile(const QString& section, const QString& key,
     if (entry < 0)
         return defaultValue;
     QString value = decodeValue(document.value(entry));
-    if (value.size() > ReadLimit)
-        value.truncate(value.at(ReadLimit - 1).isHighSurrogate() ? ReadLimit - 1 : ReadLimit);
+    if (value.size() > ReadLength)
+        value.truncate(value.at(ReadLength - 1).isHighSurrogate() ? ReadLength - 1 : ReadLength);
     return value.isEmpty() ? defaultValue : value;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,13 +20,21 @@
 // operation returns what went wrong, for its caller to show or log.
 namespace renditor::FileINI {
 
-// Keys and values are written up to this many characters.
+// Keys and values are written up to this many characters, and read back up
+// to one fewer (the older platform's reader kept room for a terminator).
 inline constexpr int MaxLength = 255;
+inline constexpr int ReadLength = MaxLength - 1;
+
+// A settings file holds a few hundred lines: one larger than this is taken
+// for something else under its name and is neither read nor replaced.
+inline constexpr qint64 MaxFileSize = 1024 * 1024;
 
 // Why the file could not be read or written, and which file it was.
 struct Error {
     QString reason;
     QString path;
+    // Another program was changing the file for the whole of lockWait().
+    bool busy = false;
 };
 
 // Changes to several keys, made in the order given on the file as it is and
@@ -55,6 +64,7 @@ private:
 // folder, a FIFO or a device of that name is an error, and is never opened),
 // and a file the user may not write is not replaced even where its folder
 // would allow it. When no change alters the file it is not written at all.
+// A file larger than MaxFileSize is an error too.
 std::optional<Error> apply(const Changes& changes);
 
 class Snapshot;
@@ -66,7 +76,19 @@ using Plan = std::function<void(const Snapshot& file, Changes& changes)>;
 // makes them on that same reading as apply does, so that whatever else the
 // file held then is kept; a plan that adds no change leaves the file as it is.
 // The file's being unreadable is returned without asking the plan.
+//
+// From the reading to the replacement the update holds the lock of
+// lockPath(), which every update of any process takes, so that two programs
+// saving at once never lose each other's changes: the second reads what the
+// first wrote. An update that waits longer than lockWait() for it changes
+// nothing and says so (busy).
 std::optional<Error> update(const Plan& plan);
+
+// The file that carries the lock: the settings file's name with ".lock".
+QString lockPath();
+// How long an update waits for another to end; tests shorten it.
+std::chrono::milliseconds lockWait();
+void setLockWait(std::chrono::milliseconds wait);
 
 // One key, as apply does it.
 std::optional<Error> WriteToFile(const QString& section, const QString& key, const QString& value);

@@ -71,7 +71,8 @@ std::optional<ScenarioStore::Failure> outcome(std::optional<ScenarioStore::Failu
     if (refusal)
         return refusal;
     if (error)
-        return ScenarioStore::Failure{*error, ScenarioStore::Failure::Kind::File};
+        return ScenarioStore::Failure{*error, error->busy ? ScenarioStore::Failure::Kind::Busy
+                                                          : ScenarioStore::Failure::Kind::File};
     return std::nullopt;
 }
 
@@ -105,6 +106,10 @@ std::optional<FileINI::Error> ScenarioStore::CancellaScenari() {
 
 std::optional<ScenarioStore::Failure>
 ScenarioStore::AggiungiScenario(const ScenarioCommissione& scenario) {
+    // A longer name would come back cut.
+    if (scenario.Descrizione.size() > FileINI::ReadLength)
+        return failure(Failure::Kind::NameTooLong,
+                       QStringLiteral("il nome supera i %1 caratteri").arg(FileINI::ReadLength));
     std::optional<Failure> refusal;
     const auto error = FileINI::update([&](const FileINI::Snapshot& file,
                                            FileINI::Changes& changes) {

@@ -27,9 +27,11 @@ public:
     // Italian for the user.
     struct Failure : FileINI::Error {
         enum class Kind {
-            File,      // the file cannot be read or replaced, or holds no usable count
-            NameTaken, // the name was stored meanwhile
-            Gone,      // no stored scenario bears the name any more
+            File,        // the file cannot be read or replaced, or holds no usable count
+            Busy,        // another program was changing the file all the while
+            NameTaken,   // the name was stored meanwhile
+            NameTooLong, // longer than the file gives back whole (FileINI::ReadLength)
+            Gone,        // no stored scenario bears the name any more
         };
         Kind kind = Kind::File;
     };
@@ -48,7 +50,8 @@ public:
     std::optional<FileINI::Error> CancellaScenari();
     // Stores the scenario under the number after the file's last one. The
     // caller has made sure that no scenario of the list bears the name; one of
-    // the file that does is NameTaken, and nothing is stored.
+    // the file that does is NameTaken, and nothing is stored. A name the file
+    // cannot hold is NameTooLong, before the file is touched.
     std::optional<Failure> AggiungiScenario(const ScenarioCommissione& scenario);
     // Removes from the file every scenario of exactly this name and renumbers
     // those after it; nothing happens when no scenario of the list bears the

@@ -1,10 +1,13 @@
 #include "InterfaceLanguage.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
+#include "windows/TranslationCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace renditor {
 
@@ -12,6 +15,10 @@ namespace {
 
 const QString FilePrefix = QStringLiteral("renditor_");
 const QString FileSuffix = QStringLiteral(".qm");
+// Where the build puts the program's own translations, among its resources.
+const QString BuiltInFolder = QStringLiteral(":/renditor/translations");
+// A translation of the windows' few hundred texts takes some kilobytes.
+constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
 
 // "en_GB.UTF-8@euro" -> "en_GB"
 QString withoutCodeset(QString name) {
@@ -73,18 +80,57 @@ QString InterfaceLanguage::chosen(const QStringList& wanted, const QStringList& 
     return QString();
 }
 
+QStringList InterfaceLanguage::builtIn() {
+    return availableIn({BuiltInFolder});
+}
+
 bool InterfaceLanguage::install() {
     const QStringList folders = translationFolders();
-    m_language = chosen(wanted(), availableIn(folders));
+    const QStringList own = builtIn();
+    QStringList available = own + availableIn(folders);
+    available.removeDuplicates();
+    m_language = chosen(wanted(), available);
     if (m_language.isEmpty())
         return false;
-    for (const QString& folder : folders) {
-        if (m_translator.load(FilePrefix + m_language, folder)) {
-            m_installed = QCoreApplication::installTranslator(&m_translator);
-            return m_installed;
+    const QString file = FilePrefix + m_language + FileSuffix;
+    bool loaded = false;
+    if (own.contains(m_language)) {
+        loaded = m_translator.load(file, BuiltInFolder);
+    } else {
+        for (const QString& folder : folders) {
+            if (QFileInfo::exists(QDir(folder).filePath(file))) {
+                loaded = loadChecked(QDir(folder).filePath(file));
+                break;
+            }
         }
     }
-    m_language.clear();
+    if (loaded)
+        m_installed = QCoreApplication::installTranslator(&m_translator);
+    if (!m_installed)
+        m_language.clear();
+    return m_installed;
+}
+
+bool InterfaceLanguage::loadChecked(const QString& path) {
+    RegularFileReading read = readRegularFile(path, MaxFileSize);
+    std::optional<QString> damage;
+    if (read.outcome != RegularFileReading::Outcome::Read)
+        damage = read.reason.isEmpty() ? QStringLiteral("non si legge") : read.reason;
+    else
+        damage = translationDamage(read.bytes);
+    if (!damage) {
+        m_bytes = std::move(read.bytes);
+        if (m_translator.load(reinterpret_cast<const uchar*>(m_bytes.constData()),
+                              static_cast<int>(m_bytes.size())))
+            return true;
+        damage = QStringLiteral("non è una traduzione valida");
+    }
+    std::fputs(QStringLiteral("renditor: la traduzione %1 non è utilizzabile (%2): le finestre "
+                              "restano in italiano\n")
+                   .arg(path, *damage)
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
     return false;
 }
 

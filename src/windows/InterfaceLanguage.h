@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -7,9 +8,13 @@
 namespace renditor {
 
 // The language of the windows' texts. Their Italian is the source; a
-// translation renditor_LANGUAGE.qm from translationFolders() replaces it when
-// the user's language asks for one and it exists. Numbers and dates follow
-// the locale whatever the language; the batch never loads a translation.
+// translation replaces it when the user's language asks for one and it
+// exists. The program's own translations are built into it, where no file on
+// disk can damage them; a language it has none of may come as a file
+// renditor_LANGUAGE.qm in translationFolders(), which is checked before it is
+// loaded: a file that is damaged leaves the windows Italian, with a word on
+// standard error. Numbers and dates follow the locale whatever the language;
+// the batch never loads a translation.
 class InterfaceLanguage {
 public:
     InterfaceLanguage() = default;
@@ -28,6 +33,9 @@ public:
     // the country's own before the language's; empty for the Italian source.
     static QString chosen(const QStringList& wanted, const QStringList& available);
 
+    // The languages built into the program ("en").
+    static QStringList builtIn();
+
     // Loads the chosen translation into the application; true when one was
     // loaded, false when the windows stay Italian.
     bool install();
@@ -35,6 +43,10 @@ public:
     QString language() const { return m_language; }
 
 private:
+    // Loads a translation from a file on disk, once it is found sound.
+    bool loadChecked(const QString& path);
+
+    QByteArray m_bytes; // of a file from disk, which the translator reads in place
     QTranslator m_translator;
     QString m_language;
     bool m_installed = false;

@@ -339,6 +339,9 @@ bool scrollIfLarger(QWidget* window, const QRect& area) {
     auto* pane = new QScrollArea(window);
     pane->setObjectName(QStringLiteral("pane"));
     pane->setFrameShape(QFrame::NoFrame);
+    // The pane only carries the controls: the keyboard goes to them, and it
+    // scrolls to the one that has the focus.
+    pane->setFocusPolicy(Qt::NoFocus);
     pane->setWidget(content);
     const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pane);
     // A bar across one way takes room from the other.

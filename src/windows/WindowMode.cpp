@@ -27,19 +27,48 @@ const char* const NoDisplay =
 } // namespace
 
 std::optional<QByteArray> graphicalPlatform() {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return qgetenv("QT_QPA_PLATFORM");
     const QByteArray x = qgetenv("DISPLAY");
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    const bool xAnswers = !x.isEmpty() && display::xAnswers(x);
-    const bool waylandAnswers =
-        !wayland.isEmpty() && display::waylandAnswers(wayland, qgetenv("XDG_RUNTIME_DIR"));
+    // Each display is asked once at most: a silent one takes seconds.
+    std::optional<bool> xSeen, waylandSeen;
+    const auto xUp = [&] {
+        if (!xSeen)
+            xSeen = !x.isEmpty() && display::xAnswers(x);
+        return *xSeen;
+    };
+    // Named by the user, Wayland's own default stands for an unset name, and
+    // a connection handed over ready (WAYLAND_SOCKET) is taken on trust.
+    const auto waylandUp = [&](bool named) {
+        if (!waylandSeen) {
+            const QByteArray name =
+                wayland.isEmpty() && named ? QByteArrayLiteral("wayland-0") : wayland;
+            waylandSeen =
+                (named && !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) ||
+                (!name.isEmpty() && display::waylandAnswers(name, qgetenv("XDG_RUNTIME_DIR")));
+        }
+        return *waylandSeen;
+    };
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // The user's choice, a list tried in order ("wayland;xcb"), each
+        // platform maybe with options ("wayland:option"): the first that can
+        // draw. A platform of no display (offscreen, vnc, a framebuffer) is
+        // taken as it is.
+        for (const QByteArray& entry : qgetenv("QT_QPA_PLATFORM").split(';')) {
+            const qsizetype colon = entry.indexOf(':');
+            const QByteArray name = (colon < 0 ? entry : entry.left(colon)).trimmed();
+            if (name.isEmpty())
+                continue;
+            if (name == "xcb" ? xUp() : name.startsWith("wayland") ? waylandUp(true) : true)
+                return entry;
+        }
+        return std::nullopt;
+    }
     // Where both answer the toolkit chooses, as it would by itself.
-    if (xAnswers && waylandAnswers)
+    if (xUp() && waylandUp(false))
         return QByteArray();
-    if (xAnswers)
+    if (xUp())
         return QByteArrayLiteral("xcb");
-    if (waylandAnswers)
+    if (waylandUp(false))
         return QByteArrayLiteral("wayland");
     return std::nullopt;
 }
@@ -52,7 +81,8 @@ int openMainWindow(int& argc, char** argv) {
         std::fputs(NoDisplay, stderr);
         return 1;
     }
-    // Only the display that answers is tried.
+    // Only the display that answers is tried, as the toolkit waits forever
+    // on one that does not.
     if (!platform->isEmpty())
         qputenv("QT_QPA_PLATFORM", *platform);
     QApplication::setDesktopFileName(QString::fromLatin1(DesktopFileName));

@@ -10,9 +10,11 @@ namespace renditor {
 // word on standard error, where there is no graphical session to open in.
 int openMainWindow(int& argc, char** argv);
 
-// Where the toolkit can draw: the platform chosen explicitly (QT_QPA_PLATFORM,
-// e.g. offscreen); "xcb" or "wayland" when only that display answers; the
-// empty text when both answer; nothing when no display answers.
+// Where the toolkit can draw: of the platforms chosen explicitly
+// (QT_QPA_PLATFORM, e.g. offscreen, or "wayland;xcb"), the first that needs
+// no display or whose display answers; otherwise "xcb" or "wayland" when only
+// that display answers, the empty text when both answer. Nothing when no
+// display answers.
 std::optional<QByteArray> graphicalPlatform();
 
 } // namespace renditor

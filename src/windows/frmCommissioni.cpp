@@ -242,13 +242,20 @@ void frmCommissioni::Command2_Click() {
                 return;
             }
             // Not saved: the terms stay as typed, for another try.
+            if (failure->kind == ScenarioStore::Failure::Kind::NameTooLong) {
+                toolkit().messageBox(tr("Il nome scelto è troppo lungo: al massimo %1 caratteri.")
+                                         .arg(FileINI::ReadLength),
+                                     NomeApplicazione, MessageButtons::Ok,
+                                     MessageIcon::Information);
+                continue;
+            }
             if (failure->kind != ScenarioStore::Failure::Kind::NameTaken) {
                 showSaveFailure(*failure);
                 return;
             }
         }
-        toolkit().messageBox(tr("Attenzione il nome scelto non è univoco."),
-                             NomeApplicazione, MessageButtons::Ok, MessageIcon::Information);
+        toolkit().messageBox(tr("Attenzione il nome scelto non è univoco."), NomeApplicazione,
+                             MessageButtons::Ok, MessageIcon::Information);
     }
 }
 
@@ -274,10 +281,15 @@ void frmCommissioni::Command1_Click() {
         showSaveFailure(*failure);
 }
 
-void frmCommissioni::showSaveFailure(const FileINI::Error& failure) const {
-    toolkit().messageBox(
-        tr("Impossibile salvare gli scenari nel file %1: %2").arg(failure.path, failure.reason),
-        NomeApplicazione, MessageButtons::Ok, MessageIcon::Critical);
+void frmCommissioni::showSaveFailure(const ScenarioStore::Failure& failure) const {
+    const QString text =
+        failure.kind == ScenarioStore::Failure::Kind::Busy
+            ? tr("Impossibile salvare gli scenari nel file %1: un altro programma lo sta "
+                 "modificando. Riprovare fra poco.")
+                  .arg(failure.path)
+            : tr("Impossibile salvare gli scenari nel file %1: %2")
+                  .arg(failure.path, failure.reason);
+    toolkit().messageBox(text, NomeApplicazione, MessageButtons::Ok, MessageIcon::Critical);
 }
 
 } // namespace renditor

@@ -61,7 +61,7 @@ private:
     // The messages of the three terms, in their order.
     QStringList checkTerms() const;
     void showErrors(const QStringList& errors) const;
-    void showSaveFailure(const FileINI::Error& failure) const;
+    void showSaveFailure(const ScenarioStore::Failure& failure) const;
 
     double m_commissioni = 0;
     double m_prezzo = 0;

@@ -98,6 +98,8 @@ frmMain::frmMain(QWidget* parent) : QDialog(parent) {
     look::fitTexts(this);
     look::scrollIfLarger(this, look::screenArea(this));
     look::centreOn(this, look::screenArea(this));
+    // Typing goes to the first field from the start.
+    txtDataEmissione->setFocus();
 }
 
 frmMain::~frmMain() = default;
@@ -440,12 +442,14 @@ void frmMain::showResults(const Bond& bond) {
     txtMduration->setText(readOut(bond.DurationM(), 4));
 }
 
+// The page's name is the program's, not the user's: a link under it is no
+// wish to write elsewhere, and is never followed.
 void frmMain::writeReport(const Bond& bond) {
     const QString path = reportFilePath();
     // The page declares no character set; browsers then read Windows-1252.
     const QByteArray bytes = encodeWindows1252(QString::fromStdString(createHTMLReport(bond)));
-    if (replaceFile(path, bytes)) {
-        critical(tr("Impossibile scrivere il report %1").arg(path));
+    if (const auto failure = replaceFile(path, bytes, PendingFile::Links::Refused)) {
+        critical(tr("Impossibile scrivere il report %1: %2").arg(path, *failure));
         return;
     }
     toolkit().openDocument(path);

@@ -175,6 +175,7 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
         rlim_t limit; // 0: none
         const char* logLine;
         const char* said;
+        mode_t mode = 0644; // of the earlier result
     };
     const Case cases[] = {
         // The log fits, the XML file (about 90 KiB) does not.
@@ -186,11 +187,16 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
          "ERRORE: conversione nel formato STOP non riuscita"},
         // Not even the log fits: the terminal says so.
         {"XML", 2 * 1024, nullptr, "scrittura del file di log"},
+        // An earlier result the user may not write stays, for root too.
+        {"COPIA", 0, " - ERRORE: conversione nel formato COPIA non riuscita: ",
+         "è protetto dalla scrittura", 0444},
     };
     for (const Case& c : cases) {
         const QString format = QString::fromLatin1(c.format);
         const QString result = u"data/bonds.txt."_qs + format.toLower();
         folder.write(result, "uscita precedente");
+        const QByteArray resultName = QFile::encodeName(folder.path(result));
+        ::chmod(resultName.constData(), c.mode);
         struct rlimit previous {};
         getrlimit(RLIMIT_FSIZE, &previous);
         const auto handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -211,6 +217,7 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << c.format << said.toStdString();
         EXPECT_EQ(folder.read(result), "uscita precedente") << c.format;
         EXPECT_TRUE(onlyResultsAndLogs()) << c.format;
+        ::chmod(resultName.constData(), 0644);
     }
 }
 

@@ -11,7 +11,6 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" --component portable >/dev/null
 
 for f in bin/renditor bin/xslt/HTML.xslt bin/xslt/CSV.xslt bin/examples/bonds.txt \
-         bin/translations/renditor_en.qm \
          share/applications/renditor.desktop share/icons/hicolor/scalable/apps/renditor.svg; do
     [ -e "$prefix/$f" ] || { echo "manca $f" >&2; exit 1; }
 done

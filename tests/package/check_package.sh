@@ -36,7 +36,6 @@ expected="./usr/bin/renditor
 ./usr/share/icons/hicolor/scalable/apps/io.github.renditor.Renditor.svg
 ./usr/share/man/man1/renditor.1.gz
 ./usr/share/metainfo/io.github.renditor.Renditor.metainfo.xml
-./usr/share/renditor/translations/renditor_en.qm
 ./usr/share/renditor/xslt/CSV.xslt
 ./usr/share/renditor/xslt/HTML.xslt"
 listing="$(dpkg-deb -c "$deb")"
@@ -46,9 +45,12 @@ owners="$(awk '{print $2}' <<<"$listing" | sort -u)"
 [ "$owners" = root/root ] || fail "file non di root: $owners"
 
 field() { dpkg-deb -f "$deb" "$1"; }
-for f in Section Priority Maintainer Description Homepage; do
+for f in Section Priority Maintainer Description; do
     [ -n "$(field "$f")" ] || fail "campo $f vuoto"
 done
+# The home page as the build names it, and no field at all where it names none.
+home_page="$(sed -n 's/^RENDITOR_HOME_PAGE:STRING=//p' "$build/CMakeCache.txt")"
+[ "$(field Homepage)" = "$home_page" ] || fail "Homepage: '$(field Homepage)' invece di '$home_page'"
 for lib in libc6 libqt6core6 libqt6network6 libqt6widgets6 libxml2 libxslt1.1 \
     qt6-qpa-plugins; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$(field Depends)" || fail "Depends senza $lib: $(field Depends)"
@@ -91,6 +93,12 @@ else
     echo "appstreamcli non installato: controllo saltato"
 fi
 zcat "$root/usr/share/man/man1/renditor.1.gz" | grep -q '^\.SH "EXIT STATUS"' || fail "manuale incompleto"
+metainfo="$(cat "$root/usr/share/metainfo/io.github.renditor.Renditor.metainfo.xml")"
+if [ -z "$home_page" ]; then
+    ! grep -q '<url\|<screenshot' <<<"$metainfo" || fail "metadati AppStream con indirizzi vuoti"
+fi
+! grep -q 'example\.org' <<<"$(dpkg-deb -f "$deb")$metainfo$(cat "$root/usr/share/doc/renditor/copyright")" \
+    || fail "indirizzi di esempio nel pacchetto"
 
 # What the unpacked tree holds, to show afterwards that no run wrote into it.
 snapshot() { (cd "$1" && find . -printf '%p %s %T@\n' | sort); }

@@ -10,7 +10,11 @@
 #include "UnprivilegedUser.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +28,13 @@ protected:
         return FileINI::ReadFromFile(section, key, fallback);
     }
     QByteArray file() const { return folder.read("renditor.ini"); }
+    // What the folder holds besides the lock file, which every write leaves:
+    // a temporary file left behind would show here.
+    QStringList entries(QDir::Filters filters = QDir::Files) const {
+        QStringList names = QDir(folder.path()).entryList(filters | QDir::NoDotAndDotDot);
+        names.removeOne(u"renditor.ini.lock"_qs);
+        return names;
+    }
     // The reason of a refusal or failure, after checking that it names the file.
     QString reason(const std::optional<FileINI::Error>& error) const {
         if (!error)
@@ -229,7 +240,7 @@ TEST_F(FileINITest, SeveralChangesAreOneReplacementOrNone) {
         EXPECT_FALSE(reason(FileINI::apply(many)).isEmpty());
     }
     EXPECT_EQ(file(), original);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
+    EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
 }
 
 TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
@@ -240,7 +251,7 @@ TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
         EXPECT_NE(reason(FileINI::WriteToFile("S", "k", QString(200, u'n'))), u"(riuscito)");
     }
     EXPECT_EQ(file(), original);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
+    EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
 
     // A program folder that does not exist.
     setProgramFolder(folder.path("assente/sotto"));
@@ -273,8 +284,7 @@ TEST_F(FileINITest, OnlyARegularFileIsTheSettingsFile) {
         EXPECT_EQ(status.st_mode & S_IFMT, c.type) << c.reason;
         ::remove(encoded.constData());
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList());
+    EXPECT_EQ(entries(QDir::AllEntries), QStringList());
 }
 
 // The settings file kept elsewhere, behind one link or a chain of them: it is
@@ -300,8 +310,9 @@ TEST_F(FileINITest, ASettingsFileBehindLinksIsReadAndWrittenWhereTheyEnd) {
 
 // A file the user may not write is kept as it is, though its folder would let
 // a new file take its name; a file the user may write is replaced, keeping its
-// mode. Acted out as a user whom permissions stop, since the suite may run as
-// root.
+// mode. Acted out as a user whom permissions stop, and, when the suite runs as
+// root, once more as the administrator, who is held to a file without write
+// permission as well.
 TEST_F(FileINITest, AWriteProtectedFileIsNotReplaced) {
     const QByteArray original = "[S]\nk=vecchio\n";
     const QByteArray encoded = QFile::encodeName(folder.path("renditor.ini"));
@@ -309,30 +320,112 @@ TEST_F(FileINITest, AWriteProtectedFileIsNotReplaced) {
         mode_t mode;
         const char* reason; // nothing when the write is made
     };
-    const Case cases[] = {{0444, "il file è protetto in scrittura"},
-                          {0400, "il file è protetto in scrittura"},
+    const Case cases[] = {{0444, "è protetto dalla scrittura"},
+                          {0400, "è protetto dalla scrittura"},
                           {0640, nullptr}};
-    for (const Case& c : cases) {
-        folder.write("renditor.ini", original);
-        ASSERT_EQ(::chmod(encoded.constData(), c.mode), 0);
-        UnprivilegedUser user(folder.path());
-        if (!user.usable())
-            GTEST_SKIP() << "non si può agire come un utente senza privilegi";
-        const auto result = FileINI::WriteToFile("S", "k", "nuovo");
-        if (c.reason) {
-            EXPECT_EQ(reason(result), QString::fromUtf8(c.reason));
-            EXPECT_EQ(file(), original);
-        } else {
-            EXPECT_TRUE(succeeded(result));
-            EXPECT_EQ(file(), "[S]\nk=nuovo\n");
+    for (const bool asRoot : {false, true}) {
+        if (asRoot && ::geteuid() != 0)
+            continue;
+        for (const Case& c : cases) {
+            folder.write("renditor.ini", original);
+            ASSERT_EQ(::chmod(encoded.constData(), c.mode), 0);
+            std::optional<UnprivilegedUser> user;
+            if (!asRoot) {
+                user.emplace(folder.path());
+                if (!user->usable())
+                    GTEST_SKIP() << "non si può agire come un utente senza privilegi";
+            }
+            const auto result = FileINI::WriteToFile("S", "k", "nuovo");
+            if (c.reason) {
+                EXPECT_EQ(reason(result), QString::fromUtf8(c.reason)) << asRoot;
+                EXPECT_EQ(file(), original) << asRoot;
+            } else {
+                EXPECT_TRUE(succeeded(result));
+                EXPECT_EQ(file(), "[S]\nk=nuovo\n");
+            }
+            struct stat status {};
+            ASSERT_EQ(::stat(encoded.constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, c.mode);
+            EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
+            // A change that alters nothing is no write and no refusal.
+            EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente"))) << c.mode;
         }
-        struct stat status {};
-        ASSERT_EQ(::stat(encoded.constData(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, c.mode);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"renditor.ini"_qs});
-        // A change that alters nothing is no write and no refusal.
-        EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente"))) << c.mode;
     }
+}
+
+// A settings file is small: one beyond a megabyte is something else under
+// its name, refused without being read into memory (a 100 MB one is never
+// read at all), and neither read nor replaced. Up to the bound it is a
+// settings file like any other.
+TEST_F(FileINITest, AFileBeyondAMegabyteIsRefusedUnread) {
+    const QByteArray entry = "[S]\nk=fine\n";
+    struct Case {
+        qint64 size;
+        bool read;
+    } cases[] = {{FileINI::MaxFileSize, true},
+                 {FileINI::MaxFileSize + 1, false},
+                 {100 * 1024 * 1024, false}};
+    for (const Case& c : cases) {
+        // Comment lines up to the entry at the end; a sparse file for the largest.
+        QByteArray text;
+        if (c.size <= 2 * FileINI::MaxFileSize) {
+            text = QByteArray(c.size - entry.size(), ';');
+            for (qsizetype at = 79; at < text.size(); at += 80)
+                text[at] = '\n';
+            text.back() = '\n';
+            text += entry;
+            folder.write("renditor.ini", text);
+        } else {
+            folder.write("renditor.ini", entry);
+            ASSERT_EQ(
+                ::truncate(QFile::encodeName(folder.path("renditor.ini")).constData(), c.size), 0);
+        }
+        ASSERT_EQ(QFileInfo(folder.path("renditor.ini")).size(), c.size);
+        if (c.read) {
+            EXPECT_FALSE(FileINI::unreadable()) << c.size;
+            EXPECT_EQ(read("S", "k"), u"fine") << c.size;
+            continue;
+        }
+        EXPECT_EQ(reason(FileINI::unreadable()), u"è più grande di 1 MB") << c.size;
+        EXPECT_EQ(read("S", "k"), u"def") << c.size;
+        EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", "nuovo")), u"è più grande di 1 MB");
+        EXPECT_EQ(QFileInfo(folder.path("renditor.ini")).size(), c.size);
+    }
+}
+
+// While another program holds the lock, a write waits for it, up to the
+// bound, and then gives up leaving the file as it was; reads never wait. A
+// lock file that cannot be locked is a failure of its own, with the reason.
+TEST_F(FileINITest, AWriteWaitsForAnotherOnlyUpToItsBound) {
+    const QByteArray original = "[S]\nk=vecchio\n";
+    folder.write("renditor.ini", original);
+    const auto wait = FileINI::lockWait();
+    FileINI::setLockWait(std::chrono::milliseconds(50));
+    const QByteArray lock = QFile::encodeName(FileINI::lockPath());
+    EXPECT_EQ(FileINI::lockPath(), folder.path("renditor.ini.lock"));
+    const int held = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto busy = FileINI::WriteToFile("S", "k", "nuovo");
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->busy);
+    EXPECT_EQ(reason(busy), u"il file è in uso da parte di un altro programma");
+    EXPECT_EQ(read("S", "k"), u"vecchio");
+    EXPECT_EQ(file(), original);
+    ::close(held);
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", "nuovo")));
+    EXPECT_EQ(read("S", "k"), u"nuovo");
+
+    ASSERT_TRUE(QFile::remove(FileINI::lockPath()));
+    ASSERT_TRUE(QDir().mkdir(FileINI::lockPath()));
+    const auto unusable = FileINI::WriteToFile("S", "k", "altro");
+    ASSERT_TRUE(unusable);
+    EXPECT_FALSE(unusable->busy);
+    EXPECT_TRUE(
+        reason(unusable).startsWith(u"impossibile bloccare "_qs + FileINI::lockPath() + u": "_qs))
+        << reason(unusable).toStdString();
+    EXPECT_EQ(read("S", "k"), u"nuovo");
+    FileINI::setLockWait(wait);
 }
 
 TEST_F(FileINITest, InstalledKeepsTheFileInTheUsersConfigurationFolder) {

@@ -7,6 +7,8 @@
 #include "Succeeded.h"
 #include "TempProgramFolder.h"
 
+#include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace renditor;
@@ -236,12 +238,16 @@ TEST_F(ScenarioStoreTest, HandEditedCounts) {
 TEST_F(ScenarioStoreTest, ATooLongNameSavesNothing) {
     store.AggiungiScenario({u"Base"_qs, 1, 2, 3});
     const QByteArray before = file();
-    const auto failure = store.AggiungiScenario({QString(256, u'n'), 1, 2, 3});
+    // Values read back 254 characters at most: a longer name would come back cut.
+    const auto failure = store.AggiungiScenario({QString(255, u'n'), 1, 2, 3});
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->reason, u"Can't write more than 255 characters for key or value.");
+    EXPECT_EQ(failure->kind, ScenarioStore::Failure::Kind::NameTooLong);
+    EXPECT_EQ(failure->reason, u"il nome supera i 254 caratteri");
     EXPECT_EQ(failure->path, folder.path("renditor.ini"));
     EXPECT_EQ(file(), before);
     EXPECT_EQ(names(), QStringList{u"Base"_qs});
+    ASSERT_TRUE(succeeded(store.AggiungiScenario({QString(254, u'n'), 1, 2, 3})));
+    EXPECT_EQ(names(), (QStringList{u"Base"_qs, QString(254, u'n')}));
 }
 
 // A file that cannot take the new content: the scenarios stay as they were,
@@ -263,6 +269,44 @@ TEST_F(ScenarioStoreTest, AFailedSaveOrRemovalChangesNothing) {
     }
     EXPECT_EQ(file(), before);
     EXPECT_EQ(names(), (QStringList{u"A"_qs, u"B"_qs}));
+}
+
+// Two programs saving into one file at once, round after round: every save of
+// each lands, as each reads the file only once the other's replacement is in
+// place. Each saver waits for a line on its standard input, so that both
+// start together.
+TEST_F(ScenarioStoreTest, TwoProgramsSavingAtOnceKeepEveryScenario) {
+    constexpr int Rounds = 8;
+    constexpr int Each = 25;
+    for (int round = 1; round <= Rounds; ++round) {
+        QFile::remove(folder.path("renditor.ini"));
+        QProcess savers[2];
+        const char* prefixes[2] = {"A", "B"};
+        for (int i = 0; i < 2; ++i) {
+            savers[i].start(
+                QStringLiteral(RENDITOR_SCENARIO_SAVER),
+                {folder.path(), QString::fromLatin1(prefixes[i]), QString::number(Each)});
+            ASSERT_TRUE(savers[i].waitForStarted(60'000));
+        }
+        // Written out at once: QProcess would hold a write back until it is waited on.
+        for (QProcess& saver : savers) {
+            saver.write("\n");
+            ASSERT_TRUE(saver.waitForBytesWritten(60'000));
+        }
+        for (QProcess& saver : savers) {
+            ASSERT_TRUE(saver.waitForFinished(120'000));
+            EXPECT_EQ(saver.exitCode(), 0) << saver.readAllStandardError().toStdString();
+        }
+        ASSERT_EQ(store.CaricaScenari(), 2 * Each) << "round " << round;
+        QStringList expected;
+        for (const char* prefix : prefixes)
+            for (int n = 1; n <= Each; ++n)
+                expected << QString::fromLatin1(prefix) + QString::number(n);
+        QStringList stored = names();
+        stored.sort();
+        expected.sort();
+        EXPECT_EQ(stored, expected) << "round " << round;
+    }
 }
 
 } // namespace

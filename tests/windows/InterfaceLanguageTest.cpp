@@ -1,4 +1,6 @@
 #include "windows/InterfaceLanguage.h"
+#include "windows/frmAbout.h"
+#include "windows/frmCommissioni.h"
 #include "windows/frmMain.h"
 
 #include "platform/Toolkit.h"
@@ -6,6 +8,7 @@
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
+#include "TempFolder.h"
 #include "TempProgramFolder.h"
 
 #include <QAccessible>
@@ -15,8 +18,15 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace renditor;
 
@@ -97,35 +107,28 @@ TEST(InterfaceLanguage, TheUsersLanguagesInGettextsOrderPickTheTranslation) {
     EXPECT_EQ(InterfaceLanguage::chosen({u"en_US"_qs}, {u"en"_qs, u"en_GB"_qs}), u"en");
 }
 
-// The built translation, found beside the program, speaks to an English user;
-// an Italian one, or an English one without the file, sees the source. The
+// The translation built into the program speaks to an English user, with no
+// file anywhere; an Italian one, or one of no language, sees the source. The
 // numbers keep the locale's notation whatever the language.
 TEST(InterfaceLanguage, TheMainWindowSpeaksTheUsersLanguage) {
-    const QString built = QFileInfo(QStringLiteral(RENDITOR_PROGRAM)).absolutePath() +
-                          QStringLiteral("/translations/renditor_en.qm");
-    ASSERT_TRUE(QFileInfo::exists(built)) << built.toStdString();
+    EXPECT_EQ(InterfaceLanguage::builtIn(), QStringList{u"en"_qs});
     struct Case {
         const char* lang;
-        bool withFile;
         const char *calculate, *about, *issue, *yields, *frequency;
     } cases[] = {
-        {"en_US.UTF-8", true, "&Calculate", "About..", "Issue data", "Yields", "2 - Semi-annual"},
-        {"it_IT.UTF-8", true, "&Calcola", "Informazioni su..", "Dati Emissione", "Rendimenti",
+        {"en_US.UTF-8", "&Calculate", "About..", "Issue data", "Yields", "2 - Semi-annual"},
+        {"it_IT.UTF-8", "&Calcola", "Informazioni su..", "Dati Emissione", "Rendimenti",
          "2 - Semestrale"},
-        {"en_US.UTF-8", false, "&Calcola", "Informazioni su..", "Dati Emissione", "Rendimenti",
+        {"C.UTF-8", "&Calcola", "Informazioni su..", "Dati Emissione", "Rendimenti",
          "2 - Semestrale"},
     };
     for (const Case& c : cases) {
         TempProgramFolder folder;
-        if (c.withFile) {
-            QDir().mkpath(folder.path("translations"));
-            ASSERT_TRUE(QFile::copy(built, folder.path("translations/renditor_en.qm")));
-        }
         RecordingToolkit desktop;
         LocaleScope numbers("it_IT");
         LanguageScope scope(nullptr, nullptr, nullptr, c.lang);
         InterfaceLanguage language;
-        EXPECT_EQ(language.install(), c.withFile && c.lang[0] == 'e') << c.lang;
+        EXPECT_EQ(language.install(), c.lang[0] == 'e') << c.lang;
         frmMain window;
         EXPECT_EQ(window.Command1->text(), QString::fromUtf8(c.calculate)) << c.lang;
         EXPECT_EQ(window.Command2->text(), QString::fromUtf8(c.about)) << c.lang;
@@ -156,6 +159,95 @@ TEST(InterfaceLanguage, TheMainWindowSpeaksTheUsersLanguage) {
                                                            : u" - Redemption date not given"_qs))
             << desktop.boxes[0].text.toStdString();
         EXPECT_EQ(window.txtCommissioni->text(), u"0");
+    }
+}
+
+// What the program writes on its standard error while `action` runs.
+template <typename Action> QString standardErrorOf(Action action) {
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    TempFolder folder;
+    const QByteArray captured = QFile::encodeName(folder.path("stderr"));
+    const int file = ::open(captured.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ::dup2(file, 2);
+    ::close(file);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    return QString::fromLocal8Bit(folder.read("stderr"));
+}
+
+// 200 bytes of the file changed, where and to what a seed says.
+QByteArray changed(QByteArray bytes, unsigned seed) {
+    std::mt19937 random(seed);
+    for (int i = 0; i < 200; ++i)
+        bytes[qsizetype(random() % std::uint32_t(bytes.size()))] = char(random() & 0xff);
+    return bytes;
+}
+
+QByteArray randomBytes(qsizetype size, unsigned seed) {
+    std::mt19937 random(seed);
+    QByteArray bytes(size, 0);
+    for (char& b : bytes)
+        b = char(random() & 0xff);
+    return bytes;
+}
+
+// A translation on disk, for a language the program has none of built in, is
+// read only once it is found sound: damaged anyhow (cut short, bytes changed,
+// empty, random), it never crashes the windows, which stay Italian, and the
+// program says which file and why on standard error. The sound file, the
+// built-in English under another name, speaks.
+TEST(InterfaceLanguage, ADamagedTranslationOnDiskLeavesTheWindowsItalian) {
+    QFile builtIn(u":/renditor/translations/renditor_en.qm"_qs);
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    const QByteArray sound = builtIn.readAll();
+    ASSERT_GT(sound.size(), 1000);
+    struct Case {
+        std::string what;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases = {
+        {"vuoto", {}},
+        {"la sola firma", sound.left(16)},
+        {"casuale", randomBytes(sound.size(), 1)},
+        {"casuale dopo la firma", sound.left(16) + randomBytes(4096, 2)},
+    };
+    for (const qsizetype cut : {qsizetype(10), qsizetype(100), sound.size() / 2, sound.size() - 1})
+        cases.push_back({"troncato a " + std::to_string(cut), sound.left(cut)});
+    for (unsigned seed = 1; seed <= 8; ++seed)
+        cases.push_back({"200 byte cambiati, seme " + std::to_string(seed), changed(sound, seed)});
+    cases.push_back({"integro", sound});
+
+    TempProgramFolder folder;
+    const QString path = folder.path("translations/renditor_de.qm");
+    LanguageScope scope(nullptr, nullptr, nullptr, "de_DE.UTF-8");
+    LocaleScope numbers("it_IT");
+    RecordingToolkit desktop;
+    for (const Case& c : cases) {
+        const bool intact = c.bytes == sound;
+        folder.write("translations/renditor_de.qm", c.bytes);
+        InterfaceLanguage language;
+        bool installed = false;
+        const QString said = standardErrorOf([&] { installed = language.install(); });
+        EXPECT_EQ(installed, intact) << c.what;
+        EXPECT_EQ(language.language(), intact ? u"de"_qs : QString()) << c.what;
+        if (intact) {
+            EXPECT_TRUE(said.isEmpty()) << c.what << ": " << said.toStdString();
+        } else {
+            EXPECT_TRUE(said.startsWith(u"renditor: la traduzione "_qs + path +
+                                        u" non è utilizzabile ("_qs))
+                << c.what << ": " << said.toStdString();
+            EXPECT_TRUE(said.endsWith(u"le finestre restano in italiano\n"_qs))
+                << c.what << ": " << said.toStdString();
+        }
+        // Every text of every window is asked of the translator.
+        frmMain window;
+        frmCommissioni commissions;
+        frmAbout about;
+        EXPECT_EQ(window.Command1->text(), intact ? u"&Calculate"_qs : u"&Calcola"_qs) << c.what;
+        EXPECT_EQ(commissions.windowTitle().isEmpty(), false) << c.what;
     }
 }
 

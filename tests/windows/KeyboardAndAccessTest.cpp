@@ -2,7 +2,6 @@
 // every field named for assistive technologies, Tab walking the windows as
 // they read, and the typical purchase and a commission scenario entered and
 // confirmed with keys alone.
-#include "windows/About.h"
 #include "windows/frmAbout.h"
 #include "windows/frmCommissioni.h"
 #include "windows/frmMain.h"
@@ -35,6 +34,9 @@ QString accessible(QWidget* widget, QAccessible::Text kind) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(kind) : QString();
 }
+
+// The About window's links, as a build may name them.
+const frmAbout::Addresses Addresses{u"aiuto@renditor.example"_qs, u"https://renditor.example/"_qs};
 
 class KeyboardAndAccessTest : public ::testing::Test {
 protected:
@@ -87,11 +89,14 @@ TEST_F(KeyboardAndAccessTest, EveryFieldIsNamedAfterItsLabelAndNoTwoAlike) {
           {"Command2", "Salva", ""},
           {"btnCalcola", "Calcola", ""},
           {"btnConferma", "Conferma", ""}}},
-        {"frmAbout", {{"Label5", HomePage, ""}, {"Label3", ContactEmail, ""}, {"cmdOK", "OK", ""}}},
+        {"frmAbout",
+         {{"Label5", "https://renditor.example/", ""},
+          {"Label3", "aiuto@renditor.example", ""},
+          {"cmdOK", "OK", ""}}},
     };
     frmMain main;
     frmCommissioni commissions;
-    frmAbout about;
+    frmAbout about(nullptr, Addresses);
     const std::map<std::string, QWidget*> opened = {
         {"frmMain", &main}, {"frmCommissioni", &commissions}, {"frmAbout", &about}};
     for (const auto& [windowName, fields] : windows) {
@@ -179,14 +184,14 @@ TEST_F(KeyboardAndAccessTest, TabWalksEachWindowAsItReads) {
     commissions.close();
 
     frmMain owner;
-    frmAbout about(&owner);
+    frmAbout about(&owner, Addresses);
     about.show();
     about.activateWindow();
     ASSERT_TRUE(readyForKeys(&about));
     EXPECT_EQ(namesOf(tabChain(&about)), (QStringList{u"cmdOK"_qs, u"Label5"_qs, u"Label3"_qs}));
     // Enter on a link opens it, as a click does.
     QTest::keyClick(about.Label5, Qt::Key_Return);
-    EXPECT_EQ(desktop.opened, QStringList{QString::fromUtf8(HomePage)});
+    EXPECT_EQ(desktop.opened, QStringList{Addresses.homePage});
 }
 
 // Presses Tab until `target` has the focus, at most `presses` times.

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     {
         QTranslator english;
         saved =
-            english.load(QStringLiteral("renditor_en"), QStringLiteral(RENDITOR_TRANSLATIONS)) &&
+            english.load(QStringLiteral("renditor_en"), QStringLiteral(":/renditor/translations")) &&
             QCoreApplication::installTranslator(&english) && saved;
         frmMain inEnglish;
         inEnglish.show();

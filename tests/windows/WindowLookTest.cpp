@@ -230,7 +230,8 @@ TEST_F(WindowLookTest, NoTextIsCutOff) {
         bool english = false;
     };
     QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral("renditor_en"), QStringLiteral(RENDITOR_TRANSLATIONS)));
+    ASSERT_TRUE(
+        english.load(QStringLiteral("renditor_en"), QStringLiteral(":/renditor/translations")));
     const Case cases[] = {
         {"main window, empty", [] { return std::make_unique<frmMain>(); }},
         {"main window, typical request calculated",
@@ -248,6 +249,17 @@ TEST_F(WindowLookTest, NoTextIsCutOff) {
              return window;
          }},
         {"About window", [] { return std::make_unique<frmAbout>(); }},
+        {"About window with both addresses",
+         [] {
+             return std::make_unique<frmAbout>(
+                 nullptr, frmAbout::Addresses{u"assistenza.clienti@renditor.example"_qs,
+                                              u"https://www.renditor.example/renditor"_qs});
+         }},
+        {"About window without a home page",
+         [] {
+             return std::make_unique<frmAbout>(
+                 nullptr, frmAbout::Addresses{u"assistenza@renditor.example"_qs, {}});
+         }},
         {"main window in English, typical request calculated",
          [] {
              auto window = std::make_unique<frmMain>();
@@ -349,6 +361,26 @@ TEST(WindowPlacement, AWindowIsMovedInsideTheAreaTopFirst) {
         EXPECT_EQ(look::placeInside(c.wanted, c.size, area), c.placed)
             << c.wanted.x() << ',' << c.wanted.y() << ' ' << c.size.width() << 'x'
             << c.size.height();
+}
+
+// The first field has the keyboard focus as the window opens, so that typing
+// goes there at once, whether the window fits the screen or scrolls (at
+// scale factor 2 it scrolls: see below).
+TEST_F(WindowLookTest, TheFirstFieldHasTheFocusAtStart) {
+    frmMain main;
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == u"2") {
+        EXPECT_NE(main.findChild<QScrollArea*>(), nullptr) << "la finestra non scorre";
+    }
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 60000))
+        << "nessun campo ha il fuoco (scorre: " << (main.findChild<QScrollArea*>() != nullptr)
+        << ")";
+    EXPECT_EQ(QApplication::focusWidget(), main.txtDataEmissione)
+        << QApplication::focusWidget()->objectName().toStdString();
+    QTest::keyClicks(QApplication::focusWidget(), u"01/03/2004"_qs);
+    EXPECT_EQ(main.txtDataEmissione->text(), u"01/03/2004");
 }
 
 // At scale factor 2 the offscreen screen of 800x600 pixels is smaller than

@@ -1,6 +1,7 @@
 #include "windows/WindowMode.h"
 #include "windows/DisplayProbe.h"
 
+#include "FakeDisplay.h"
 #include "ProgramEnvironment.h"
 #include "TempFolder.h"
 
@@ -54,39 +55,11 @@ private:
     std::optional<QByteArray> m_saved[Variables];
 };
 
-// A display server's socket that listens and never speaks: enough for a
-// client to connect. `abstract`: in Linux's abstract namespace, as X servers
-// also listen, so that no file is left behind.
-class Listening {
-public:
-    Listening(const QByteArray& path, bool abstract) {
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::size_t start = abstract ? 1 : 0;
-        std::memcpy(address.sun_path + start, path.constData(), path.size());
-        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + start +
-                                                   path.size() + (abstract ? 0 : 1));
-        m_ok = m_fd >= 0 &&
-               ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-               ::listen(m_fd, 64) == 0;
-    }
-    ~Listening() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Listening(const Listening&) = delete;
-    Listening& operator=(const Listening&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    int m_fd = -1;
-    bool m_ok = false;
-};
-
 // An X display number with no server: no socket answers for it.
-QByteArray deadDisplay() {
-    for (int n = 4242; n < 4342; ++n) {
+// Each test looks from a number of its own: a fake server one test sets up
+// must not answer for the dead display of another running beside it.
+QByteArray deadDisplay(int from) {
+    for (int n = from; n < from + 100; ++n) {
         const QByteArray display = ':' + QByteArray::number(n);
         if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
             !display::xAnswers(display))
@@ -95,19 +68,37 @@ QByteArray deadDisplay() {
     return QByteArray();
 }
 
+// A display counts when its server answers the first exchange: an X
+// server's setup reply (a refusal for want of a cookie too, or an SSH
+// forward hanging up on a request without one), a compositor's round trip.
+// One that takes the connection and stays silent, or answers as no display
+// server does, counts as none. The platforms named by the user are taken in
+// their order, each when it can draw.
 TEST(WindowMode, ADisplayCountsOnlyWhenItsServerAnswers) {
-    const QByteArray dead = deadDisplay();
+    using Manner = FakeDisplay::Manner;
+    const QByteArray dead = deadDisplay(5242);
     ASSERT_FALSE(dead.isEmpty());
-    // The dead number, now with a listening socket of its own.
-    const Listening x("/tmp/.X11-unix/X" + dead.mid(1), true);
+    // The dead number, now with an X server of its own.
+    const FakeDisplay x(Manner::XRefusal, "/tmp/.X11-unix/X" + dead.mid(1), true);
     ASSERT_TRUE(x.ok());
     const QByteArray live = dead;
-    const QByteArray stillDead = deadDisplay();
+    const QByteArray stillDead = deadDisplay(5242);
     ASSERT_FALSE(stillDead.isEmpty());
+    const FakeDisplay forward(Manner::HangsUp);
+    const FakeDisplay silentPort(Manner::Silent);
+    const FakeDisplay chatter(Manner::Chatter);
+    for (const FakeDisplay* server : {&forward, &silentPort, &chatter})
+        ASSERT_TRUE(server->ok() && server->port() > 6000);
+    const auto overTcp = [](const FakeDisplay& server) {
+        return "127.0.0.1:" + QByteArray::number(server.port() - 6000);
+    };
     TempFolder runtime;
     const QByteArray runtimeFolder = QFile::encodeName(runtime.path());
-    const Listening wayland(runtimeFolder + "/wayland-7", false);
-    ASSERT_TRUE(wayland.ok());
+    const FakeDisplay wayland(Manner::Compositor, runtimeFolder + "/wayland-7", false);
+    const FakeDisplay silentWayland(Manner::Silent, runtimeFolder + "/wayland-8", false);
+    const FakeDisplay waylandDefault(Manner::Compositor, runtimeFolder + "/wayland-0", false);
+    for (const FakeDisplay* server : {&wayland, &silentWayland, &waylandDefault})
+        ASSERT_TRUE(server->ok());
 
     struct Case {
         QByteArray display, wayland;
@@ -121,15 +112,31 @@ TEST(WindowMode, ADisplayCountsOnlyWhenItsServerAnswers) {
         {live, {}, nullptr, "xcb"},
         {live + ".0", {}, nullptr, "xcb"},
         {"unix" + live, {}, nullptr, "xcb"},
+        {overTcp(forward), {}, nullptr, "xcb"},
+        {overTcp(silentPort), {}, nullptr, std::nullopt},
+        {overTcp(chatter), {}, nullptr, std::nullopt},
         {{}, "wayland-7", nullptr, "wayland"},
         {{}, runtimeFolder + "/wayland-7", nullptr, "wayland"},
+        {{}, "wayland-8", nullptr, std::nullopt},
         {stillDead, "wayland-7", nullptr, "wayland"},
         {live, "wayland-9", nullptr, "xcb"},
         {live, "wayland-7", nullptr, ""},
-        // A platform chosen explicitly is the user's word.
+        // The user's choice, each platform when it can draw.
         {{}, {}, "offscreen", "offscreen"},
-        {stillDead, {}, "xcb", "xcb"},
+        {stillDead, {}, "xcb", std::nullopt},
+        {live, {}, "xcb", "xcb"},
+        {{}, "wayland-9", "wayland", std::nullopt},
+        {{}, "wayland-8", "wayland", std::nullopt},
+        {{}, "wayland-7", "wayland:option", "wayland:option"},
+        {{}, {}, "wayland", "wayland"}, // wayland-0, the default name
+        {live, "wayland-9", "wayland;xcb", "xcb"},
+        {stillDead, "wayland-9", "wayland;xcb", std::nullopt},
+        {stillDead, "wayland-9", "wayland-egl;offscreen", "offscreen"},
     };
+    // A silent display costs the whole wait: a shorter one, still far more
+    // than the fakes need to answer.
+    const auto wait = display::answerWait();
+    display::setAnswerWait(std::chrono::milliseconds(1000));
     for (const Case& c : cases) {
         SessionScope scope(c.display.isEmpty() ? nullptr : c.display.constData(),
                            c.wayland.isEmpty() ? nullptr : c.wayland.constData(), c.platform,
@@ -138,18 +145,33 @@ TEST(WindowMode, ADisplayCountsOnlyWhenItsServerAnswers) {
             << c.display.constData() << " | " << c.wayland.constData() << " | "
             << (c.platform ? c.platform : "-");
     }
+    display::setAnswerWait(wait);
 }
 
-// Without any display, and with one that nothing answers behind, the program
-// says so in Italian and how to run a batch instead, and ends with status 1.
+// Without any display, with one that nothing answers behind, and with one
+// that takes the connection and stays silent (an X port, a Wayland socket),
+// the program says so in Italian and how to run a batch instead, and ends
+// with status 1 within its wait; a platform the user names whose display is
+// dead too, where the toolkit would abort.
 TEST(WindowMode, WithoutADisplayThatAnswersTheProgramSaysSoAndHowToRunABatch) {
-    const QByteArray dead = deadDisplay();
+    const QByteArray dead = deadDisplay(4242);
     ASSERT_FALSE(dead.isEmpty());
     TempFolder runtime;
+    const FakeDisplay silentPort(FakeDisplay::Manner::Silent);
+    const FakeDisplay silentSocket(FakeDisplay::Manner::Silent,
+                                   QFile::encodeName(runtime.path("wayland-5")), false);
+    ASSERT_TRUE(silentPort.ok() && silentPort.port() > 6000 && silentSocket.ok());
+    const QString runtimeFolder = runtime.path();
     const QList<QList<std::pair<QString, QString>>> sessions = {
         {},
         {{u"DISPLAY"_qs, QString::fromLatin1(dead)}},
-        {{u"WAYLAND_DISPLAY"_qs, u"wayland-9"_qs}, {u"XDG_RUNTIME_DIR"_qs, runtime.path()}},
+        {{u"WAYLAND_DISPLAY"_qs, u"wayland-9"_qs}, {u"XDG_RUNTIME_DIR"_qs, runtimeFolder}},
+        {{u"DISPLAY"_qs, u"127.0.0.1:%1"_qs.arg(silentPort.port() - 6000)}},
+        {{u"WAYLAND_DISPLAY"_qs, u"wayland-5"_qs}, {u"XDG_RUNTIME_DIR"_qs, runtimeFolder}},
+        {{u"QT_QPA_PLATFORM"_qs, u"wayland"_qs},
+         {u"WAYLAND_DISPLAY"_qs, u"wayland-9"_qs},
+         {u"XDG_RUNTIME_DIR"_qs, runtimeFolder}},
+        {{u"QT_QPA_PLATFORM"_qs, u"xcb"_qs}, {u"DISPLAY"_qs, QString::fromLatin1(dead)}},
     };
     for (const auto& session : sessions) {
         QProcessEnvironment environment = programEnvironment();

@@ -1,6 +1,7 @@
 #include "windows/frmCommissioni.h"
 
 #include "platform/Toolkit.h"
+#include "settings/FileINI.h"
 
 #include "FifoGuard.h"
 #include "FileSizeLimit.h"
@@ -15,10 +16,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 #include <array>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <span>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace renditor;
@@ -261,6 +266,55 @@ TEST_F(frmCommissioniTest, ASaveOrDeletionTheFileRefusesIsSaidAndChangesNothing)
     EXPECT_EQ(listed(), (QStringList{u"Base"_qs, u"Altro"_qs}));
 }
 
+// A name the file would give back cut, and a file another program keeps
+// locked past the wait, are said in the window's words; the terms stay for
+// another try, and a shorter name is then saved.
+TEST_F(frmCommissioniTest, ANameTooLongOrAFileInUseIsSaid) {
+    const QByteArray stored = section({{"A", "0,19", "25", "5"}});
+    folder.write("renditor.ini", stored);
+    open(10000, 98.5);
+    terms("0,5", "1", "30");
+    desktop.typed = {QString(255, u'n'), u"Breve"_qs};
+    click(window.Command2);
+    EXPECT_EQ(desktop.texts(),
+              QStringList{u"Il nome scelto è troppo lungo: al massimo 254 caratteri."_qs});
+    EXPECT_EQ(listed(), (QStringList{u"A"_qs, u"Breve"_qs}));
+
+    const auto wait = FileINI::lockWait();
+    FileINI::setLockWait(std::chrono::milliseconds(50));
+    const int held = ::open(QFile::encodeName(FileINI::lockPath()).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const QByteArray before = folder.read("renditor.ini");
+    desktop.boxes.clear();
+    terms("0,5", "1", "30");
+    desktop.typed = {u"Nuovo"_qs};
+    click(window.Command2);
+    EXPECT_EQ(desktop.texts(), QStringList{u"Impossibile salvare gli scenari nel file "_qs +
+                                           folder.path("renditor.ini") +
+                                           u": un altro programma lo sta modificando. "
+                                           u"Riprovare fra poco."_qs});
+    EXPECT_EQ(folder.read("renditor.ini"), before);
+    EXPECT_EQ(window.txtComPerc->text(), u"0,5");
+
+    // In English, for an English-speaking user.
+    QTranslator english;
+    ASSERT_TRUE(english.load(u"renditor_en"_qs, u":/renditor/translations"_qs));
+    QCoreApplication::installTranslator(&english);
+    desktop.boxes.clear();
+    desktop.typed = {QString(255, u'n'), u"Altro"_qs};
+    click(window.Command2);
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(
+        desktop.texts(),
+        (QStringList{u"The name chosen is too long: 254 characters at most."_qs,
+                     u"Cannot save the scenarios in the file "_qs + folder.path("renditor.ini") +
+                         u": another program is changing it. Try again in a moment."_qs}));
+    ::close(held);
+    FileINI::setLockWait(wait);
+}
+
 // Another program (or a second window) changes the file while the window is
 // open: a save or a deletion makes just its own change on the file as it is
 // then, and what the other one did stays. A change that can no longer be made
@@ -330,7 +384,7 @@ TEST_F(frmCommissioniTest, AWriteProtectedFileIsSaidAndKept) {
         GTEST_SKIP() << "non si può agire come un utente senza privilegi";
     open(10000, 98.5);
     const QString said = u"Impossibile salvare gli scenari nel file "_qs +
-                         folder.path("renditor.ini") + u": il file è protetto in scrittura"_qs;
+                         folder.path("renditor.ini") + u": è protetto dalla scrittura"_qs;
 
     terms("0,5", "1", "30");
     desktop.typed = {u"Nuovo"_qs};

@@ -12,6 +12,7 @@
 #include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 #include "TestLocales.h"
+#include "UnprivilegedUser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,8 +21,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace renditor;
 
@@ -449,15 +454,75 @@ TEST_F(frmMainTest, ReportIsWrittenAndOpenedOnlyWhenAsked) {
     EXPECT_EQ(desktop.opened.size(), 2);
 }
 
+// A report that cannot be written, or must not be: a folder under its name, a
+// link (never followed, whatever it names), a file the user may not write. The
+// window says why, opens nothing and shows its results; what stands under the
+// name, and what a link names, stay as they were.
 TEST_F(frmMainTest, AReportThatCannotBeWrittenIsSaidAndNotOpened) {
-    QDir().mkpath(folder.path("FlussiDiCassa.html"));
+    const QString report = folder.path("FlussiDiCassa.html");
+    const QByteArray encoded = QFile::encodeName(report);
+    TempFolder elsewhere;
+    elsewhere.write("sistema", "di sistema");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;                     // after "Impossibile scrivere il report PATH: "
+        enum { Anyone, Unprivileged, Root } as; // who acts it out
+    };
+    const Case cases[] = {
+        {"cartella", [&] { QDir().mkpath(report); }, "", Case::Anyone},
+        {"collegamento", [&] { QFile::link(elsewhere.path("sistema"), report); },
+         "è un collegamento simbolico, che non viene seguito", Case::Anyone},
+        {"0444",
+         [&] {
+             folder.write("FlussiDiCassa.html", "vecchio");
+             ::chmod(encoded.constData(), 0444);
+         },
+         "è protetto dalla scrittura", Case::Unprivileged},
+        // The administrator too leaves a file without write permission alone.
+        {"0444 per root",
+         [&] {
+             folder.write("FlussiDiCassa.html", "vecchio");
+             ::chmod(encoded.constData(), 0444);
+         },
+         "è protetto dalla scrittura", Case::Root},
+    };
     type(typicalRequest());
     window.Check1->setChecked(true);
-    calculate();
-    EXPECT_EQ(desktop.texts(), QStringList{u"Impossibile scrivere il report "_qs +
-                                           folder.path("FlussiDiCassa.html")});
-    EXPECT_TRUE(desktop.opened.isEmpty());
-    EXPECT_EQ(text("txtYTMN"), u"3,9539");
+    for (const Case& c : cases) {
+        if (c.as == Case::Root && ::geteuid() != 0)
+            continue; // only the administrator's
+        c.make();
+        const QFileInfo before(report);
+        const QByteArray content = folder.read("FlussiDiCassa.html");
+        desktop.boxes.clear();
+        std::optional<UnprivilegedUser> user;
+        if (c.as == Case::Unprivileged) {
+            user.emplace(folder.path());
+            if (!user->usable())
+                GTEST_SKIP() << "non si può agire come un utente senza privilegi";
+        }
+        calculate();
+        user.reset();
+        ASSERT_EQ(desktop.boxes.size(), 1) << c.what;
+        const QString said = desktop.boxes[0].text;
+        const QString expected = u"Impossibile scrivere il report "_qs + report + u": "_qs;
+        EXPECT_TRUE(said.startsWith(expected)) << c.what << ": " << said.toStdString();
+        if (*c.reason) {
+            EXPECT_EQ(said.mid(expected.size()), QString::fromUtf8(c.reason)) << c.what;
+        }
+        EXPECT_GT(said.size(), expected.size()) << c.what;
+        EXPECT_TRUE(desktop.opened.isEmpty()) << c.what;
+        EXPECT_EQ(text("txtYTMN"), u"3,9539") << c.what;
+        EXPECT_EQ(QFileInfo(report).isSymLink(), before.isSymLink()) << c.what;
+        EXPECT_EQ(QFileInfo(report).isDir(), before.isDir()) << c.what;
+        EXPECT_EQ(folder.read("FlussiDiCassa.html"), content) << c.what;
+        EXPECT_EQ(elsewhere.read("sistema"), "di sistema") << c.what;
+        if (QFileInfo(report).isDir())
+            QDir(report).removeRecursively();
+        else
+            QFile::remove(report);
+    }
 }
 
 // Installed, the settings come from the user's configuration folder and the

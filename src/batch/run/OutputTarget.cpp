@@ -1,5 +1,7 @@
 #include "OutputTarget.h"
 
+#include "platform/FileWriting.h"
+
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,11 +21,10 @@ std::optional<QString> refusedOutput(const QString& target, const QList<GuardedF
             other.st_dev == status.st_dev && other.st_ino == status.st_ino)
             return QStringLiteral("è ") + file.what;
     }
-    // The administrator may write anything: a file without any write
-    // permission is taken for protected all the same. A device or a FIFO
-    // the user may not write would fail only at the end.
-    if (::access(name.constData(), W_OK) != 0 ||
-        (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0))
+    if (auto protection = writeProtection(target))
+        return protection;
+    // A device or a FIFO the user may not write would fail only at the end.
+    if (!S_ISREG(status.st_mode) && ::access(name.constData(), W_OK) != 0)
         return QStringLiteral("è protetto dalla scrittura");
     return std::nullopt;
 }
