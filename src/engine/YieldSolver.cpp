@@ -206,6 +206,18 @@ std::optional<double> SolveYield(std::span<const double> times, std::span<const 
     return yieldAfter(newton ? newton->finish(times, flows) : std::nullopt, times, flows);
 }
 
+std::optional<double> SolveYieldNear(std::span<const double> times, std::span<const double> flows,
+                                     std::optional<double> near) {
+    if (!solvable(times, flows))
+        return std::nullopt;
+    std::optional<double> x;
+    if (near && std::isfinite(1.0 / (1.0 + *near)) && 1.0 / (1.0 + *near) > 0.0)
+        x = newtonDiscountFactor(times, flows, 1.0 / (1.0 + *near), Settings::EstimateIterations);
+    if (!x)
+        return SolveYield(times, flows);
+    return yieldAfter(x, times, flows);
+}
+
 std::pair<std::optional<double>, std::optional<double>>
 SolveYields(std::span<const double> times, std::span<const double> first,
             std::span<const double> second) {

@@ -57,6 +57,13 @@ std::pair<std::optional<double>, std::optional<double>> SolveYields(std::span<co
                                                                     std::span<const double> first,
                                                                     std::span<const double> second);
 
+// SolveYield of a leg whose yield is known to lie near `near`, such as the net
+// flows less one tax beside the net flows' own yield: Newton starts there, and
+// falls back on SolveYield's whole search when it does not converge or when
+// there is no `near`.
+std::optional<double> SolveYieldNear(std::span<const double> times, std::span<const double> flows,
+                                     std::optional<double> near);
+
 // Newton's method on the discount factor from `start`; the x it converged to,
 // or nothing when it met a zero derivative, a non-positive or non-finite x, or
 // ran out of iterations.

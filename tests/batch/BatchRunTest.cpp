@@ -148,7 +148,7 @@ TEST_F(BatchRunTest, XmlFormatKeepsTheBatchFileAsOutput) {
     EXPECT_TRUE(xml.endsWith("</bond>\r\n\r\n</bonds>\r\n"));
     EXPECT_EQ(xml.count("<bond>"), 2);
     EXPECT_EQ(xml.count("</bond>\r\n\r\n"), 2);
-    EXPECT_TRUE(xml.contains("<YieldToMaturityNetto>0,0401699</YieldToMaturityNetto>"));
+    EXPECT_TRUE(xml.contains("<YieldToMaturityNetto>0,040882</YieldToMaturityNetto>"));
 }
 
 TEST_F(BatchRunTest, StylesheetFormatConvertsAndRemovesTheBatchFile) {

@@ -70,7 +70,9 @@ TEST(BondTest, SemiAnnualPurchaseWithIssueDiscount) {
                                             "200", "25"))
         expected.push_back(e);
     expected.push_back({redemption, "Rimborso titolo", 1, "C", "10000"});
-    expected.push_back({redemption, "Tassazione capital gain", -1, "T", "18.75"});
+    // The price gain of 1.5 is less than the issue discount still to accrue,
+    // 3 * 951 / 1826 = 1.5624: no capital gain.
+    expected.push_back({redemption, "Tassazione capital gain", -1, "T", "0"});
     expected.push_back({redemption, "Addebito scarto di emissione", -1, "T", "37.5"});
     expectEvents(b, expected);
 
@@ -79,7 +81,7 @@ TEST(BondTest, SemiAnnualPurchaseWithIssueDiscount) {
     const char* times[] = {"0",         "0.1068493", "0.6027397", "1.1068493",
                            "1.6054795", "2.1095890", "2.6054795"};
     const char* gross[] = {"-10022.6086957", "200", "200", "200", "200", "200", "10200"};
-    const char* net[] = {"-9984.9380030", "175", "175", "175", "175", "175", "10118.75"};
+    const char* net[] = {"-9984.9380030", "175", "175", "175", "175", "175", "10137.5"};
     ASSERT_EQ(BondTestAccess::tempi(b).size(), 7u);
     for (std::size_t j = 0; j < 7; ++j) {
         SCOPED_TRACE("group " + std::to_string(j));
@@ -91,7 +93,7 @@ TEST(BondTest, SemiAnnualPurchaseWithIssueDiscount) {
     EXPECT_PRINTED(b.CurrentYield(), "0.0406091");
     EXPECT_PRINTED(b.CurrentAdjustedYield(), "0.0463662");
     EXPECT_PRINTED(b.YieldToMaturityLordo(), "0.0460636");
-    EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.0395390");
+    EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.040251"); // 4.0251 %, the issue discount taxed once
     // Macaulay duration at the gross yield; the modified one is it over 1 + y.
     EXPECT_PRINTED(b.Duration(), "2.4609521");
     EXPECT_EQ(b.DurationM(), 2.353);

@@ -221,7 +221,7 @@ TEST_F(KeyboardAndAccessTest, TheTypicalRequestIsCalculatedWithKeysAlone) {
 
     EXPECT_EQ(main.cbxPeriodicita->currentText(), u"2 - Semestrale");
     EXPECT_EQ(main.txtPrezzoOperazione->text(), u"98,5");
-    EXPECT_EQ(main.txtYTMN->text(), u"3,9539");
+    EXPECT_EQ(main.txtYTMN->text(), u"4,0251");
     EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'\n').toStdString();
 }
 

@@ -131,7 +131,7 @@ TEST_F(frmMainTest, TypicalRequestUnderAnItalianLocale) {
     EXPECT_EQ(text("txtCY"), u"4,0609");
     EXPECT_EQ(text("txtCAY"), u"4,6366");
     EXPECT_EQ(text("txtYTML"), u"4,6064");
-    EXPECT_EQ(text("txtYTMN"), u"3,9539");
+    EXPECT_EQ(text("txtYTMN"), u"4,0251");
     EXPECT_EQ(text("txtTTM"), u"2,6055");
     EXPECT_EQ(text("txtDuration"), u"2,461");
     EXPECT_EQ(text("txtMduration"), u"2,353");
@@ -150,7 +150,7 @@ TEST_F(frmMainTest, TypicalRequestUnderAnEnglishLocale) {
     // A button's accelerator shows the press before it clicks.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !text("txtYTMN").isEmpty(); }, 60000));
     EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
-    EXPECT_EQ(text("txtYTMN"), u"3.9539");
+    EXPECT_EQ(text("txtYTMN"), u"4.0251");
     EXPECT_EQ(text("txtcontrovalore"), u"9984.94");
 }
 
@@ -296,9 +296,9 @@ TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
     const QString at20 = numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4));
 
     for (const auto& [file, expected] :
-         {std::pair{"", u"3,9539"_qs}, std::pair{"[GLOBALI]\nAliquotaTassazione=20\n", at20},
-          std::pair{"[GLOBALI]\nAliquotaTassazione=12,5\n", u"3,9539"_qs},
-          std::pair{"[globali]\naliquotatassazione=12.5\n", u"3,9539"_qs}}) {
+         {std::pair{"", u"4,0251"_qs}, std::pair{"[GLOBALI]\nAliquotaTassazione=20\n", at20},
+          std::pair{"[GLOBALI]\nAliquotaTassazione=12,5\n", u"4,0251"_qs},
+          std::pair{"[globali]\naliquotatassazione=12.5\n", u"4,0251"_qs}}) {
         if (*file)
             folder.write("renditor.ini", file);
         else
@@ -338,11 +338,11 @@ TEST_F(frmMainTest, StampDutyComesFromTheSettingsFile) {
     charged.setImpostaBollo(0.002);
     charged.Calculate();
     const QString net = numberText(RoundHalfEven(charged.YieldToMaturityNetto() * 100, 4));
-    ASSERT_NE(net, u"3,9539"_qs);
+    ASSERT_NE(net, u"4,0251"_qs);
 
     window.Check1->setChecked(true);
-    for (const auto& [file, expected] : {std::pair{"[GLOBALI]\nImpostaBollo=\n", u"3,9539"_qs},
-                                         std::pair{"[GLOBALI]\nImpostaBollo=0\n", u"3,9539"_qs},
+    for (const auto& [file, expected] : {std::pair{"[GLOBALI]\nImpostaBollo=\n", u"4,0251"_qs},
+                                         std::pair{"[GLOBALI]\nImpostaBollo=0\n", u"4,0251"_qs},
                                          std::pair{"[GLOBALI]\nImpostaBollo=0,2\n", net},
                                          std::pair{"[GLOBALI]\nImpostaBollo=0.2\n", net}}) {
         folder.write("renditor.ini", file);
@@ -416,7 +416,7 @@ TEST_F(frmMainTest, AReportThatCannotBeWrittenIsSaidAndNotOpened) {
     EXPECT_EQ(desktop.texts(), QStringList{u"Impossibile scrivere il report "_qs +
                                            folder.path("FlussiDiCassa.html")});
     EXPECT_TRUE(desktop.opened.isEmpty());
-    EXPECT_EQ(text("txtYTMN"), u"3,9539");
+    EXPECT_EQ(text("txtYTMN"), u"4,0251");
 }
 
 // Installed, the settings come from the user's configuration folder and the
