@@ -225,9 +225,9 @@ void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first
     std::optional<AddebitiBollo> addebiti;
     if (bollo) {
         addebiti.emplace(m_impostaBollo, m_valoreNominale, m_dataOperazione, p, m_datarimborso, r);
-        appendCedole<true>(flows, &*addebiti, calendar, first, coupon, couponTax);
+        appendCedole<true>(flows, &*addebiti, calendar, first, coupons, coupon, couponTax);
     } else {
-        appendCedole<false>(flows, nullptr, calendar, first, coupon, couponTax);
+        appendCedole<false>(flows, nullptr, calendar, first, coupons, coupon, couponTax);
     }
 
     appendEvento(flows, m_datarimborso, RimborsoTitolo, 1, n * r / 100, Contanti);
@@ -252,14 +252,13 @@ void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first
 // and those before the redemption date ahead of its rows.
 template <bool WithCharges>
 void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, const CouponCalendar& calendar,
-                        const FirstCoupon& first, double coupon, double couponTax) {
+                        const FirstCoupon& first, int coupons, double coupon, double couponTax) {
     auto chargesBefore = [&](FlowSums& target, Date data) {
         if constexpr (WithCharges)
             for (; addebiti->pending() && addebiti->data() < data; addebiti->next())
                 appendEvento(target, addebiti->data(), ImpostaDiBollo, -1, addebiti->valore(),
                              Tasse);
     };
-    const int coupons = calendar.couponsAfter();
     Date::MonthSteps dates(calendar.last(), calendar.months());
     int i = 1;
     for (; i < first.index && i <= coupons; ++i)
@@ -320,14 +319,16 @@ Bond::Durations Bond::ComputeDuration(std::optional<double> yieldLordo) const {
 }
 
 // The net flows without the capital gain's tax differ from the net ones in
-// the redemption's group only, and their yield lies close to the net one:
-// the search starts there. Without that tax they are the net flows.
-std::optional<double> Bond::solveYieldNettoBorsa(std::optional<double> netto) {
+// the redemption's group only: the search starts from the net leg's last
+// valuation. Without that tax they are the net flows.
+std::optional<double> Bond::solveYieldNettoBorsa(std::optional<double> netto,
+                                                 const std::optional<NewtonValuation>& last) {
     if (m_tassaCapitalGain == 0 || m_gruppoCapitalGain >= FlussiNetti.size())
         return netto;
     m_flussiNettiBorsa.assign(FlussiNetti.begin(), FlussiNetti.end());
     m_flussiNettiBorsa[m_gruppoCapitalGain] += m_tassaCapitalGain;
-    return SolveYieldNear(TempiFlussi, m_flussiNettiBorsa, netto);
+    return SolveYieldBeside(TempiFlussi, m_flussiNettiBorsa, last, m_gruppoCapitalGain,
+                            m_tassaCapitalGain);
 }
 
 void Bond::Calculate() {
@@ -369,10 +370,11 @@ void Bond::Calculate() {
 
     // A leg no rate prices leaves its yield at 0, as the results have always
     // shown it.
-    const auto [netto, lordo] = SolveYields(TempiFlussi, FlussiNetti, FlussiLordi);
+    std::optional<NewtonValuation> lastNetto;
+    const auto [netto, lordo] = SolveYields(TempiFlussi, FlussiNetti, FlussiLordi, &lastNetto);
     m_yieldToMaturityNetto = netto.value_or(0.0);
     m_yieldToMaturityLordo = lordo.value_or(0.0);
-    m_yieldToMaturityNettoBorsa = solveYieldNettoBorsa(netto).value_or(0.0);
+    m_yieldToMaturityNettoBorsa = solveYieldNettoBorsa(netto, lastNetto).value_or(0.0);
 
     const Durations durations = ComputeDuration(lordo);
     m_duration = durations.duration;

@@ -2,6 +2,7 @@
 
 #include "common/Date.h"
 #include "engine/Evento.h"
+#include "engine/YieldSolver.h"
 
 #include <cstdint>
 #include <optional>
@@ -122,13 +123,14 @@ private:
     void appendEventi(const CouponCalendar& calendar, const FirstCoupon& first);
     template <bool WithCharges>
     void appendCedole(FlowSums& flows, AddebitiBollo* addebiti, const CouponCalendar& calendar,
-                      const FirstCoupon& first, double coupon, double couponTax);
+                      const FirstCoupon& first, int coupons, double coupon, double couponTax);
     struct Durations {
         double duration = 0.0;
         double convessita = 0.0;
     };
     Durations ComputeDuration(std::optional<double> yieldLordo) const;
-    std::optional<double> solveYieldNettoBorsa(std::optional<double> netto);
+    std::optional<double> solveYieldNettoBorsa(std::optional<double> netto,
+                                               const std::optional<NewtonValuation>& last);
 
     // Inputs.
     Date m_dataEmissione;

@@ -2,6 +2,7 @@
 
 #include "common/Date.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +26,9 @@ namespace renditor {
 // Frequencies other than 1, 2 and 4 have no calendar: the last date is then
 // the zero date and the periods count as quarters from it, as the amounts of
 // such a bond do.
+//
+// A calendar is made for every calculation, so its steps are inline: a few
+// date moves in all.
 class CouponCalendar {
 public:
     CouponCalendar(Date redemption, std::int16_t periodicita, Date day);
@@ -59,6 +63,12 @@ public:
     static bool holds(Date date, Date redemption, std::int16_t periodicita);
 
 private:
+    struct Frequency {
+        int perYear;
+        int months;
+        bool known;
+    };
+    static Frequency frequencyOf(std::int16_t periodicita);
     // The count of whole periods from the last calendar date on or before
     // `day` to the redemption: 0 when `day` is on or after it.
     static int periodsBack(Date redemption, int months, Date day);
@@ -85,5 +95,57 @@ enum class FirstCouponFault {
 std::optional<FirstCouponFault> firstCouponFault(Date first, std::optional<Date> issue,
                                                  std::optional<Date> redemption,
                                                  std::int16_t periodicita);
+
+inline CouponCalendar::Frequency CouponCalendar::frequencyOf(std::int16_t periodicita) {
+    switch (periodicita) {
+    case 1:
+        return {1, 12, true};
+    case 2:
+        return {2, 6, true};
+    default:
+        return {4, 3, periodicita == 4};
+    }
+}
+
+// The candidates fall strictly with every period, so instead of trying them
+// one by one the count is worked out from the months in between: every
+// candidate closer to the redemption than that lies in a later month than the
+// day. This reaches any day however long the bond, where a fixed number of
+// tries would give up on long bonds.
+inline int CouponCalendar::periodsBack(Date redemption, int months, Date day) {
+    if (redemption <= day)
+        return 0;
+    const int between = Date::monthsBetween(day, redemption);
+    const int k = (between + months - 1) / months;
+    return redemption.addMonths(-k * months) <= day ? k : k + 1;
+}
+
+inline CouponCalendar::CouponCalendar(Date redemption, std::int16_t periodicita, Date day)
+    : m_redemption(redemption) {
+    const Frequency frequency = frequencyOf(periodicita);
+    m_perYear = frequency.perYear;
+    m_months = frequency.months;
+    m_known = frequency.known;
+    if (!m_known)
+        return;
+    m_back = periodsBack(redemption, m_months, day);
+    m_last = redemption.addMonths(-m_back * m_months);
+}
+
+inline Date CouponCalendar::periodStart(int q) const {
+    if (q >= 0 || !m_known)
+        return m_last.addMonths(q * m_months);
+    return m_redemption.addMonths(-(m_back - q) * m_months);
+}
+
+// Annual coupons are counted by calendar years, the others by months: the
+// whole periods in between and the one that ends them, none when the
+// redemption comes first.
+inline int CouponCalendar::couponsAfter() const {
+    if (m_perYear == 1)
+        return std::max(Date::yearsBetween(m_last.addYears(1), m_redemption) + 1, 0);
+    const int between = Date::monthsBetween(m_last.addMonths(m_months), m_redemption);
+    return between >= 0 ? between / m_months + 1 : 0;
+}
 
 } // namespace renditor

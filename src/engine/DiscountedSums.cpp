@@ -187,6 +187,15 @@ DiscountedSums discountedSums(std::span<const double> times, std::span<const dou
     return sumsOneAtATime(times, flows, u);
 }
 
+ValueAndSlope discountedValueAndSlope(std::span<const double> times, std::span<const double> flows,
+                                      double u) {
+#if RENDITOR_FOUR_AT_A_TIME
+    if (fourLanes())
+        return sumsFourAtATime<Third::None>(times, flows, u);
+#endif
+    return sumsOneAtATime(times, flows, u);
+}
+
 Moments discountedMoments(std::span<const double> times, std::span<const double> flows, double u) {
 #if RENDITOR_FOUR_AT_A_TIME
     if (fourLanes())

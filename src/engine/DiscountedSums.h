@@ -23,6 +23,11 @@ struct DiscountedSums : ValueAndSlope {
 DiscountedSums discountedSums(std::span<const double> times, std::span<const double> flows,
                               double u);
 
+// discountedSums without the magnitude, for a caller that only weighs the
+// flows, such as a Newton step: faster.
+ValueAndSlope discountedValueAndSlope(std::span<const double> times, std::span<const double> flows,
+                                      double u);
+
 // The value and slope with curvature = sum of t[j] (t[j] F[j]) p[j] in place
 // of the magnitude, for the duration and the convexity, which weigh the
 // flows at one rate.

@@ -116,6 +116,12 @@ TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
             EXPECT_EQ(bitsOf(sums.slope), bitsOf(expected.slope)) << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(sums.magnitude), bitsOf(expected.magnitude))
                 << size << " flussi, u = " << u;
+            // Without the magnitude, as a Newton step takes them.
+            const ValueAndSlope stepped = discountedValueAndSlope(times, flows, u);
+            EXPECT_EQ(bitsOf(stepped.value), bitsOf(expected.value))
+                << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(stepped.slope), bitsOf(expected.slope))
+                << size << " flussi, u = " << u;
             // With the curvature in place of the magnitude, as the durations take them.
             const Moments weighed = discountedMoments(times, flows, u);
             EXPECT_EQ(bitsOf(weighed.value), bitsOf(expected.value))
