@@ -315,6 +315,8 @@ TEST(MessageProcessorTest, TheBondRulesOfBothModes) {
     for (const BondRefusal& row : bondRefusals()) {
         SCOPED_TRACE(row.what);
         QStringList fields = typicalLineFields();
+        while (fields.size() <= row.position) // the optional fields, empty
+            fields << QString();
         fields[row.position] = row.value;
         p.createXMLMessage(fields.join(u';'), false);
         EXPECT_EQ(p.errCol, row.batchMessages);
