@@ -111,15 +111,18 @@ void frmMain::setupUi() {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(look::font());
     setWindowIcon(look::programIcon());
-    setFixedSize(look::px(7155), look::px(6960 + 2 * 390));
+    // A row of fields; the frames are deeper by the two rows the results
+    // gained, less the margin the durations' frame had to spare below it.
+    constexpr int row = 390;
+    constexpr int deeper = 2 * row - 150;
+    setFixedSize(look::px(7155), look::px(6960 + deeper));
 
     constexpr Qt::Alignment date = Qt::AlignHCenter;
     constexpr Qt::Alignment number = Qt::AlignRight;
 
     // The issue data's frame holds the first coupon date too, a row below the
     // frequency; everything under it stands a row lower than it was drawn.
-    constexpr int row = 390;
-    Frame4 = frame(this, "Frame4", tr("Dati obbligazione"), 0, 0, 3255, 6255 + 2 * row);
+    Frame4 = frame(this, "Frame4", tr("Dati obbligazione"), 0, 0, 3255, 6255 + deeper);
     Frame1 = frame(Frame4, "Frame1", tr("Dati Emissione"), 120, 240, 3015, 1935 + row);
     Rows issue{Frame1, 330, row, 1275, 1440, 1455};
     txtDataEmissione = issue.add(0, tr("Data emissione"), "txtDataEmissione", date);
@@ -148,7 +151,7 @@ void frmMain::setupUi() {
     txtPrezzoRimborso = redemption.add(1, tr("Prezzo rimborso"), "txtPrezzoRimborso", number);
 
     // The results' frames each hold a read-out more than they were drawn with.
-    Frame5 = frame(this, "Frame5", tr("Dati calcolati"), 3360, 0, 3735, 6255 + 2 * row);
+    Frame5 = frame(this, "Frame5", tr("Dati calcolati"), 3360, 0, 3735, 6255 + deeper);
     Frame7 = frame(Frame5, "Frame7", tr("Dati operazione"), 120, 240, 3495, 1455);
     Rows purchase{Frame7, 390, 510, 2055, 2280, 1095};
     txtRateoCorrente = purchase.add(0, tr("Rateo lordo corrente(%)"), "txtRateoCorrente", number);
@@ -174,18 +177,17 @@ void frmMain::setupUi() {
     txtMduration = durations.add(2, tr("Modified duration(in anni)"), "txtMduration", number);
     txtConvessita = durations.add(3, tr("Convessità"), "txtConvessita", number);
 
-    constexpr int below = 2 * row;
-    Frame6 = frame(this, "Frame6", tr("Report"), 0, 6240 + below, 2175, 615);
+    Frame6 = frame(this, "Frame6", tr("Report"), 0, 6240 + deeper, 2175, 615);
     Check1 = new QCheckBox(tr("Genera report in HTML"), Frame6);
     Check1->setObjectName(QStringLiteral("Check1"));
     place(Check1, 120, 240, 1935, 285);
 
     Command2 = new QPushButton(tr("Informazioni su.."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    place(Command2, 4200, 6480 + below, 1455, 375);
+    place(Command2, 4200, 6480 + deeper, 1455, 375);
     Command1 = new QPushButton(tr("&Calcola"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    place(Command1, 5760, 6480 + below, 1335, 375);
+    place(Command1, 5760, 6480 + deeper, 1335, 375);
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
 
