@@ -488,11 +488,12 @@ QString MessageProcessor::XMLmessage() const {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// The inputs as read, then either the results (the design's nine, the
+// The inputs as read, then either the results (the first nine, the
 // exchange's net yield, the convexity and a bill's simple yield; then the
 // lookup's flag, the tax rate when one was named, the first coupon date when
-// one was given, and the stamp duty when one is in force) or the messages. Written as UTF-8
-// bytes, each field's text escaped only where a character needs it.
+// one was given, and the stamp duty when one is in force) or the messages.
+// Written as UTF-8 bytes, each field's text escaped only where a character
+// needs it.
 void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<Results>& results,
                                     Lookup lookup) {
     ElementWriter xml(m_xmlBytes);
