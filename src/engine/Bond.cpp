@@ -176,12 +176,12 @@ void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first
     // With the stamp duty, at most one more group a charge.
     const int coupons = calendar.couponsAfter();
     const bool bollo = m_impostaBollo > 0;
-    const std::size_t charges =
+    const std::size_t chargeCount =
         bollo ? static_cast<std::size_t>(AddebitiBollo::maxCount(m_dataOperazione, m_datarimborso))
               : 0;
-    const std::size_t groups = static_cast<std::size_t>(coupons) + 2 + charges;
+    const std::size_t groups = static_cast<std::size_t>(coupons) + 2 + chargeCount;
     if (m_eventiKept)
-        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8 + charges);
+        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8 + chargeCount);
     TempiFlussi.resize(groups);
     FlussiLordi.resize(groups);
     FlussiNetti.resize(groups);
@@ -223,12 +223,17 @@ void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first
     const double coupon = n * c / perYear;
     const double couponTax = n * c / perYear * a;
     std::optional<AddebitiBollo> addebiti;
-    if (bollo) {
+    if (bollo)
         addebiti.emplace(m_impostaBollo, m_valoreNominale, m_dataOperazione, p, m_datarimborso, r);
-        appendCedole<true>(flows, &*addebiti, calendar, first, coupons, coupon, couponTax);
-    } else {
-        appendCedole<false>(flows, nullptr, calendar, first, coupons, coupon, couponTax);
-    }
+    AddebitiBollo* const charges = addebiti ? &*addebiti : nullptr;
+    Date::MonthSteps dates(calendar.last(), calendar.months());
+    const int done = first.inFirstPeriod ? appendPrimaCedola(flows, charges, calendar, first,
+                                                             coupons, coupon, dates)
+                                         : 0;
+    if (bollo)
+        appendCedole<true>(flows, charges, dates, done, coupons, coupon, couponTax);
+    else
+        appendCedole<false>(flows, nullptr, dates, done, coupons, coupon, couponTax);
 
     appendEvento(flows, m_datarimborso, RimborsoTitolo, 1, n * r / 100, Contanti);
     // A loss is not credited back.
@@ -244,39 +249,51 @@ void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first
         appendEvento(flows, addebiti->data(), ImpostaDiBollo, -1, addebiti->valore(), Tasse);
 }
 
-// The coupon rows, coupon i falling i periods after the last calendar date in
-// one move from it. In a long first coupon period the calendar dates before
-// the first coupon are no coupons; the first coupon of the first period pays
-// what accrued from the issue date. WithCharges, the stamp duty's charges
-// among them in date order: a charge on a coupon date after that date's rows,
-// and those before the redemption date ahead of its rows.
+// The stamp duty's charges due before `data`, in date order.
+void Bond::appendAddebiti(FlowSums& flows, AddebitiBollo& addebiti, Date data) {
+    for (; addebiti.pending() && addebiti.data() < data; addebiti.next())
+        appendEvento(flows, addebiti.data(), ImpostaDiBollo, -1, addebiti.valore(), Tasse);
+}
+
+// The first coupon of a first coupon period, after the calendar dates before
+// it, which are no coupons in a long first period: what accrued from the
+// issue date to it. The coupon that follows it is the next one `dates` gives;
+// the count of coupons of the calendar done is returned.
+int Bond::appendPrimaCedola(FlowSums& flows, AddebitiBollo* addebiti,
+                            const CouponCalendar& calendar, const FirstCoupon& first, int coupons,
+                            double coupon, Date::MonthSteps& dates) {
+    int done = 0;
+    for (; done + 1 < first.index && done < coupons; ++done)
+        dates.next();
+    if (done == coupons)
+        return done;
+    const Date data = dates.next();
+    const double amount = calendar.accrue(coupon, m_dataEmissione, data);
+    if (addebiti)
+        appendAddebiti(flows, *addebiti, data);
+    appendEvento(flows, data, IncassoCedola, 1, amount, Contanti);
+    appendEvento(flows, data, TassazioneCedola, -1, amount * m_aliquotaFiscale, Tasse);
+    return done + 1;
+}
+
+// The coupon rows from coupon `from` + 1, coupon i falling i periods after the
+// last calendar date in one move from it, as `dates` gives them; WithCharges,
+// the stamp duty's charges among them in date order: a charge on a coupon
+// date after that date's rows, and those before the redemption date ahead of
+// its rows.
 template <bool WithCharges>
-void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, const CouponCalendar& calendar,
-                        const FirstCoupon& first, int coupons, double coupon, double couponTax) {
+void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, Date::MonthSteps dates, int from,
+                        int coupons, double coupon, double couponTax) {
     auto chargesBefore = [&](FlowSums& target, Date data) {
         if constexpr (WithCharges)
-            for (; addebiti->pending() && addebiti->data() < data; addebiti->next())
-                appendEvento(target, addebiti->data(), ImpostaDiBollo, -1, addebiti->valore(),
-                             Tasse);
+            appendAddebiti(target, *addebiti, data);
     };
-    Date::MonthSteps dates(calendar.last(), calendar.months());
-    int i = 1;
-    for (; i < first.index && i <= coupons; ++i)
-        dates.next();
-    if (first.inFirstPeriod && i <= coupons) {
-        const Date data = dates.next();
-        const double firstCoupon = calendar.accrue(coupon, m_dataEmissione, data);
-        chargesBefore(flows, data);
-        appendEvento(flows, data, IncassoCedola, 1, firstCoupon, Contanti);
-        appendEvento(flows, data, TassazioneCedola, -1, firstCoupon * m_aliquotaFiscale, Tasse);
-        ++i;
-    }
     if (!m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax)) {
         // Without the list, amounts that pass the check once go straight into
         // the flows, as the two events of each coupon would put them there; on
         // a copy the compiler keeps in registers.
         FlowSums sums = flows;
-        for (; i <= coupons; ++i) {
+        for (int i = from + 1; i <= coupons; ++i) {
             const Date data = dates.next();
             chargesBefore(sums, data);
             sums.addCoupon(data, coupon, couponTax);
@@ -285,7 +302,7 @@ void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, const CouponCa
         flows = sums;
         return;
     }
-    for (; i <= coupons; ++i) {
+    for (int i = from + 1; i <= coupons; ++i) {
         const Date data = dates.next();
         chargesBefore(flows, data);
         appendEvento(flows, data, IncassoCedola, 1, coupon, Contanti);

@@ -121,9 +121,13 @@ private:
     void appendEvento(FlowSums& flows, Date data, const std::string& descrizione,
                       std::int16_t segno, double valore, const std::string& tipo);
     void appendEventi(const CouponCalendar& calendar, const FirstCoupon& first);
+    void appendAddebiti(FlowSums& flows, AddebitiBollo& addebiti, Date data);
+    int appendPrimaCedola(FlowSums& flows, AddebitiBollo* addebiti, const CouponCalendar& calendar,
+                          const FirstCoupon& first, int coupons, double coupon,
+                          Date::MonthSteps& dates);
     template <bool WithCharges>
-    void appendCedole(FlowSums& flows, AddebitiBollo* addebiti, const CouponCalendar& calendar,
-                      const FirstCoupon& first, int coupons, double coupon, double couponTax);
+    void appendCedole(FlowSums& flows, AddebitiBollo* addebiti, Date::MonthSteps dates, int from,
+                      int coupons, double coupon, double couponTax);
     struct Durations {
         double duration = 0.0;
         double convessita = 0.0;
