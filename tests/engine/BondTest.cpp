@@ -523,6 +523,22 @@ TEST(BondTest, OneBondServesPurchaseAfterPurchase) {
 
 namespace {
 
+// A purchase without issue data or commissions, redeemed at 100 and taxed at
+// 12.5 %, not yet calculated.
+Bond purchase(double rate, std::int16_t periodicita, Date trade, double price, Date redemption,
+              std::int32_t nominal = 10000) {
+    Bond b;
+    b.setTassoCedolare(rate);
+    b.setPeriodicita(periodicita);
+    b.setDataOperazione(trade);
+    b.setPrezzoOperazione(price);
+    b.setValoreNominale(nominal);
+    b.setDatarimborso(redemption);
+    b.setPrezzoRimborso(100);
+    b.setAliquotaFiscale(0.125);
+    return b;
+}
+
 // A bond bought at its issue price on its issue date has no price gain beyond
 // its issue discount, which is taxed once: 2 % annual from 1 January 2020 to
 // 1 January 2030 at 98, whose net yield is 1.94755 % whether the issue price
@@ -532,17 +548,9 @@ namespace {
 TEST(BondTest, BoughtAtIssueTheIssueDiscountIsTaxedOnce) {
     for (double issuePrice : {98.0, 0.0}) {
         SCOPED_TRACE(issuePrice);
-        Bond b;
+        Bond b = purchase(0.02, 1, ymd(2020, 1, 1), 98, ymd(2030, 1, 1));
         b.setDataEmissione(ymd(2020, 1, 1));
         b.setPrezzoEmissione(issuePrice);
-        b.setTassoCedolare(0.02);
-        b.setPeriodicita(1);
-        b.setDataOperazione(ymd(2020, 1, 1));
-        b.setPrezzoOperazione(98);
-        b.setValoreNominale(10000);
-        b.setDatarimborso(ymd(2030, 1, 1));
-        b.setPrezzoRimborso(100);
-        b.setAliquotaFiscale(0.125);
         b.Calculate();
         EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.0194755");
         if (issuePrice != 0) {
@@ -571,15 +579,7 @@ TEST(BondTest, TheExchangesNetYieldOfThreeBtps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bond b;
-        b.setTassoCedolare(c.rate);
-        b.setPeriodicita(2);
-        b.setDataOperazione(c.trade);
-        b.setPrezzoOperazione(c.price);
-        b.setValoreNominale(1000);
-        b.setDatarimborso(c.redemption);
-        b.setPrezzoRimborso(100);
-        b.setAliquotaFiscale(0.125);
+        Bond b = purchase(c.rate, 2, c.trade, c.price, c.redemption, 1000);
         b.Calculate();
         EXPECT_NEAR(b.YieldToMaturityLordo() * 100, c.lordo, 0.01);
         EXPECT_NEAR(b.YieldToMaturityNettoBorsa() * 100, c.nettoBorsa, 0.01);
@@ -608,18 +608,11 @@ TEST(BondTest, ConvexityOfAZeroCouponIsItsClosedForm) {
         {ymd(2001, 5, 3), ymd(2046, 5, 2), 104, 0, 1},
     };
     for (const Case& c : cases) {
-        Bond b;
+        Bond b = purchase(0, c.periodicita, c.trade, c.price, c.redemption);
         if (c.issuePrice != 0) {
             b.setDataEmissione(ymd(2001, 3, 1));
             b.setPrezzoEmissione(c.issuePrice);
         }
-        b.setPeriodicita(c.periodicita);
-        b.setDataOperazione(c.trade);
-        b.setPrezzoOperazione(c.price);
-        b.setValoreNominale(10000);
-        b.setDatarimborso(c.redemption);
-        b.setPrezzoRimborso(100);
-        b.setAliquotaFiscale(0.125);
         b.Calculate();
         const double t = Date::daysBetween(c.trade, c.redemption) / 365.0;
         const double y = std::pow(100 / c.price, 1 / t) - 1;
@@ -655,15 +648,7 @@ TEST(BondTest, ABillsSimpleYield) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bond b;
-        b.setTassoCedolare(c.rate);
-        b.setPeriodicita(1);
-        b.setDataOperazione(c.trade);
-        b.setPrezzoOperazione(c.price);
-        b.setValoreNominale(10000);
-        b.setDatarimborso(c.redemption);
-        b.setPrezzoRimborso(100);
-        b.setAliquotaFiscale(0.125);
+        Bond b = purchase(c.rate, 1, c.trade, c.price, c.redemption);
         b.Calculate();
         ASSERT_EQ(b.RendimentoSemplice().has_value(), c.simple != nullptr);
         if (c.simple) {
