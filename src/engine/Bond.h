@@ -2,7 +2,6 @@
 
 #include "common/Date.h"
 #include "engine/Evento.h"
-#include "engine/YieldSolver.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +13,7 @@ namespace renditor {
 
 class AddebitiBollo;
 class CouponCalendar;
+struct NewtonValuation;
 
 // One purchase of a fixed-rate bond on the secondary market, and what it yields.
 //
