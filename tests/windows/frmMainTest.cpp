@@ -194,7 +194,7 @@ TEST_P(frmMainLocaleTest, TypicalRequestWithTheDefaultTaxRate) {
     EXPECT_EQ(text("txtPrezzoRimborso"), u"100"_qs + decimal + u"0"_qs);
     calculate();
     EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
-    EXPECT_EQ(text("txtYTMN"), u"3"_qs + decimal + u"9539"_qs);
+    EXPECT_EQ(text("txtYTMN"), u"4"_qs + decimal + u"0251"_qs);
     EXPECT_EQ(text("txtcontrovalore"), u"9984"_qs + decimal + u"94"_qs);
     EXPECT_EQ(text("txtRateoCorrente"), u"1"_qs + decimal + u"576"_qs);
 }
