@@ -473,5 +473,49 @@ Do you want to proceed?</translation>
         <source>Impossibile scrivere il report %1: %2</source>
         <translation>Cannot write the report %1: %2</translation>
     </message>
+    <message>
+        <source>Data prima cedola</source>
+        <translation>First coupon date</translation>
+    </message>
+    <message>
+        <source>Yield to maturity(netto Borsa)</source>
+        <translation>Yield to maturity(net, exchange)</translation>
+    </message>
+    <message>
+        <source>Convessità</source>
+        <translation>Convexity</translation>
+    </message>
+    <message>
+        <source>in anni al quadrato</source>
+        <translation>in years squared</translation>
+    </message>
+    <message>
+        <source>senza la tassazione del capital gain</source>
+        <translation>without the tax on the capital gain</translation>
+    </message>
+    <message>
+        <source>Il rendimento netto che pubblica la Borsa: tassa le cedole e lo scarto di emissione, non il capital gain</source>
+        <translation>The net yield the stock exchange publishes: it taxes the coupons and the issue discount, not the capital gain</translation>
+    </message>
+    <message>
+        <source>Data prima cedola non corretta</source>
+        <translation>First coupon date not valid</translation>
+    </message>
+    <message>
+        <source>Data prima cedola senza dati di emissione</source>
+        <translation>First coupon date without issue data</translation>
+    </message>
+    <message>
+        <source>Data prima cedola non successiva alla data emissione</source>
+        <translation>First coupon date not after the issue date</translation>
+    </message>
+    <message>
+        <source>Data prima cedola maggior data scadenza</source>
+        <translation>First coupon date later than the redemption date</translation>
+    </message>
+    <message>
+        <source>Data prima cedola fuori dal calendario delle cedole</source>
+        <translation>First coupon date off the coupon calendar</translation>
+    </message>
 </context>
 </TS>

@@ -17,7 +17,7 @@
        the first number holding one decides; descriptions may hold commas of
        their own and are not looked at. -->
   <xsl:variable name="number-names"
-                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|AliquotaFiscale|ImpostaBollo|'"/>
+                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|YieldToMaturityNettoBorsa|Convessita|RendimentoSemplice|AliquotaFiscale|ImpostaBollo|'"/>
   <xsl:variable name="chosen-separator">
     <xsl:choose>
       <xsl:when test="$separatore-decimale != ''"><xsl:value-of select="$separatore-decimale"/></xsl:when>
@@ -31,7 +31,7 @@
   <xsl:variable name="bollo" select="boolean(/bonds/bond/ImpostaBollo)"/>
 
   <xsl:template match="/bonds">
-    <xsl:text>DescrizioneTitolo;CodiceTitolo;DataEmissione;PrezzoEmissione;TassoCedolare;PeriodicitaCedola;DataOperazione;PrezzoOperazione;Valorenominale;DataRimborso;PrezzoRimborso;ControvaloreAcquisto;RateoCorrenteLordo;CurrentYield;CurrentAdjustedYield;YieldToMaturityLordo;YieldToMaturityNetto;TimeToMaturity;Duration;ModifiedDuration;ErroreRicercaDati;AliquotaFiscale</xsl:text>
+    <xsl:text>DescrizioneTitolo;CodiceTitolo;DataEmissione;PrezzoEmissione;TassoCedolare;PeriodicitaCedola;DataOperazione;PrezzoOperazione;Valorenominale;DataRimborso;PrezzoRimborso;ControvaloreAcquisto;RateoCorrenteLordo;CurrentYield;CurrentAdjustedYield;YieldToMaturityLordo;YieldToMaturityNetto;YieldToMaturityNettoBorsa;TimeToMaturity;Duration;ModifiedDuration;Convessita;ErroreRicercaDati;AliquotaFiscale</xsl:text>
     <xsl:if test="$bollo"><xsl:text>;ImpostaBollo</xsl:text></xsl:if>
     <xsl:for-each select="bond">
       <!-- Each record ends where the next begins: the batch ends the file
@@ -44,10 +44,20 @@
                             | DataOperazione | PrezzoOperazione | Valorenominale | DataRimborso
                             | PrezzoRimborso | ControvaloreAcquisto | RateoCorrenteLordo
                             | CurrentYield | CurrentAdjustedYield | YieldToMaturityLordo
-                            | YieldToMaturityNetto | TimeToMaturity | Duration | ModifiedDuration">
+                            | YieldToMaturityNetto">
         <xsl:text>;</xsl:text>
         <xsl:value-of select="."/>
       </xsl:for-each>
+      <!-- The exchange's net yield beside the investor's, the convexity
+           beside the durations. -->
+      <xsl:text>;</xsl:text>
+      <xsl:value-of select="YieldToMaturityNettoBorsa"/>
+      <xsl:for-each select="TimeToMaturity | Duration | ModifiedDuration">
+        <xsl:text>;</xsl:text>
+        <xsl:value-of select="."/>
+      </xsl:for-each>
+      <xsl:text>;</xsl:text>
+      <xsl:value-of select="Convessita"/>
       <xsl:text>;</xsl:text>
       <xsl:if test="ErroreRicercaDati">
         <xsl:call-template name="quoted"><xsl:with-param name="text" select="ErroreRicercaDati"/></xsl:call-template>

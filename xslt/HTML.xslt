@@ -16,7 +16,7 @@
        the first number holding one decides; descriptions may hold commas of
        their own and are not looked at. -->
   <xsl:variable name="number-names"
-                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|AliquotaFiscale|ImpostaBollo|'"/>
+                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|YieldToMaturityNettoBorsa|Convessita|RendimentoSemplice|AliquotaFiscale|ImpostaBollo|'"/>
   <xsl:variable name="chosen-separator">
     <xsl:choose>
       <xsl:when test="$separatore-decimale != ''"><xsl:value-of select="$separatore-decimale"/></xsl:when>
@@ -69,7 +69,9 @@
             <th>Controvalore acquisto</th><th>Rateo lordo (%)</th>
             <th>Current yield (%)</th><th>Adjusted current yield (%)</th>
             <th>Yield to maturity lordo (%)</th><th>Yield to maturity netto (%)</th>
+            <th>Yield to maturity netto Borsa (%)</th>
             <th>Time to maturity (anni)</th><th>Duration (anni)</th><th>Modified duration</th>
+            <th>Convessità</th>
             <th>Note</th>
           </tr>
           <xsl:for-each select="bond">
@@ -98,9 +100,11 @@
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="CurrentAdjustedYield"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityLordo"/></xsl:call-template></td>
               <td class="n ytm"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityNetto"/></xsl:call-template></td>
+              <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityNettoBorsa"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="TimeToMaturity"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="Duration"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="ModifiedDuration"/></xsl:call-template></td>
+              <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="Convessita"/></xsl:call-template></td>
               <td class="errore"><xsl:value-of select="ErroreRicercaDati"/></td>
             </tr>
           </xsl:for-each>

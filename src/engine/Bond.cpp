@@ -3,6 +3,7 @@
 #include "common/Rounding.h"
 #include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
+#include "engine/CouponCalendar.h"
 #include "engine/DiscountedSums.h"
 #include "engine/YieldSolver.h"
 
@@ -16,6 +17,8 @@ namespace renditor {
 namespace {
 
 constexpr double DaysPerYear = 365.0;
+// The twelve-month bill may run a year and two days.
+constexpr double MaxBillDays = 367.0;
 
 // The descriptions of the events, shared by every event that carries one.
 const std::string AcquistoValoreNominale = "Acquisto titolo(valore nominale)";
@@ -44,59 +47,44 @@ double divide(double numerator, double denominator, CalculationFailure whenZero)
     return finite(numerator / denominator);
 }
 
-// Coupons a year and months in a period. The coupon calendar knows 1, 2 and 4
-// only; the accrued coupon and the coupon amounts count every other frequency
-// as quarterly.
-struct CouponPeriod {
-    int perYear;
-    int months;
-    bool known;
-};
-
-CouponPeriod couponPeriod(std::int16_t periodicita) {
-    switch (periodicita) {
-    case 1:
-        return {1, 12, true};
-    case 2:
-        return {2, 6, true};
-    default:
-        return {4, 3, periodicita == 4};
-    }
-}
-
 } // namespace
 
-// The last coupon date on or before the trade: the first of the dates stepped
-// back by whole periods from the redemption, each in one move from it so that a
-// day clamped at one month end does not carry over to the next candidate.
-//
-// The candidates fall strictly with every period, so instead of trying them one
-// by one the count of periods is worked out from the months in between; this
-// reaches any trade date however long the bond, where a fixed number of tries
-// would give up on long bonds and count from the zero date.
-Date Bond::FindLastCouponDate() const {
-    const CouponPeriod period = couponPeriod(m_periodicita);
-    if (!period.known)
-        return Date{};
-    const int months = period.months;
-    if (m_datarimborso <= m_dataOperazione)
-        return m_datarimborso;
-    // Every candidate before k periods lies in a later month than the trade.
-    const int between = Date::monthsBetween(m_dataOperazione, m_datarimborso);
-    const int k = (between + months - 1) / months;
-    const Date candidate = m_datarimborso.addMonths(-k * months);
-    if (candidate <= m_dataOperazione)
-        return candidate;
-    return m_datarimborso.addMonths(-(k + 1) * months);
+// The trade falls in the first coupon period when the issue date is known and
+// either the first coupon date is given and after the trade, or the issue
+// date falls after the last calendar date before the trade: a bond that did
+// not exist then paid no coupon on it. Without issue data, or on a calendar
+// the frequency does not give, every period is a whole one.
+Bond::FirstCoupon Bond::findFirstCoupon(const CouponCalendar& calendar) const {
+    if (!calendar.known() || m_prezzoEmissione == 0)
+        return {};
+    if (!m_dataPrimaCedola.isZero()) {
+        const int index = calendar.periodOf(m_dataPrimaCedola);
+        return index >= 1 ? FirstCoupon{index, true} : FirstCoupon{};
+    }
+    if (m_dataEmissione > calendar.last())
+        return {1, true};
+    return {};
 }
 
-// Gross accrued coupon per unit of nominal, on the actual days of the running period.
-double Bond::ComputeAccrued() const {
-    const CouponPeriod period = couponPeriod(m_periodicita);
-    const Date end = m_dataUltimaCedola.addMonths(period.months);
-    const std::int32_t periodDays = Date::daysBetween(m_dataUltimaCedola, end);
-    const std::int32_t accruedDays = Date::daysBetween(m_dataUltimaCedola, m_dataOperazione);
-    return m_tassoCedolare / period.perYear * accruedDays / periodDays;
+// The day the accrued coupon runs from: the last coupon date on or before the
+// trade, or the issue date within the first coupon period.
+Date Bond::FindLastCouponDate(const CouponCalendar& calendar, const FirstCoupon& first) const {
+    return first.inFirstPeriod ? m_dataEmissione : calendar.last();
+}
+
+// Gross accrued coupon per unit of nominal. In a whole period, its actual days
+// so far over the period's, counted as such even past the period's end (a
+// trade after the redemption); in the first coupon period, summed from the
+// issue date over the calendar's periods.
+double Bond::ComputeAccrued(const CouponCalendar& calendar, const FirstCoupon& first) const {
+    const double perPeriod = m_tassoCedolare / calendar.perYear();
+    if (first.inFirstPeriod)
+        return calendar.accrue(perPeriod, m_dataEmissione, m_dataOperazione);
+    const Date last = calendar.last();
+    const Date end = last.addMonths(calendar.months());
+    const std::int32_t periodDays = Date::daysBetween(last, end);
+    const std::int32_t accruedDays = Date::daysBetween(last, m_dataOperazione);
+    return perPeriod * accruedDays / periodDays;
 }
 
 // The flows being summed while the events are made, in the order they are
@@ -174,20 +162,7 @@ void Bond::appendEvento(FlowSums& flows, Date data, const std::string& descrizio
     flows.add(data, segno * valore, &tipo == &Contanti);
 }
 
-// Coupons of the calendar from the last coupon date: annual ones by years, the
-// others by months, stepped each in one move from that date.
-int Bond::couponCount() const {
-    const Date last = m_dataUltimaCedola;
-    const CouponPeriod period = couponPeriod(m_periodicita);
-    if (period.perYear == 1)
-        return std::max(Date::yearsBetween(last.addYears(1), m_datarimborso) + 1, 0);
-    // The whole periods in between, and the one that ends them; none when the
-    // redemption comes first.
-    const int between = Date::monthsBetween(last.addMonths(period.months), m_datarimborso);
-    return between >= 0 ? between / period.months + 1 : 0;
-}
-
-void Bond::appendEventi() {
+void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first) {
     const double n = static_cast<double>(m_valoreNominale);
     const double p = m_prezzoOperazione;
     const double e = m_prezzoEmissione;
@@ -199,14 +174,14 @@ void Bond::appendEventi() {
     // One group on the trade date, one a coupon, one on the redemption date;
     // cut to the groups made when the events end, a failure included.
     // With the stamp duty, at most one more group a charge.
-    const int coupons = couponCount();
+    const int coupons = calendar.couponsAfter();
     const bool bollo = m_impostaBollo > 0;
-    const std::size_t charges =
+    const std::size_t chargeCount =
         bollo ? static_cast<std::size_t>(AddebitiBollo::maxCount(m_dataOperazione, m_datarimborso))
               : 0;
-    const std::size_t groups = static_cast<std::size_t>(coupons) + 2 + charges;
+    const std::size_t groups = static_cast<std::size_t>(coupons) + 2 + chargeCount;
     if (m_eventiKept)
-        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8 + charges);
+        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8 + chargeCount);
     TempiFlussi.resize(groups);
     FlussiLordi.resize(groups);
     FlussiNetti.resize(groups);
@@ -227,6 +202,8 @@ void Bond::appendEventi() {
     appendEvento(flows, m_dataOperazione, CommissioniAcquisto, -1, m_commissioni, Contanti);
     appendEvento(flows, m_dataOperazione, AcquistoRateoLordo, -1, n * accrued, Contanti);
     appendEvento(flows, m_dataOperazione, AcquistoStornoTassazione, 1, n * accrued * a, Tasse);
+    // The price gain taxed at the redemption, per 100 of nominal.
+    double gain = r - p;
     if (e != 0) {
         // The issue discount accrues linearly by days; the buyer is credited the
         // tax on the part accrued before the purchase.
@@ -236,24 +213,34 @@ void Bond::appendEventi() {
             divide((r - e) * n, life, CalculationFailure::DataEmissioneUgualeRimborso);
         appendEvento(flows, m_dataOperazione, CreditoScartoEmissione, 1, a * (held * perDay / 100),
                      Tasse);
+        // The part of the gain that is issue discount accruing while the bond
+        // is held is taxed as such at the redemption: the gain is the one on
+        // the prices less the discount accrued at each date.
+        gain = (r - p) - (r - e) * (life - held) / life;
     }
 
-    const CouponPeriod period = couponPeriod(m_periodicita);
-    const double perYear = period.perYear;
+    const double perYear = calendar.perYear();
     const double coupon = n * c / perYear;
     const double couponTax = n * c / perYear * a;
     std::optional<AddebitiBollo> addebiti;
-    if (bollo) {
+    if (bollo)
         addebiti.emplace(m_impostaBollo, m_valoreNominale, m_dataOperazione, p, m_datarimborso, r);
-        appendCedole<true>(flows, &*addebiti, coupons, period.months, coupon, couponTax);
-    } else {
-        appendCedole<false>(flows, nullptr, coupons, period.months, coupon, couponTax);
-    }
+    AddebitiBollo* const charges = addebiti ? &*addebiti : nullptr;
+    Date::MonthSteps dates(calendar.last(), calendar.months());
+    const int done = first.inFirstPeriod ? appendPrimaCedola(flows, charges, calendar, first,
+                                                             coupons, coupon, dates)
+                                         : 0;
+    if (bollo)
+        appendCedole<true>(flows, charges, dates, done, coupons, coupon, couponTax);
+    else
+        appendCedole<false>(flows, nullptr, dates, done, coupons, coupon, couponTax);
 
     appendEvento(flows, m_datarimborso, RimborsoTitolo, 1, n * r / 100, Contanti);
-    // A loss on the price is not credited back.
-    appendEvento(flows, m_datarimborso, TassazioneCapitalGain, -1,
-                 std::max((r - p) * n / 100 * a, 0.0), Tasse);
+    // A loss is not credited back.
+    const double capitalGainTax = std::max(gain * n / 100 * a, 0.0);
+    appendEvento(flows, m_datarimborso, TassazioneCapitalGain, -1, capitalGainTax, Tasse);
+    m_tassaCapitalGain = capitalGainTax;
+    m_gruppoCapitalGain = flows.groups - 1;
     if (e != 0)
         appendEvento(flows, m_datarimborso, AddebitoScartoEmissione, -1, (r - e) * n / 100 * a,
                      Tasse);
@@ -262,27 +249,52 @@ void Bond::appendEventi() {
         appendEvento(flows, addebiti->data(), ImpostaDiBollo, -1, addebiti->valore(), Tasse);
 }
 
-// The coupon rows, coupon i falling i periods after the last coupon date in
-// one move from it; WithCharges, the stamp duty's charges among them in date
-// order: a charge on a coupon date after that date's rows, and those before
-// the redemption date ahead of its rows.
+// The stamp duty's charges due before `data`, in date order.
+void Bond::appendAddebiti(FlowSums& flows, AddebitiBollo& addebiti, Date data) {
+    for (; addebiti.pending() && addebiti.data() < data; addebiti.next())
+        appendEvento(flows, addebiti.data(), ImpostaDiBollo, -1, addebiti.valore(), Tasse);
+}
+
+// The first coupon of a first coupon period, after the calendar dates before
+// it, which are no coupons in a long first period: what accrued from the
+// issue date to it. The coupon that follows it is the next one `dates` gives;
+// the count of coupons of the calendar done is returned.
+int Bond::appendPrimaCedola(FlowSums& flows, AddebitiBollo* addebiti,
+                            const CouponCalendar& calendar, const FirstCoupon& first, int coupons,
+                            double coupon, Date::MonthSteps& dates) {
+    int done = 0;
+    for (; done + 1 < first.index && done < coupons; ++done)
+        dates.next();
+    if (done == coupons)
+        return done;
+    const Date data = dates.next();
+    const double amount = calendar.accrue(coupon, m_dataEmissione, data);
+    if (addebiti)
+        appendAddebiti(flows, *addebiti, data);
+    appendEvento(flows, data, IncassoCedola, 1, amount, Contanti);
+    appendEvento(flows, data, TassazioneCedola, -1, amount * m_aliquotaFiscale, Tasse);
+    return done + 1;
+}
+
+// The coupon rows from coupon `from` + 1, coupon i falling i periods after the
+// last calendar date in one move from it, as `dates` gives them; WithCharges,
+// the stamp duty's charges among them in date order: a charge on a coupon
+// date after that date's rows, and those before the redemption date ahead of
+// its rows.
 template <bool WithCharges>
-void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, int coupons, int months,
-                        double coupon, double couponTax) {
+void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, Date::MonthSteps dates, int from,
+                        int coupons, double coupon, double couponTax) {
     auto chargesBefore = [&](FlowSums& target, Date data) {
         if constexpr (WithCharges)
-            for (; addebiti->pending() && addebiti->data() < data; addebiti->next())
-                appendEvento(target, addebiti->data(), ImpostaDiBollo, -1, addebiti->valore(),
-                             Tasse);
+            appendAddebiti(target, *addebiti, data);
     };
-    Date::MonthSteps calendar(m_dataUltimaCedola, months);
     if (!m_eventiKept && std::isfinite(coupon) && std::isfinite(couponTax)) {
         // Without the list, amounts that pass the check once go straight into
         // the flows, as the two events of each coupon would put them there; on
         // a copy the compiler keeps in registers.
         FlowSums sums = flows;
-        for (int i = 1; i <= coupons; ++i) {
-            const Date data = calendar.next();
+        for (int i = from + 1; i <= coupons; ++i) {
+            const Date data = dates.next();
             chargesBefore(sums, data);
             sums.addCoupon(data, coupon, couponTax);
         }
@@ -290,8 +302,8 @@ void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, int coupons, i
         flows = sums;
         return;
     }
-    for (int i = 1; i <= coupons; ++i) {
-        const Date data = calendar.next();
+    for (int i = from + 1; i <= coupons; ++i) {
+        const Date data = dates.next();
         chargesBefore(flows, data);
         appendEvento(flows, data, IncassoCedola, 1, coupon, Contanti);
         appendEvento(flows, data, TassazioneCedola, -1, couponTax, Tasse);
@@ -299,23 +311,41 @@ void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, int coupons, i
     chargesBefore(flows, m_datarimborso);
 }
 
-// The Macaulay duration at the gross yield y: each later gross flow's time
-// weighted by its present value,
+// The Macaulay duration and the convexity at the gross yield y, each later
+// gross flow weighted by its present value:
 //
-//     sum over j >= 1 of t[j] F[j] (1 + y)^(-t[j]) / sum over j >= 1 of F[j] (1 + y)^(-t[j]),
+//     D = sum over j >= 1 of t[j] F[j] (1 + y)^(-t[j]) / sum over j >= 1 of F[j] (1 + y)^(-t[j]),
+//     C = sum over j >= 1 of t[j] (t[j] + 1) F[j] (1 + y)^(-t[j]) / (1 + y)^2 / the same sum,
 //
-// the figure market tools and the exchange publish. Both sums come from one
-// pass of the yield search's powers, taken at the final yield. With no gross
-// yield there is no duration either: 0, as the yield shows.
-double Bond::ComputeDuration(std::optional<double> yieldLordo) const {
+// the figures market tools and the exchange publish. The three sums come from
+// one pass of the yield search's powers, taken at the final yield. With no
+// gross yield there is neither: 0, as the yield shows.
+Bond::Durations Bond::ComputeDuration(std::optional<double> yieldLordo) const {
     // A purchase of no nominal has no flows to weigh.
     if (m_valoreNominale == 0)
         throw CalculationError(CalculationFailure::ValoreNominaleZero);
     if (!yieldLordo)
-        return 0.0;
-    const ValueAndSlope sums =
-        discountedValueAndSlope(TempiFlussi, FlussiLordi, finite(-std::log1p(*yieldLordo)));
-    return divide(sums.slope, sums.value, CalculationFailure::ValoreFuoriScala);
+        return {};
+    const Moments sums =
+        discountedMoments(TempiFlussi, FlussiLordi, finite(-std::log1p(*yieldLordo)));
+    const double growth = 1 + *yieldLordo;
+    return {divide(sums.slope, sums.value, CalculationFailure::ValoreFuoriScala),
+            finite(divide(sums.curvature + sums.slope, sums.value,
+                          CalculationFailure::ValoreFuoriScala) /
+                   (growth * growth))};
+}
+
+// The net flows without the capital gain's tax differ from the net ones in
+// the redemption's group only: the search starts from the net leg's last
+// valuation. Without that tax they are the net flows.
+std::optional<double> Bond::solveYieldNettoBorsa(std::optional<double> netto,
+                                                 const std::optional<NewtonValuation>& last) {
+    if (m_tassaCapitalGain == 0 || m_gruppoCapitalGain >= FlussiNetti.size())
+        return netto;
+    m_flussiNettiBorsa.assign(FlussiNetti.begin(), FlussiNetti.end());
+    m_flussiNettiBorsa[m_gruppoCapitalGain] += m_tassaCapitalGain;
+    return SolveYieldBeside(TempiFlussi, m_flussiNettiBorsa, last, m_gruppoCapitalGain,
+                            m_tassaCapitalGain);
 }
 
 void Bond::Calculate() {
@@ -323,15 +353,20 @@ void Bond::Calculate() {
     m_rateoCorrenteLordo = m_yieldToMaturityNetto = m_yieldToMaturityLordo = 0.0;
     m_duration = m_durationM = m_controvaloreAcquisto = 0.0;
     m_currentYield = m_currentAdjustedYield = m_timeToMaturity = 0.0;
-    m_pagatoDataOperazione = 0.0;
+    m_yieldToMaturityNettoBorsa = m_convessita = 0.0;
+    m_rendimentoSemplice.reset();
+    m_pagatoDataOperazione = m_tassaCapitalGain = 0.0;
+    m_gruppoCapitalGain = 0;
     Eventi.clear();
     TempiFlussi.clear();
     FlussiLordi.clear();
     FlussiNetti.clear();
 
-    m_dataUltimaCedola = FindLastCouponDate();
-    m_rateoCorrenteLordo = finite(ComputeAccrued());
-    appendEventi();
+    const CouponCalendar calendar(m_datarimborso, m_periodicita, m_dataOperazione);
+    const FirstCoupon first = findFirstCoupon(calendar);
+    m_dataUltimaCedola = FindLastCouponDate(calendar, first);
+    m_rateoCorrenteLordo = finite(ComputeAccrued(calendar, first));
+    appendEventi(calendar, first);
 
     const double daysToMaturity = Date::daysBetween(m_dataOperazione, m_datarimborso);
     m_currentYield =
@@ -340,6 +375,11 @@ void Bond::Calculate() {
         finite(m_currentYield + divide((m_prezzoRimborso - m_prezzoOperazione) / 100,
                                        daysToMaturity / DaysPerYear,
                                        CalculationFailure::DataOperazioneUgualeRimborso));
+    // A bill (no coupon, a year and two days at most) also has the issuer's
+    // simple yield.
+    if (m_tassoCedolare == 0 && daysToMaturity > 0 && daysToMaturity <= MaxBillDays)
+        m_rendimentoSemplice =
+            finite((m_prezzoRimborso / m_prezzoOperazione - 1) * 360 / daysToMaturity);
 
     m_controvaloreAcquisto = finite(m_pagatoDataOperazione * -1);
 
@@ -347,11 +387,15 @@ void Bond::Calculate() {
 
     // A leg no rate prices leaves its yield at 0, as the results have always
     // shown it.
-    const auto [netto, lordo] = SolveYields(TempiFlussi, FlussiNetti, FlussiLordi);
+    std::optional<NewtonValuation> lastNetto;
+    const auto [netto, lordo] = SolveYields(TempiFlussi, FlussiNetti, FlussiLordi, &lastNetto);
     m_yieldToMaturityNetto = netto.value_or(0.0);
     m_yieldToMaturityLordo = lordo.value_or(0.0);
+    m_yieldToMaturityNettoBorsa = solveYieldNettoBorsa(netto, lastNetto).value_or(0.0);
 
-    m_duration = ComputeDuration(lordo);
+    const Durations durations = ComputeDuration(lordo);
+    m_duration = durations.duration;
+    m_convessita = durations.convessita;
     m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityLordo)), 3);
 }
 

@@ -12,6 +12,8 @@
 namespace renditor {
 
 class AddebitiBollo;
+class CouponCalendar;
+struct NewtonValuation;
 
 // One purchase of a fixed-rate bond on the secondary market, and what it yields.
 //
@@ -30,6 +32,13 @@ public:
     void setValoreNominale(std::int32_t value) { m_valoreNominale = value; }
     void setDatarimborso(Date value) { m_datarimborso = value; }
     void setPrezzoRimborso(double value) { m_prezzoRimborso = value; }
+    // The bond's first coupon date, for a first coupon longer or shorter than
+    // a period that the issue date alone does not reveal; the zero date (the
+    // default) for none. Used with the issue data only, and then the first
+    // coupon and what accrues before it are counted from the issue date. The
+    // callers check it (firstCouponFault); a date off the coupon calendar
+    // counts as the calendar date before it.
+    void setDataPrimaCedola(Date value) { m_dataPrimaCedola = value; }
     void setCommissioni(double value) { m_commissioni = value; }
     double Commissioni() const { return m_commissioni; }
     Date DataUltimaCedola() const { return m_dataUltimaCedola; }
@@ -47,6 +56,18 @@ public:
     double CurrentYield() const { return m_currentYield; }
     double CurrentAdjustedYield() const { return m_currentAdjustedYield; }
     double TimeToMaturity() const { return m_timeToMaturity; }
+    // The net yield the exchange publishes: the net flows without the tax on
+    // the capital gain, which depends on each holder's losses. The net yield
+    // itself when that tax is 0.
+    double YieldToMaturityNettoBorsa() const { return m_yieldToMaturityNettoBorsa; }
+    // Convexity at the gross yield y, in years squared:
+    //     sum over j >= 1 of t[j] (t[j] + 1) F[j] (1 + y)^-(t[j] + 2) / sum of F[j] (1 + y)^-t[j]
+    // over the gross flows after the trade; 0 where there is no gross yield.
+    double Convessita() const { return m_convessita; }
+    // A bill's simple yield on a 360-day year, as the issuer publishes it,
+    // (R / P - 1) * 360 / d for the d days to the redemption: only for a bond
+    // with no coupon and at most 367 days to run.
+    std::optional<double> RendimentoSemplice() const { return m_rendimentoSemplice; }
 
     // Whether Calculate lists the events (the default) or only sums them into
     // the flows it needs, for callers that show no report, such as the batch:
@@ -70,6 +91,7 @@ public:
     std::int32_t ValoreNominale() const { return m_valoreNominale; }
     Date Datarimborso() const { return m_datarimborso; }
     double PrezzoRimborso() const { return m_prezzoRimborso; }
+    Date DataPrimaCedola() const { return m_dataPrimaCedola; }
     std::span<const Evento> eventi() const { return Eventi; }
     // The date groups the yields are solved from, the trade date's first: the
     // days from the trade over 365, the cash flows and all the flows.
@@ -80,19 +102,39 @@ public:
     friend struct BondTestAccess;
 
 private:
-    Date FindLastCouponDate() const;
-    double ComputeAccrued() const;
+    // Where the trade stands against the bond's first coupon.
+    struct FirstCoupon {
+        // Of the coupons after the last calendar date, the first one paid:
+        // later than 1 when the calendar's dates before it fall in a long
+        // first coupon period.
+        int index = 1;
+        // The trade falls in the first coupon period, whose interest runs
+        // from the issue date.
+        bool inFirstPeriod = false;
+    };
+    FirstCoupon findFirstCoupon(const CouponCalendar& calendar) const;
+    Date FindLastCouponDate(const CouponCalendar& calendar, const FirstCoupon& first) const;
+    double ComputeAccrued(const CouponCalendar& calendar, const FirstCoupon& first) const;
     struct FlowSums;
     // `descrizione` must outlive the Bond: the event refers to it.
     // `tipo` is one of the engine's two type texts.
     void appendEvento(FlowSums& flows, Date data, const std::string& descrizione,
                       std::int16_t segno, double valore, const std::string& tipo);
-    void appendEventi();
+    void appendEventi(const CouponCalendar& calendar, const FirstCoupon& first);
+    void appendAddebiti(FlowSums& flows, AddebitiBollo& addebiti, Date data);
+    int appendPrimaCedola(FlowSums& flows, AddebitiBollo* addebiti, const CouponCalendar& calendar,
+                          const FirstCoupon& first, int coupons, double coupon,
+                          Date::MonthSteps& dates);
     template <bool WithCharges>
-    void appendCedole(FlowSums& flows, AddebitiBollo* addebiti, int coupons, int months,
-                      double coupon, double couponTax);
-    int couponCount() const;
-    double ComputeDuration(std::optional<double> yieldLordo) const;
+    void appendCedole(FlowSums& flows, AddebitiBollo* addebiti, Date::MonthSteps dates, int from,
+                      int coupons, double coupon, double couponTax);
+    struct Durations {
+        double duration = 0.0;
+        double convessita = 0.0;
+    };
+    Durations ComputeDuration(std::optional<double> yieldLordo) const;
+    std::optional<double> solveYieldNettoBorsa(std::optional<double> netto,
+                                               const std::optional<NewtonValuation>& last);
 
     // Inputs.
     Date m_dataEmissione;
@@ -104,6 +146,7 @@ private:
     std::int32_t m_valoreNominale = 0;
     Date m_datarimborso;
     double m_prezzoRimborso = 0.0;
+    Date m_dataPrimaCedola;
     double m_commissioni = 0.0;
     double m_aliquotaFiscale = 0.0;
     double m_impostaBollo = 0.0;
@@ -119,6 +162,9 @@ private:
     double m_currentYield = 0.0;
     double m_currentAdjustedYield = 0.0;
     double m_timeToMaturity = 0.0;
+    double m_yieldToMaturityNettoBorsa = 0.0;
+    double m_convessita = 0.0;
+    std::optional<double> m_rendimentoSemplice;
 
     bool m_eventiKept = true;
     std::vector<Evento> Eventi;
@@ -129,6 +175,11 @@ private:
     std::vector<double> TempiFlussi;
     std::vector<double> FlussiLordi;
     std::vector<double> FlussiNetti;
+    // The tax on the capital gain and the group it falls in, and the net
+    // flows without it, made only when it is not 0.
+    double m_tassaCapitalGain = 0.0;
+    std::size_t m_gruppoCapitalGain = 0;
+    std::vector<double> m_flussiNettiBorsa;
 };
 
 } // namespace renditor

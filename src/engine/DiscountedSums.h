@@ -24,9 +24,17 @@ DiscountedSums discountedSums(std::span<const double> times, std::span<const dou
                               double u);
 
 // discountedSums without the magnitude, for a caller that only weighs the
-// flows, such as the duration: faster.
-ValueAndSlope discountedValueAndSlope(std::span<const double> times,
-                                      std::span<const double> flows, double u);
+// flows, such as a Newton step: faster.
+ValueAndSlope discountedValueAndSlope(std::span<const double> times, std::span<const double> flows,
+                                      double u);
+
+// The value and slope with curvature = sum of t[j] (t[j] F[j]) p[j] in place
+// of the magnitude, for the duration and the convexity, which weigh the
+// flows at one rate.
+struct Moments : ValueAndSlope {
+    double curvature = 0.0;
+};
+Moments discountedMoments(std::span<const double> times, std::span<const double> flows, double u);
 
 // The value and slope of two legs of flows at the same times, the first at u
 // and the second at v, each bit for bit what discountedSums gives it alone.

@@ -26,11 +26,11 @@ Valuation valuationOf(const ValueAndSlope& sums, std::span<const double> f, doub
 }
 
 Valuation evaluate(std::span<const double> t, std::span<const double> f, double x) {
-    return valuationOf(discountedSums(t, f, std::log(x)), f, x);
+    return valuationOf(discountedValueAndSlope(t, f, std::log(x)), f, x);
 }
 
 double valueAtLog(std::span<const double> t, std::span<const double> f, double u) {
-    return discountedSums(t, f, u).value + f[0];
+    return discountedValueAndSlope(t, f, u).value + f[0];
 }
 
 // Whether x prices the leg: what is left over, against the amounts it balances.
@@ -67,8 +67,10 @@ public:
         if (!std::isfinite(next))
             return;
         if (std::fabs(m_x - next) < Settings::Tolerance) {
-            if (next > 0.0)
+            if (next > 0.0) {
                 m_root = next;
+                m_last = NewtonValuation{m_x, v.value, v.derivative};
+            }
             return;
         }
         m_x = next;
@@ -82,11 +84,15 @@ public:
         return m_root;
     }
 
+    // The valuation that gave the root, once there is one.
+    const std::optional<NewtonValuation>& last() const { return m_last; }
+
 private:
     double m_x;
     int m_left;
     bool m_over = false;
     std::optional<double> m_root;
+    std::optional<NewtonValuation> m_last;
 };
 
 std::optional<double> startEstimate(std::span<const double> t, std::span<const double> f) {
@@ -206,9 +212,33 @@ std::optional<double> SolveYield(std::span<const double> times, std::span<const 
     return yieldAfter(newton ? newton->finish(times, flows) : std::nullopt, times, flows);
 }
 
+std::optional<double> SolveYieldBeside(std::span<const double> times, std::span<const double> flows,
+                                       const std::optional<NewtonValuation>& base, std::size_t at,
+                                       double extra) {
+    if (!solvable(times, flows))
+        return std::nullopt;
+    // A single later flow's yield is the cash-weighted estimate itself.
+    if (flows.size() == 2) {
+        if (const auto x = startEstimate(times, flows))
+            return yieldAfter(x, times, flows);
+    }
+    if (!base || at >= flows.size())
+        return SolveYield(times, flows);
+    // This leg valued where the other was last, for the price of one power.
+    const double x = base->x;
+    const double power = std::pow(x, times[at]);
+    const Valuation v{base->value + extra * power,
+                      base->derivative + extra * times[at] * power / x};
+    NewtonLeg newton(x, Settings::EstimateIterations);
+    newton.step(v);
+    if (const auto root = newton.finish(times, flows))
+        return yieldAfter(root, times, flows);
+    return SolveYield(times, flows);
+}
+
 std::pair<std::optional<double>, std::optional<double>>
 SolveYields(std::span<const double> times, std::span<const double> first,
-            std::span<const double> second) {
+            std::span<const double> second, std::optional<NewtonValuation>* firstLast) {
     if (!solvable(times, first) || !solvable(times, second))
         return {SolveYield(times, first), SolveYield(times, second)};
     std::optional<NewtonLeg> a = fromEstimate(times, first);
@@ -220,8 +250,11 @@ SolveYields(std::span<const double> times, std::span<const double> first,
         a->step(valuationOf(sa, first, a->x()));
         b->step(valuationOf(sb, second, b->x()));
     }
-    return {yieldAfter(a ? a->finish(times, first) : std::nullopt, times, first),
-            yieldAfter(b ? b->finish(times, second) : std::nullopt, times, second)};
+    std::pair result{yieldAfter(a ? a->finish(times, first) : std::nullopt, times, first),
+                     yieldAfter(b ? b->finish(times, second) : std::nullopt, times, second)};
+    if (firstLast && a)
+        *firstLast = a->last();
+    return result;
 }
 
 } // namespace renditor

@@ -50,12 +50,33 @@ struct YieldSolverSettings {
 // Wherever Newton from 0.0005 converges, the results agree to about 1e-15.
 std::optional<double> SolveYield(std::span<const double> times, std::span<const double> flows);
 
+// Where Newton's method last valued a leg before it stopped on a root: the
+// discount factor, and there the leg's present value less its price and the
+// value's derivative with respect to the discount factor.
+struct NewtonValuation {
+    double x;
+    double value;
+    double derivative;
+};
+
 // SolveYield of two legs of flows at the same times, such as a purchase's net
 // and gross flows: each result is the one SolveYield gives, but the two
 // searches go side by side, which takes less time than one after the other.
-std::pair<std::optional<double>, std::optional<double>> SolveYields(std::span<const double> times,
-                                                                    std::span<const double> first,
-                                                                    std::span<const double> second);
+// `firstLast`, when given, is set to the valuation that gave the first leg's
+// root, when Newton's method from the estimate found it.
+std::pair<std::optional<double>, std::optional<double>>
+SolveYields(std::span<const double> times, std::span<const double> first,
+            std::span<const double> second, std::optional<NewtonValuation>* firstLast = nullptr);
+
+// SolveYield of a leg that is another, `base`, but for `extra` more at
+// times[at], such as the net flows without the capital gain's tax: its
+// valuation where base was last valued costs one power, and Newton's method
+// goes on from the step it gives, two valuations away from the root where the
+// legs differ by a tax. Without a base valuation, on a single later flow
+// (whose estimate is its yield) or where Newton does not converge, SolveYield.
+std::optional<double> SolveYieldBeside(std::span<const double> times, std::span<const double> flows,
+                                       const std::optional<NewtonValuation>& base, std::size_t at,
+                                       double extra);
 
 // Newton's method on the discount factor from `start`; the x it converged to,
 // or nothing when it met a zero derivative, a non-positive or non-finite x, or

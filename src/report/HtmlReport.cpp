@@ -51,6 +51,8 @@ std::string createHTMLReport(const Bond& b) {
              : b.Periodicita() == 2 ? u"<TD align=\"center\">Semestrale</TD>"_qs
                                     : u"<TD align=\"center\">Trimestrale</TD>"_qs)
          << u"</TR>"_qs;
+    if (!b.DataPrimaCedola().isZero())
+        dataRow(page, "<TD>Data prima cedola</TD>", dateText(b.DataPrimaCedola()));
     dataRow(page, "<TD>Data rimborso</TD>", dateText(b.Datarimborso()));
     dataRow(page, "<TD>Prezzo rimborso</TD>", threeDecimals(b.PrezzoRimborso()));
     if (b.ImpostaBollo() > 0)
@@ -82,6 +84,10 @@ std::string createHTMLReport(const Bond& b) {
               threeDecimals(b.YieldToMaturityLordo() * 100));
     resultRow(page, "<TD>Yield to maturity(netto)</TD>",
               threeDecimals(b.YieldToMaturityNetto() * 100));
+    resultRow(page, "<TD>Yield to maturity(netto Borsa)</TD>",
+              threeDecimals(b.YieldToMaturityNettoBorsa() * 100));
+    if (const auto simple = b.RendimentoSemplice())
+        resultRow(page, "<TD>Rendimento semplice</TD>", threeDecimals(*simple * 100));
     resultRow(page, "<TD>Time to maturity</TD>", threeDecimals(b.TimeToMaturity()));
     resultRow(page, "<TD>Durata finanziaria</TD>", threeDecimals(b.Duration()));
     resultRow(page, "<TD>Durata finanziaria modificata</TD>", threeDecimals(b.DurationM()));

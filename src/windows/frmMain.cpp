@@ -4,6 +4,7 @@
 #include "common/Version.h"
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
+#include "engine/CouponCalendar.h"
 #include "platform/Clock.h"
 #include "platform/FileWriting.h"
 #include "platform/InputRules.h"
@@ -112,21 +113,28 @@ void frmMain::setupUi() {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(look::font());
     setWindowIcon(look::programIcon());
-    setFixedSize(look::px(7155), look::px(6960));
+    // A row of fields; the frames are deeper by the two rows the results
+    // gained, less the margin the durations' frame had to spare below it.
+    constexpr int row = 390;
+    constexpr int deeper = 2 * row - 150;
+    setFixedSize(look::px(7155), look::px(6960 + deeper));
 
     constexpr Qt::Alignment date = Qt::AlignHCenter;
     constexpr Qt::Alignment number = Qt::AlignRight;
 
-    Frame4 = frame(this, "Frame4", tr("Dati obbligazione"), 0, 0, 3255, 6255);
-    Frame1 = frame(Frame4, "Frame1", tr("Dati Emissione"), 120, 240, 3015, 1935);
-    Rows issue{Frame1, 330, 390, 1275, 1440, 1455};
+    // The issue data's frame holds the first coupon date too, a row below the
+    // frequency; everything under it stands a row lower than it was drawn.
+    Frame4 = frame(this, "Frame4", tr("Dati obbligazione"), 0, 0, 3255, 6255 + deeper);
+    Frame1 = frame(Frame4, "Frame1", tr("Dati Emissione"), 120, 240, 3015, 1935 + row);
+    Rows issue{Frame1, 330, row, 1275, 1440, 1455};
     txtDataEmissione = issue.add(0, tr("Data emissione"), "txtDataEmissione", date);
     txtPrezzoEmissione = issue.add(1, tr("Prezzo emissione"), "txtPrezzoEmissione", number);
     txtTassoCedolare = issue.add(2, tr("Tasso cedolare(%)"), "txtTassoCedolare", number);
     cbxPeriodicita = issue.add<QComboBox>(3, tr("Periodicità cedola"), "cbxPeriodicita", {});
     cbxPeriodicita->setEditable(false);
+    txtDataPrimaCedola = issue.add(4, tr("Data prima cedola"), "txtDataPrimaCedola", date);
 
-    Frame2 = frame(Frame4, "Frame2", tr("Dati operazione"), 120, 2280, 3015, 2415);
+    Frame2 = frame(Frame4, "Frame2", tr("Dati operazione"), 120, 2280 + row, 3015, 2415);
     Rows trade{Frame2, 330, 390, 1275, 1440, 1455};
     txtDataOperazione = trade.add(0, tr("Data operazione"), "txtDataOperazione", date);
     txtValoreNominale = trade.add(1, tr("Valore Nominale"), "txtValoreNominale", number);
@@ -139,20 +147,22 @@ void frmMain::setupUi() {
         trade.add(4, tr("Data Ultima Cedola staccata"), "txtDataUltimaCedola", date, nullptr, 3);
     txtDataUltimaCedola->setEnabled(false);
 
-    Frame3 = frame(Frame4, "Frame3", tr("Dati rimborso"), 120, 4800, 3015, 1215);
+    Frame3 = frame(Frame4, "Frame3", tr("Dati rimborso"), 120, 4800 + row, 3015, 1215);
     Rows redemption{Frame3, 330, 390, 1275, 1440, 1455};
     txtDataRimborso = redemption.add(0, tr("Data rimborso"), "txtDataRimborso", date);
     txtPrezzoRimborso = redemption.add(1, tr("Prezzo rimborso"), "txtPrezzoRimborso", number);
 
-    Frame5 = frame(this, "Frame5", tr("Dati calcolati"), 3360, 0, 3735, 6255);
+    // The results' frames each hold a read-out more than they were drawn with.
+    Frame5 = frame(this, "Frame5", tr("Dati calcolati"), 3360, 0, 3735, 6255 + deeper);
     Frame7 = frame(Frame5, "Frame7", tr("Dati operazione"), 120, 240, 3495, 1455);
     Rows purchase{Frame7, 390, 510, 2055, 2280, 1095};
     txtRateoCorrente = purchase.add(0, tr("Rateo lordo corrente(%)"), "txtRateoCorrente", number);
     txtcontrovalore = purchase.add(1, tr("Controvalore operazione di acquisto(in divisa)"),
                                    "txtcontrovalore", number);
 
-    Frame8 = frame(Frame5, "Frame8", tr("Rendimenti"), 120, 1920, 3495, 2295);
-    Rows yields{Frame8, 360, 480, 2055, 2280, 1095};
+    constexpr int yieldRow = 480;
+    Frame8 = frame(Frame5, "Frame8", tr("Rendimenti"), 120, 1920, 3495, 2295 + yieldRow);
+    Rows yields{Frame8, 360, yieldRow, 2055, 2280, 1095};
     txtCY = yields.add(0, tr("Current yield(lordo)"), "txtCY", number);
     txtCAY = yields.add(1, tr("Adjusted current yield(lordo)"), "txtCAY", number);
     txtYTML = yields.add(2, tr("Yield to maturity(lordo)"), "txtYTML", number);
@@ -160,24 +170,26 @@ void frmMain::setupUi() {
     QFont bold = txtYTMN->font();
     bold.setBold(true);
     txtYTMN->setFont(bold);
+    txtYTMNBorsa = yields.add(4, tr("Yield to maturity(netto Borsa)"), "txtYTMNBorsa", number);
 
-    Frame9 = frame(Frame5, "Frame9", tr("Durate"), 120, 4320, 3495, 1575);
-    Rows durations{Frame9, 330, 390, 2055, 2280, 1095};
+    Frame9 = frame(Frame5, "Frame9", tr("Durate"), 120, 4320 + yieldRow, 3495, 1575 + row);
+    Rows durations{Frame9, 330, row, 2055, 2280, 1095};
     txtTTM = durations.add(0, tr("Time to maturity(in anni)"), "txtTTM", number);
     txtDuration = durations.add(1, tr("Macaulay Duration(in anni)"), "txtDuration", number);
     txtMduration = durations.add(2, tr("Modified duration(in anni)"), "txtMduration", number);
+    txtConvessita = durations.add(3, tr("Convessità"), "txtConvessita", number);
 
-    Frame6 = frame(this, "Frame6", tr("Report"), 0, 6240, 2175, 615);
+    Frame6 = frame(this, "Frame6", tr("Report"), 0, 6240 + deeper, 2175, 615);
     Check1 = new QCheckBox(tr("Genera report in HTML"), Frame6);
     Check1->setObjectName(QStringLiteral("Check1"));
     place(Check1, 120, 240, 1935, 285);
 
     Command2 = new QPushButton(tr("Informazioni su.."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    place(Command2, 4200, 6480, 1455, 375);
+    place(Command2, 4200, 6480 + deeper, 1455, 375);
     Command1 = new QPushButton(tr("&Calcola"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    place(Command1, 5760, 6480, 1335, 375);
+    place(Command1, 5760, 6480 + deeper, 1335, 375);
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
 
@@ -186,12 +198,16 @@ void frmMain::setupUi() {
     txtcontrovalore->setAccessibleDescription(tr("in divisa"));
     for (QLineEdit* years : {txtTTM, txtDuration, txtMduration})
         years->setAccessibleDescription(tr("in anni"));
+    txtConvessita->setAccessibleDescription(tr("in anni al quadrato"));
+    txtYTMNBorsa->setAccessibleDescription(tr("senza la tassazione del capital gain"));
+    txtYTMNBorsa->setToolTip(tr("Il rendimento netto che pubblica la Borsa: tassa le cedole e lo "
+                                "scarto di emissione, non il capital gain"));
 
     // Tab walks the inputs as they stand, the commission's link before its
     // field, then the report box and the buttons left to right; the
     // read-outs are reached with the mouse.
     for (QLineEdit* readOut : {txtRateoCorrente, txtcontrovalore, txtCY, txtCAY, txtYTML, txtYTMN,
-                               txtTTM, txtDuration, txtMduration})
+                               txtYTMNBorsa, txtTTM, txtDuration, txtMduration, txtConvessita})
         readOut->setFocusPolicy(Qt::ClickFocus);
     look::onActivation(LblCommissioni, [this] { LblCommissioni_Click(); });
     setTabOrder(txtPrezzoOperazione, LblCommissioni);
@@ -201,8 +217,8 @@ void frmMain::setupUi() {
     setTabOrder(Check1, Command2);
     setTabOrder(Command2, Command1);
 
-    for (QLineEdit* optional :
-         {txtDataEmissione, txtPrezzoEmissione, txtCommissioni, txtDataUltimaCedola})
+    for (QLineEdit* optional : {txtDataEmissione, txtPrezzoEmissione, txtDataPrimaCedola,
+                                txtCommissioni, txtDataUltimaCedola})
         look::markOptional(optional);
 
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
@@ -286,6 +302,7 @@ QStringList frmMain::checkInputs() const {
     checkCoupon(errors);
     checkTrade(errors);
     checkRedemption(errors);
+    checkFirstCoupon(errors);
     return errors;
 }
 
@@ -370,6 +387,52 @@ void frmMain::checkRedemption(QStringList& errors) const {
         errors << tr("Data Emissione maggior data scadenza");
 }
 
+// The first coupon date, optional: a date the bond can have, against the
+// issue data and the calendar the redemption and the frequency give; a field
+// that could not be read has had its message and is not checked against. The
+// batch's texts, as the two modes refuse these bonds alike.
+void frmMain::checkFirstCoupon(QStringList& errors) const {
+    const QString text = txtDataPrimaCedola->text();
+    if (text.isEmpty())
+        return;
+    const auto first = readDate(text);
+    if (!first) {
+        errors << tr("Data prima cedola non corretta");
+        return;
+    }
+    // An issue price of 0 is no issue data, as in the calculation.
+    std::optional<Date> issue;
+    const auto issuePrice = readNumber(txtPrezzoEmissione->text());
+    if (!txtPrezzoEmissione->text().isEmpty()) {
+        issue = readDate(txtDataEmissione->text());
+        if (!issue || !issuePrice)
+            return;
+        if (*issuePrice == 0)
+            issue.reset();
+    }
+    const QString frequency = cbxPeriodicita->currentText();
+    const std::int16_t periodicita =
+        frequency.isEmpty() ? 0 : static_cast<std::int16_t>(frequency[0].digitValue());
+    const auto fault =
+        firstCouponFault(*first, issue, readDate(txtDataRimborso->text()), periodicita);
+    if (!fault)
+        return;
+    switch (*fault) {
+    case FirstCouponFault::WithoutIssue:
+        errors << tr("Data prima cedola senza dati di emissione");
+        break;
+    case FirstCouponFault::NotAfterIssue:
+        errors << tr("Data prima cedola non successiva alla data emissione");
+        break;
+    case FirstCouponFault::AfterRedemption:
+        errors << tr("Data prima cedola maggior data scadenza");
+        break;
+    case FirstCouponFault::OffCalendar:
+        errors << tr("Data prima cedola fuori dal calendario delle cedole");
+        break;
+    }
+}
+
 // A commission left empty or mistyped counts as none.
 void frmMain::repairCommission() {
     if (txtCommissioni->text().isEmpty() || !readNumber(txtCommissioni->text()))
@@ -393,6 +456,8 @@ void frmMain::fillBond(Bond& bond) const {
     bond.setValoreNominale(*toInt32(*readNumber(txtValoreNominale->text())));
     bond.setDatarimborso(*readDate(txtDataRimborso->text()));
     bond.setPrezzoRimborso(*readNumber(txtPrezzoRimborso->text()));
+    if (const auto first = readDate(txtDataPrimaCedola->text()))
+        bond.setDataPrimaCedola(*first);
 }
 
 // The withholding-tax rate as a fraction, from the percentage in the settings
@@ -437,9 +502,11 @@ void frmMain::showResults(const Bond& bond) {
     txtCAY->setText(readOut(bond.CurrentAdjustedYield() * 100, 4));
     txtYTML->setText(readOut(bond.YieldToMaturityLordo() * 100, 4));
     txtYTMN->setText(readOut(bond.YieldToMaturityNetto() * 100, 4));
+    txtYTMNBorsa->setText(readOut(bond.YieldToMaturityNettoBorsa() * 100, 4));
     txtTTM->setText(readOut(bond.TimeToMaturity(), 4));
     txtDuration->setText(readOut(bond.Duration(), 4));
     txtMduration->setText(readOut(bond.DurationM(), 4));
+    txtConvessita->setText(readOut(bond.Convessita(), 4));
 }
 
 // The page's name is the program's, not the user's: a link under it is no

@@ -32,6 +32,7 @@ public:
     QLineEdit* txtPrezzoEmissione;
     QLineEdit* txtTassoCedolare;
     QComboBox* cbxPeriodicita;
+    QLineEdit* txtDataPrimaCedola;
     QLineEdit* txtDataOperazione;
     QLineEdit* txtValoreNominale;
     QLineEdit* txtPrezzoOperazione;
@@ -48,9 +49,11 @@ public:
     QLineEdit* txtCAY;
     QLineEdit* txtYTML;
     QLineEdit* txtYTMN;
+    QLineEdit* txtYTMNBorsa;
     QLineEdit* txtTTM;
     QLineEdit* txtDuration;
     QLineEdit* txtMduration;
+    QLineEdit* txtConvessita;
     // Buttons and frames.
     QPushButton* Command1;
     QPushButton* Command2;
@@ -81,6 +84,7 @@ private:
     QStringList checkInputs() const;
     void checkIssueData(QStringList& errors) const;
     void checkCoupon(QStringList& errors) const;
+    void checkFirstCoupon(QStringList& errors) const;
     void checkTrade(QStringList& errors) const;
     void checkRedemption(QStringList& errors) const;
     void repairCommission();

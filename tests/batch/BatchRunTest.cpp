@@ -148,7 +148,7 @@ TEST_F(BatchRunTest, XmlFormatKeepsTheBatchFileAsOutput) {
     EXPECT_TRUE(xml.endsWith("</bond>\r\n\r\n</bonds>\r\n"));
     EXPECT_EQ(xml.count("<bond>"), 2);
     EXPECT_EQ(xml.count("</bond>\r\n\r\n"), 2);
-    EXPECT_TRUE(xml.contains("<YieldToMaturityNetto>0,0401699</YieldToMaturityNetto>"));
+    EXPECT_TRUE(xml.contains("<YieldToMaturityNetto>0,040882</YieldToMaturityNetto>"));
 }
 
 TEST_F(BatchRunTest, StylesheetFormatConvertsAndRemovesTheBatchFile) {
@@ -299,8 +299,8 @@ TEST_F(BatchRunTest, StylesheetThatStripsBlanksReadsTheSameDocument) {
                  "<xsl:template match=\"/\"><xsl:value-of select=\"count(//text())\"/>/"
                  "<xsl:value-of select=\"count(//bond)\"/></xsl:template></xsl:stylesheet>");
     EXPECT_EQ(run({"spazi.txt", "STRIP"}), 0);
-    // 20 values a bond, the blank description stripped.
-    EXPECT_EQ(folder.read("data/spazi.txt.strip"), "39/2\r\n");
+    // 22 values a bond, the blank description stripped.
+    EXPECT_EQ(folder.read("data/spazi.txt.strip"), "43/2\r\n");
 }
 
 // The batch XML file of a stylesheet run is no file of its own: an XML run's
@@ -592,7 +592,7 @@ TEST_F(BatchRunTest, StampDutyOptionAndSetting) {
         EXPECT_LT(*readNumber(net[i]), *readNumber(netBefore[i]) - 0.0015);
     // The last element of a bond, after the tax rate when there is one.
     EXPECT_TRUE(
-        charged.contains("</ModifiedDuration>\r\n<ImpostaBollo>0,2</ImpostaBollo>\r\n</bond>"));
+        charged.contains("</Convessita>\r\n<ImpostaBollo>0,2</ImpostaBollo>\r\n</bond>"));
     ASSERT_EQ(run({"--aliquota", "26", "--bollo=0.2", "bonds.txt", "XML"}), 0);
     EXPECT_TRUE(folder.read("data/bonds.txt.xml")
                     .contains("<AliquotaFiscale>26</AliquotaFiscale>\r\n"

@@ -78,28 +78,67 @@ TEST(MessageProcessorTest, ExampleLineCalculatedUnderAnItalianLocale) {
     EXPECT_TRUE(p.errCol.isEmpty());
     // By hand: last coupon 1 Feb 2006, accrued 0.0225 * 42 / 181 = 0.0052210;
     // 2515 days to maturity = 6.890411 years; current yield 0.045 / 101.2 * 100.
-    EXPECT_EQ(p.XMLmessage(), crlf("<bond>\n"
-                                   "<DescrizioneTitolo>BTP Esempio</DescrizioneTitolo>\n"
-                                   "<CodiceTitolo>IT0000000001</CodiceTitolo>\n"
-                                   "<DataEmissione>01/02/2003</DataEmissione>\n"
-                                   "<PrezzoEmissione>99,5</PrezzoEmissione>\n"
-                                   "<TassoCedolare>0,045</TassoCedolare>\n"
-                                   "<PeriodicitaCedola>2</PeriodicitaCedola>\n"
-                                   "<DataOperazione>15/03/2006</DataOperazione>\n"
-                                   "<PrezzoOperazione>101,2</PrezzoOperazione>\n"
-                                   "<Valorenominale>1000</Valorenominale>\n"
-                                   "<DataRimborso>01/02/2013</DataRimborso>\n"
-                                   "<PrezzoRimborso>100</PrezzoRimborso>\n"
-                                   "<ControvaloreAcquisto>1016,374</ControvaloreAcquisto>\n"
-                                   "<RateoCorrenteLordo>0,005221</RateoCorrenteLordo>\n"
-                                   "<CurrentYield>0,0444664</CurrentYield>\n"
-                                   "<CurrentAdjustedYield>0,0427249</CurrentAdjustedYield>\n"
-                                   "<YieldToMaturityLordo>0,0433849</YieldToMaturityLordo>\n"
-                                   "<YieldToMaturityNetto>0,0376444</YieldToMaturityNetto>\n"
-                                   "<TimeToMaturity>6,890411</TimeToMaturity>\n"
-                                   "<Duration>5,9774539</Duration>\n"
-                                   "<ModifiedDuration>5,729</ModifiedDuration>\n"
-                                   "</bond>\n"));
+    // Bought above par, no capital gain: the exchange's net yield is the net
+    // one. The convexity, 41.4112882, from the flows summed in a short script
+    // of its own at the gross yield found by bisection.
+    EXPECT_EQ(p.XMLmessage(),
+              crlf("<bond>\n"
+                   "<DescrizioneTitolo>BTP Esempio</DescrizioneTitolo>\n"
+                   "<CodiceTitolo>IT0000000001</CodiceTitolo>\n"
+                   "<DataEmissione>01/02/2003</DataEmissione>\n"
+                   "<PrezzoEmissione>99,5</PrezzoEmissione>\n"
+                   "<TassoCedolare>0,045</TassoCedolare>\n"
+                   "<PeriodicitaCedola>2</PeriodicitaCedola>\n"
+                   "<DataOperazione>15/03/2006</DataOperazione>\n"
+                   "<PrezzoOperazione>101,2</PrezzoOperazione>\n"
+                   "<Valorenominale>1000</Valorenominale>\n"
+                   "<DataRimborso>01/02/2013</DataRimborso>\n"
+                   "<PrezzoRimborso>100</PrezzoRimborso>\n"
+                   "<ControvaloreAcquisto>1016,374</ControvaloreAcquisto>\n"
+                   "<RateoCorrenteLordo>0,005221</RateoCorrenteLordo>\n"
+                   "<CurrentYield>0,0444664</CurrentYield>\n"
+                   "<CurrentAdjustedYield>0,0427249</CurrentAdjustedYield>\n"
+                   "<YieldToMaturityLordo>0,0433849</YieldToMaturityLordo>\n"
+                   "<YieldToMaturityNetto>0,0376444</YieldToMaturityNetto>\n"
+                   "<TimeToMaturity>6,890411</TimeToMaturity>\n"
+                   "<Duration>5,9774539</Duration>\n"
+                   "<ModifiedDuration>5,729</ModifiedDuration>\n"
+                   "<YieldToMaturityNettoBorsa>0,0376444</YieldToMaturityNettoBorsa>\n"
+                   "<Convessita>41,4112882</Convessita>\n"
+                   "</bond>\n"));
+}
+
+// A new issue's first coupon period, the issuer's figures: the BTP 3.85 %
+// 1 July 2034 bought on 15 March 2024, interest from 1 March, accrues
+// 1.925 * 14 / 182 = 0.148077 per 100; named by the thirteenth field or found
+// from the issue date alike, the date given shown after the results. A
+// bill's simple yield follows the convexity: 153 days at 98.720, 3.0508 %.
+TEST(MessageProcessorTest, FirstCouponDateAndABillsSimpleYield) {
+    LocaleScope locale("it_IT");
+    MessageProcessor p;
+    const QString btp =
+        u"BTP 3,85% lug 2034;IT1;2024-03-01;99,8;3,85;2;2024-03-15;99,8;1000;2034-07-01;100"_qs;
+    p.createXMLMessage(btp, false);
+    ASSERT_TRUE(p.errCol.isEmpty());
+    const QString found = p.XMLmessage();
+    EXPECT_EQ(valueOf(found, "RateoCorrenteLordo"), u"0,0014808");
+    EXPECT_FALSE(found.contains(u"DataPrimaCedola"));
+    EXPECT_FALSE(found.contains(u"RendimentoSemplice"));
+
+    p.createXMLMessage(btp + u";;2024-07-01"_qs, false);
+    ASSERT_TRUE(p.errCol.isEmpty());
+    EXPECT_EQ(
+        p.XMLmessage(),
+        QString(found).replace(u"</bond>\r\n"_qs,
+                               u"<DataPrimaCedola>01/07/2024</DataPrimaCedola>\r\n</bond>\r\n"_qs));
+
+    p.createXMLMessage(u"BOT;IT2;2023-03-03;98,72;0;1;2023-03-03;98,72;1000;2023-08-03;100"_qs,
+                       false);
+    ASSERT_TRUE(p.errCol.isEmpty());
+    const QString bill = p.XMLmessage();
+    EXPECT_NEAR(*readNumber(valueOf(bill, "RendimentoSemplice")), 0.030508, 5e-7);
+    EXPECT_TRUE(bill.contains(u"</Convessita>\r\n<RendimentoSemplice>"_qs));
+    EXPECT_TRUE(bill.endsWith(u"</RendimentoSemplice>\r\n</bond>\r\n"_qs));
 }
 
 TEST(MessageProcessorTest, ExampleLineUnderAnEnglishLocale) {
@@ -167,10 +206,34 @@ TEST(MessageProcessorTest, MessagesOfBadLines) {
     const Case cases[] = {
         {"", {fieldCount}},
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013", {fieldCount}},
-        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;", {fieldCount}},
-        // A trailing ";" is an empty twelfth field, the bond's tax rate.
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;01/08/2003;", {fieldCount}},
+        // A trailing ";" is an empty twelfth field, the bond's tax rate; an
+        // empty thirteenth is no first coupon date, and before it an empty
+        // rate is the run's.
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;",
          {u"Aliquota fiscale non valorizzata"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;", {}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;;", {}},
+        // The first coupon date: on the calendar the redemption gives (1
+        // February and 1 August) after the issue and not after the redemption.
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;;01/08/2003", {}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;2004-02-01", {}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;;01/02/2013", {}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;;1 agosto",
+         {u"Data prima cedola non corretta"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;;15/08/2003",
+         {u"Data prima cedola fuori dal calendario delle cedole"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;;01/02/2003",
+         {u"Data prima cedola non successiva alla data emissione"_qs}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;;01/08/2013",
+         {u"Data prima cedola maggior data scadenza"_qs}},
+        {"A;B;01/02/2003;0;4;2;15/03/2006;101;1000;01/02/2013;100;;01/08/2003",
+         {u"Data prima cedola senza dati di emissione"_qs}},
+        // A field that could not be read is not checked against.
+        {"A;B;01/02/2003;abc;4;2;15/03/2006;101;1000;01/02/2013;100;;01/02/2003",
+         {u"Prezzo di emissione non corretto"_qs}},
+        {"A;B;01/02/2003;99,5;4;3;15/03/2006;101;1000;01/02/2013;100;;15/08/2003",
+         {u"Periodicita' cedola non corretta"_qs}},
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26", {}},
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;0", {}},
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;100", {}},
@@ -252,6 +315,8 @@ TEST(MessageProcessorTest, TheBondRulesOfBothModes) {
     for (const BondRefusal& row : bondRefusals()) {
         SCOPED_TRACE(row.what);
         QStringList fields = typicalLineFields();
+        while (fields.size() <= row.position) // the optional fields, empty
+            fields << QString();
         fields[row.position] = row.value;
         p.createXMLMessage(fields.join(u';'), false);
         EXPECT_EQ(p.errCol, row.batchMessages);
@@ -491,9 +556,11 @@ TEST(MessageProcessorTest, TaxRateOfTheRunOrOfTheLine) {
         ASSERT_TRUE(p.errCol.isEmpty()) << p.errCol.join(u'|').toStdString();
         const QString net = valueOf(p.XMLmessage(), "YieldToMaturityNetto");
         EXPECT_NEAR(*readNumber(net), annualNetYield(c.rate), 1e-7);
-        // Byte for byte the element of 12.5 %, but for the net yield and the
+        // Byte for byte the element of 12.5 %, but for the net yields and the
         // rate after every other element.
         QString expected = withValue(standard, "YieldToMaturityNetto", net);
+        expected = withValue(expected, "YieldToMaturityNettoBorsa",
+                             valueOf(p.XMLmessage(), "YieldToMaturityNettoBorsa"));
         expected.replace(u"</bond>\r\n"_qs, u"<AliquotaFiscale>"_qs + QString::fromUtf8(c.shown) +
                                                 u"</AliquotaFiscale>\r\n</bond>\r\n"_qs);
         EXPECT_EQ(p.XMLmessage(), expected);

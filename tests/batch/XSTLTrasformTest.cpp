@@ -346,7 +346,9 @@ Fields goodBond(const QByteArray& description, const QByteArray& time, const QBy
             {"YieldToMaturityNetto", n(net)},
             {"TimeToMaturity", n(time)},
             {"Duration", n("2,5035177")},
-            {"ModifiedDuration", n("2,392")}};
+            {"ModifiedDuration", n("2,392")},
+            {"YieldToMaturityNettoBorsa", n("0,0408")},
+            {"Convessita", n("7,9987362")}};
 }
 
 Fields with(Fields fields, const char* name, const QByteArray& value) {
@@ -432,11 +434,13 @@ TEST_F(ShippedStylesheetTest, CsvQuotesTextsAndDisarmsFormulas) {
         ASSERT_EQ(lines.size(), 3);
         EXPECT_TRUE(csv.endsWith("\r\n") && !csv.endsWith("\r\n\r\n"));
         const QList<QByteArray> fields = csvFields(lines[1].chopped(1));
-        ASSERT_EQ(fields.size(), 22);
+        ASSERT_EQ(fields.size(), 24);
         EXPECT_EQ(fields[0], c.field);
         EXPECT_EQ(fields[1], c.field);
         EXPECT_EQ(fields[15], "0,0467");
         EXPECT_EQ(fields[16], "-0,0012"); // a number keeps its sign untouched
+        EXPECT_EQ(fields[17], "0,0408");  // the exchange's beside it
+        EXPECT_EQ(fields[21], "7,9987362");
     }
 }
 
@@ -467,7 +471,7 @@ TEST_F(ShippedStylesheetTest, TaxRateColumnInBothFormats) {
         const QList<QByteArray> lines = convert("CSV.xslt", xml, c.parameter).split('\n');
         ASSERT_GE(lines.size(), 2);
         EXPECT_TRUE(lines[0].endsWith(";ErroreRicercaDati;AliquotaFiscale\r"));
-        EXPECT_EQ(csvFields(lines[1].chopped(1)).value(21), c.shown);
+        EXPECT_EQ(csvFields(lines[1].chopped(1)).value(23), c.shown);
 
         const QByteArray html = convert("HTML.xslt", xml, c.parameter);
         EXPECT_TRUE(html.contains("<th>Prezzo rimborso</th>\n<th>Aliquota fiscale (%)</th>"));
@@ -505,15 +509,17 @@ TEST_F(ShippedStylesheetTest, PageUsesOneDecimalSeparator) {
         bond = with(bond, "CurrentYield", QByteArray("1,5E-05").replace(',', sep));
         const QStringList cells = firstRow(
             convert("HTML.xslt", bonds({bond}), c.passed ? DecimalSeparator() : QString()));
-        ASSERT_EQ(cells.size(), 22);
+        ASSERT_EQ(cells.size(), 24);
         QStringList expected = {u"4,0000"_qs, u"12,5"_qs,   u"10000,00"_qs, u"0,0000"_qs,
                                 u"0,0015"_qs, u"4,6366"_qs, u"0,0000"_qs,   u"-0,1200"_qs,
-                                u"2,5000"_qs, u"2,5035"_qs, u"2,3920"_qs};
+                                u"4,0800"_qs, u"2,5000"_qs, u"2,5035"_qs,   u"2,3920"_qs,
+                                u"7,9987"_qs};
         for (QString& text : expected)
             text.replace(u',', QChar::fromLatin1(sep));
-        EXPECT_EQ(QStringList({cells[4], cells[11], cells[12], cells[13], cells[14], cells[15],
-                               cells[16], cells[17], cells[18], cells[19], cells[20]}),
-                  expected);
+        EXPECT_EQ(
+            QStringList({cells[4], cells[11], cells[12], cells[13], cells[14], cells[15], cells[16],
+                         cells[17], cells[18], cells[19], cells[20], cells[21], cells[22]}),
+            expected);
         EXPECT_EQ(cells[0], u"BTP 4,50% feb 2013");
     }
 }
@@ -620,11 +626,11 @@ TEST_F(ShippedStylesheetTest, ChartShowsEveryBondWithAMaturityAhead) {
     const Bond flat{"Piatto", 1, 0, 0};
     const Fields matured = goodBond("Scaduto", "0", "0", "0");
     const Fields past = goodBond("Passato", "-1,2", "0,03", "0,02");
-    const Fields failed =
-        without(goodBond("Senza risultati", "1", "0", "0"),
-                {"ControvaloreAcquisto", "RateoCorrenteLordo", "CurrentYield",
-                 "CurrentAdjustedYield", "YieldToMaturityLordo", "YieldToMaturityNetto",
-                 "TimeToMaturity", "Duration", "ModifiedDuration"});
+    const Fields failed = without(goodBond("Senza risultati", "1", "0", "0"),
+                                  {"ControvaloreAcquisto", "RateoCorrenteLordo", "CurrentYield",
+                                   "CurrentAdjustedYield", "YieldToMaturityLordo",
+                                   "YieldToMaturityNetto", "TimeToMaturity", "Duration",
+                                   "ModifiedDuration", "YieldToMaturityNettoBorsa", "Convessita"});
     struct Case {
         const char* what;
         char sep;

@@ -399,7 +399,7 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
     }
 
     // The rate comes after every other element, the lookup's flag included.
-    EXPECT_TRUE(bonds.last().endsWith(u"</ModifiedDuration>\r\n<ErroreRicercaDati>Ricerca prezzo "
+    EXPECT_TRUE(bonds.last().endsWith(u"</Convessita>\r\n<ErroreRicercaDati>Ricerca prezzo "
                                       u"fallita; controllare codice titolo</ErroreRicercaDati>\r\n"
                                       u"<AliquotaFiscale>26</AliquotaFiscale>\r\n</bond>\r\n\r\n"
                                       u"</bonds>\r\n"_qs));

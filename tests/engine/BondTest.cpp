@@ -70,7 +70,9 @@ TEST(BondTest, SemiAnnualPurchaseWithIssueDiscount) {
                                             "200", "25"))
         expected.push_back(e);
     expected.push_back({redemption, "Rimborso titolo", 1, "C", "10000"});
-    expected.push_back({redemption, "Tassazione capital gain", -1, "T", "18.75"});
+    // The price gain of 1.5 is less than the issue discount still to accrue,
+    // 3 * 951 / 1826 = 1.5624: no capital gain.
+    expected.push_back({redemption, "Tassazione capital gain", -1, "T", "0"});
     expected.push_back({redemption, "Addebito scarto di emissione", -1, "T", "37.5"});
     expectEvents(b, expected);
 
@@ -79,7 +81,7 @@ TEST(BondTest, SemiAnnualPurchaseWithIssueDiscount) {
     const char* times[] = {"0",         "0.1068493", "0.6027397", "1.1068493",
                            "1.6054795", "2.1095890", "2.6054795"};
     const char* gross[] = {"-10022.6086957", "200", "200", "200", "200", "200", "10200"};
-    const char* net[] = {"-9984.9380030", "175", "175", "175", "175", "175", "10118.75"};
+    const char* net[] = {"-9984.9380030", "175", "175", "175", "175", "175", "10137.5"};
     ASSERT_EQ(BondTestAccess::tempi(b).size(), 7u);
     for (std::size_t j = 0; j < 7; ++j) {
         SCOPED_TRACE("group " + std::to_string(j));
@@ -91,7 +93,7 @@ TEST(BondTest, SemiAnnualPurchaseWithIssueDiscount) {
     EXPECT_PRINTED(b.CurrentYield(), "0.0406091");
     EXPECT_PRINTED(b.CurrentAdjustedYield(), "0.0463662");
     EXPECT_PRINTED(b.YieldToMaturityLordo(), "0.0460636");
-    EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.0395390");
+    EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.040251"); // 4.0251 %, the issue discount taxed once
     // Macaulay duration at the gross yield; the modified one is it over 1 + y.
     EXPECT_PRINTED(b.Duration(), "2.4609521");
     EXPECT_EQ(b.DurationM(), 2.353);
@@ -404,6 +406,8 @@ constexpr std::pair<const char*, double (Bond::*)() const> Results[] = {
     {"TimeToMaturity", &Bond::TimeToMaturity},
     {"Duration", &Bond::Duration},
     {"DurationM", &Bond::DurationM},
+    {"YieldToMaturityNettoBorsa", &Bond::YieldToMaturityNettoBorsa},
+    {"Convessita", &Bond::Convessita},
 };
 
 TEST(BondTest, WithoutTheEventListTheFlowsAndResultsAreTheSame) {
@@ -413,8 +417,16 @@ TEST(BondTest, WithoutTheEventListTheFlowsAndResultsAreTheSame) {
     Bond bill = annualParPurchase();
     bill.setDatarimborso(ymd(2007, 3, 12));
     bill.setPrezzoOperazione(97.85);
-    const Bond bonds[] = {semiAnnualPurchase(), semiAnnualPurchase(0), annualParPurchase(),
-                          quarterlyLong, bill};
+    // Bought in a long first coupon period, whose first coupon is no whole one.
+    Bond newIssue = semiAnnualPurchase();
+    newIssue.setDataEmissione(ymd(2006, 2, 10));
+    newIssue.setDataPrimaCedola(ymd(2006, 9, 1));
+    const Bond bonds[] = {semiAnnualPurchase(),
+                          semiAnnualPurchase(0),
+                          annualParPurchase(),
+                          quarterlyLong,
+                          bill,
+                          newIssue};
     for (const Bond& prototype : bonds) {
         Bond listed = prototype;
         listed.Calculate();
@@ -453,6 +465,12 @@ TEST(BondTest, OneBondServesPurchaseAfterPurchase) {
             b.setTassoCedolare(0.04);
             b.setPrezzoEmissione(0);
         },
+        [](Bond& b) { // a long first coupon
+            b.setPrezzoEmissione(99);
+            b.setDataEmissione(ymd(2006, 6, 1));
+            b.setDataPrimaCedola(ymd(2007, 3, 1));
+        },
+        [](Bond& b) { b.setDataPrimaCedola(Date{}); },
     };
     for (bool kept : {true, false}) {
         SCOPED_TRACE(kept ? "with the event list" : "without the event list");
@@ -479,8 +497,9 @@ TEST(BondTest, OneBondServesPurchaseAfterPurchase) {
                  {&Bond::RateoCorrenteLordo, &Bond::YieldToMaturityNetto,
                   &Bond::YieldToMaturityLordo, &Bond::Duration, &Bond::DurationM,
                   &Bond::controvaloreAcquisto, &Bond::CurrentYield, &Bond::CurrentAdjustedYield,
-                  &Bond::TimeToMaturity})
+                  &Bond::TimeToMaturity, &Bond::YieldToMaturityNettoBorsa, &Bond::Convessita})
                 EXPECT_EQ((reused.*result)(), (first.*result)());
+            EXPECT_EQ(reused.RendimentoSemplice(), first.RendimentoSemplice());
             EXPECT_EQ(BondTestAccess::tempi(reused), BondTestAccess::tempi(first));
             EXPECT_EQ(BondTestAccess::lordi(reused), BondTestAccess::lordi(first));
             EXPECT_EQ(BondTestAccess::netti(reused), BondTestAccess::netti(first));
@@ -496,6 +515,144 @@ TEST(BondTest, OneBondServesPurchaseAfterPurchase) {
                             &a.TipoEvento() == &b.TipoEvento())
                     << "event " << i;
             }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A purchase without issue data or commissions, redeemed at 100 and taxed at
+// 12.5 %, not yet calculated.
+Bond purchase(double rate, std::int16_t periodicita, Date trade, double price, Date redemption,
+              std::int32_t nominal = 10000) {
+    Bond b;
+    b.setTassoCedolare(rate);
+    b.setPeriodicita(periodicita);
+    b.setDataOperazione(trade);
+    b.setPrezzoOperazione(price);
+    b.setValoreNominale(nominal);
+    b.setDatarimborso(redemption);
+    b.setPrezzoRimborso(100);
+    b.setAliquotaFiscale(0.125);
+    return b;
+}
+
+// A bond bought at its issue price on its issue date has no price gain beyond
+// its issue discount, which is taxed once: 2 % annual from 1 January 2020 to
+// 1 January 2030 at 98, whose net yield is 1.94755 % whether the issue price
+// is given (the discount taxed as such) or not (taxed as a price gain). With
+// the issue price there is no capital gain, and the exchange's net yield is
+// the same.
+TEST(BondTest, BoughtAtIssueTheIssueDiscountIsTaxedOnce) {
+    for (double issuePrice : {98.0, 0.0}) {
+        SCOPED_TRACE(issuePrice);
+        Bond b = purchase(0.02, 1, ymd(2020, 1, 1), 98, ymd(2030, 1, 1));
+        b.setDataEmissione(ymd(2020, 1, 1));
+        b.setPrezzoEmissione(issuePrice);
+        b.Calculate();
+        EXPECT_PRINTED(b.YieldToMaturityNetto(), "0.0194755");
+        if (issuePrice != 0) {
+            EXPECT_EQ(b.YieldToMaturityNettoBorsa(), b.YieldToMaturityNetto());
+        }
+    }
+}
+
+// The exchange's published figures (semi-annual BTPs, 12.5 %, cut to two
+// decimals): gross yield, net yield without the capital gain's tax, modified
+// duration.
+TEST(BondTest, TheExchangesNetYieldOfThreeBtps) {
+    struct Case {
+        const char* name;
+        double rate;
+        Date trade;
+        double price;
+        Date redemption;
+        double lordo, nettoBorsa, durationM; // percent, percent, years
+    };
+    const Case cases[] = {
+        {"BTP 2.25 % 1 Sep 2036", 0.0225, ymd(2026, 3, 24), 85.80, ymd(2036, 9, 1), 3.95, 3.64,
+         8.9},
+        {"BTP 6 % 1 May 2031", 0.06, ymd(2026, 2, 10), 115.80, ymd(2031, 5, 1), 2.75, 2.05, 4.43},
+        {"BTP 2 % 1 Feb 2028", 0.02, ymd(2025, 12, 8), 99.60, ymd(2028, 2, 1), 2.20, 1.94, 2.06},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bond b = purchase(c.rate, 2, c.trade, c.price, c.redemption, 1000);
+        b.Calculate();
+        EXPECT_NEAR(b.YieldToMaturityLordo() * 100, c.lordo, 0.01);
+        EXPECT_NEAR(b.YieldToMaturityNettoBorsa() * 100, c.nettoBorsa, 0.01);
+        EXPECT_NEAR(b.DurationM(), c.durationM, 0.01);
+        // Below par the investor's own net yield taxes the gain as well.
+        if (c.price < 100) {
+            EXPECT_LT(b.YieldToMaturityNetto(), b.YieldToMaturityNettoBorsa());
+        } else {
+            EXPECT_EQ(b.YieldToMaturityNetto(), b.YieldToMaturityNettoBorsa());
+        }
+    }
+}
+
+// A zero coupon's convexity is T (T + 1) / (1 + y)^2, T its time to maturity
+// and y its yield (R / P)^(1 / T) - 1, with or without issue data.
+TEST(BondTest, ConvexityOfAZeroCouponIsItsClosedForm) {
+    struct Case {
+        Date trade, redemption;
+        double price, issuePrice;
+        std::int16_t periodicita;
+    };
+    const Case cases[] = {
+        {ymd(2006, 7, 24), ymd(2007, 1, 24), 98.1, 0, 2},
+        {ymd(2025, 11, 10), ymd(2035, 6, 1), 72.6, 70.2, 2},
+        {ymd(2010, 2, 10), ymd(2040, 12, 31), 40, 0, 4},
+        {ymd(2001, 5, 3), ymd(2046, 5, 2), 104, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Bond b = purchase(0, c.periodicita, c.trade, c.price, c.redemption);
+        if (c.issuePrice != 0) {
+            b.setDataEmissione(ymd(2001, 3, 1));
+            b.setPrezzoEmissione(c.issuePrice);
+        }
+        b.Calculate();
+        const double t = Date::daysBetween(c.trade, c.redemption) / 365.0;
+        const double y = std::pow(100 / c.price, 1 / t) - 1;
+        const double convexity = t * (t + 1) / ((1 + y) * (1 + y));
+        EXPECT_NEAR(b.Convessita(), convexity, 1e-12 * convexity) << t;
+    }
+
+    // No gross yield, no convexity.
+    Bond b = annualParPurchase();
+    b.setTassoCedolare(0);
+    b.setPrezzoRimborso(0);
+    b.Calculate();
+    EXPECT_EQ(b.Convessita(), 0);
+}
+
+// The issuer's simple yield of a bill, (R / P - 1) * 360 / d: at the auction
+// of 28 February 2023, 153 days at 98.720 give 3.0508 %; at that of 13 March
+// 2015, 367 days at 99.920 give 0.079 %. A bond with a coupon, or a bill of
+// more than 367 days, has none.
+TEST(BondTest, ABillsSimpleYield) {
+    struct Case {
+        const char* name;
+        double rate;
+        Date trade, redemption;
+        double price;
+        const char* simple; // nullptr: none
+    };
+    const Case cases[] = {
+        {"153 days", 0, ymd(2023, 3, 3), ymd(2023, 8, 3), 98.720, "0.030508"},
+        {"367 days", 0, ymd(2015, 3, 13), ymd(2016, 3, 14), 99.920, "0.00079"},
+        {"368 days", 0, ymd(2015, 3, 13), ymd(2016, 3, 15), 99.920, nullptr},
+        {"with a coupon", 0.01, ymd(2023, 3, 3), ymd(2023, 8, 3), 98.720, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bond b = purchase(c.rate, 1, c.trade, c.price, c.redemption);
+        b.Calculate();
+        ASSERT_EQ(b.RendimentoSemplice().has_value(), c.simple != nullptr);
+        if (c.simple) {
+            EXPECT_PRINTED(*b.RendimentoSemplice(), c.simple);
         }
     }
 }

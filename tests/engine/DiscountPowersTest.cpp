@@ -84,12 +84,17 @@ TEST(DiscountPowersTest, ArgumentsOutsideTheFastPathMixedIntoABlock) {
 // The sums a plain loop over the flows makes, in its order, for one leg and
 // for two side by side.
 TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
+    struct Plain : DiscountedSums {
+        double curvature = 0.0;
+    };
     auto plain = [](const std::vector<double>& times, const std::vector<double>& flows, double u) {
-        DiscountedSums sums{0.0, 0.0, std::fabs(flows[0])};
+        Plain sums;
+        sums.magnitude = std::fabs(flows[0]);
         for (std::size_t j = 1; j < flows.size(); ++j) {
             const double power = std::exp(times[j] * u);
             sums.value += flows[j] * power;
             sums.slope += times[j] * flows[j] * power;
+            sums.curvature += times[j] * (times[j] * flows[j]) * power;
             sums.magnitude += std::fabs(flows[j] * power);
         }
         return sums;
@@ -105,21 +110,29 @@ TEST(DiscountPowersTest, SumsAreThoseOfAPlainLoopBitForBit) {
                 flows[j] = amount(random);
                 others[j] = amount(random);
             }
-            const DiscountedSums expected = plain(times, flows, u);
+            const Plain expected = plain(times, flows, u);
             const DiscountedSums sums = discountedSums(times, flows, u);
             EXPECT_EQ(bitsOf(sums.value), bitsOf(expected.value)) << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(sums.slope), bitsOf(expected.slope)) << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(sums.magnitude), bitsOf(expected.magnitude))
                 << size << " flussi, u = " << u;
-            // Without the magnitude, as the duration takes them.
-            const ValueAndSlope weighed = discountedValueAndSlope(times, flows, u);
+            // Without the magnitude, as a Newton step takes them.
+            const ValueAndSlope stepped = discountedValueAndSlope(times, flows, u);
+            EXPECT_EQ(bitsOf(stepped.value), bitsOf(expected.value))
+                << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(stepped.slope), bitsOf(expected.slope))
+                << size << " flussi, u = " << u;
+            // With the curvature in place of the magnitude, as the durations take them.
+            const Moments weighed = discountedMoments(times, flows, u);
             EXPECT_EQ(bitsOf(weighed.value), bitsOf(expected.value))
                 << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(weighed.slope), bitsOf(expected.slope))
                 << size << " flussi, u = " << u;
+            EXPECT_EQ(bitsOf(weighed.curvature), bitsOf(expected.curvature))
+                << size << " flussi, u = " << u;
             // The other leg at another rate, on the fast path or not.
             const double v = u == 0.0 ? 40.0 : -u / 3;
-            const DiscountedSums otherExpected = plain(times, others, v);
+            const Plain otherExpected = plain(times, others, v);
             const auto [a, b] = discountedSumsOfTwo(times, flows, u, others, v);
             EXPECT_EQ(bitsOf(a.value), bitsOf(expected.value)) << size << " flussi, u = " << u;
             EXPECT_EQ(bitsOf(a.slope), bitsOf(expected.slope)) << size << " flussi, u = " << u;

@@ -91,8 +91,9 @@ TEST(PortafoglioTest, OneBondAloneHasItsOwnYieldsAndDuration) {
 }
 
 // The semi-annual bond's coupons (200 gross, 175 net) and redemption (10200
-// and 10118.75 with its last coupon), a zero-coupon redeemed in 2012: the
-// years between without receipts are listed with 0.
+// and, with its last coupon, 10137.5: 10000 + 175 less 37.5 of tax on the
+// issue discount, its price gain being all issue discount), a zero-coupon
+// redeemed in 2012: the years between without receipts are listed with 0.
 TEST(PortafoglioTest, TheCalendarSumsTheReceiptsOfEachYear) {
     Portafoglio p;
     add(p, semiAnnual());
@@ -103,7 +104,7 @@ TEST(PortafoglioTest, TheCalendarSumsTheReceiptsOfEachYear) {
         double lordi, netti;
     };
     const std::vector<Row> expected = {
-        {2006, 200, 175}, {2007, 400, 350}, {2008, 400, 350},  {2009, 10200, 10118.75},
+        {2006, 200, 175}, {2007, 400, 350}, {2008, 400, 350},  {2009, 10200, 10137.5},
         {2010, 0, 0},     {2011, 0, 0},     {2012, 1000, 975},
     };
     ASSERT_EQ(p.Flussi().size(), expected.size());

@@ -204,8 +204,8 @@ TEST(YieldSolverTest, TwoLegsSideBySideAreEachSolvedAsAlone) {
     for (int i = 0; i < 500; ++i) {
         Bond b = randomBond(g, /*zeroCoupon=*/i % 10 == 0);
         b.Calculate();
-        expectAsAlone(BondTestAccess::tempi(b), BondTestAccess::netti(b),
-                      BondTestAccess::lordi(b), "titolo a caso");
+        expectAsAlone(BondTestAccess::tempi(b), BondTestAccess::netti(b), BondTestAccess::lordi(b),
+                      "titolo a caso");
     }
     const std::vector<double> t = {0, 1, 30};
     const std::vector<double> estimated = {-100, 5, 105};
@@ -216,6 +216,39 @@ TEST(YieldSolverTest, TwoLegsSideBySideAreEachSolvedAsAlone) {
     expectAsAlone(t, bracketed, estimated, "bisezione e stima");
     expectAsAlone(t, estimated, nothingBack, "un lato senza flussi");
     expectAsAlone(t, neverBalances, estimated, "un lato che non si pareggia");
+}
+
+// A leg that is another with more at one time, such as the net flows without
+// the capital gain's tax, solved from the other's last valuation: the yield
+// SolveYield gives it alone, to the last few bits, wherever the search starts.
+TEST(YieldSolverTest, ALegBesideAnotherIsSolvedAsAlone) {
+    Generator g;
+    int beside = 0;
+    for (int i = 0; i < 500; ++i) {
+        Bond b = randomBond(g, /*zeroCoupon=*/i % 10 == 0);
+        b.Calculate();
+        const auto& t = BondTestAccess::tempi(b);
+        const auto& base = BondTestAccess::netti(b);
+        std::optional<NewtonValuation> last;
+        SolveYields(t, base, BondTestAccess::lordi(b), &last);
+        std::vector<double> flows = base;
+        const std::size_t at = g.pick(1, static_cast<int>(flows.size()) - 1);
+        const double extra = flows.back() * g.uniform(0.0, 0.05);
+        flows[at] += extra;
+        const auto alone = SolveYield(t, flows);
+        const auto solved = SolveYieldBeside(t, flows, last, at, extra);
+        ASSERT_EQ(solved.has_value(), alone.has_value()) << "bond " << i;
+        if (alone) {
+            EXPECT_NEAR(*solved, *alone, 1e-14 * (1 + std::fabs(*alone))) << "bond " << i;
+            beside += last.has_value() && flows.size() > 2;
+        }
+    }
+    // Most went the new way, from the other leg's valuation.
+    EXPECT_GT(beside, 300);
+    // Without a valuation to start from, the whole search.
+    const std::vector<double> t = {0, 1, 30};
+    const std::vector<double> f = {-100, 5, 105};
+    EXPECT_EQ(SolveYieldBeside(t, f, std::nullopt, 2, 1.0), SolveYield(t, f));
 }
 
 } // namespace

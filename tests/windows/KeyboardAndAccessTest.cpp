@@ -58,6 +58,7 @@ TEST_F(KeyboardAndAccessTest, EveryFieldIsNamedAfterItsLabelAndNoTwoAlike) {
           {"txtPrezzoEmissione", "Prezzo emissione", ""},
           {"txtTassoCedolare", "Tasso cedolare(%)", ""},
           {"cbxPeriodicita", "Periodicità cedola", ""},
+          {"txtDataPrimaCedola", "Data prima cedola", ""},
           {"txtDataOperazione", "Data operazione", ""},
           {"txtValoreNominale", "Valore Nominale", ""},
           {"txtPrezzoOperazione", "Prezzo operazione", ""},
@@ -71,9 +72,12 @@ TEST_F(KeyboardAndAccessTest, EveryFieldIsNamedAfterItsLabelAndNoTwoAlike) {
           {"txtCAY", "Adjusted current yield(lordo)", ""},
           {"txtYTML", "Yield to maturity(lordo)", ""},
           {"txtYTMN", "Yield to maturity(netto)", ""},
+          {"txtYTMNBorsa", "Yield to maturity(netto Borsa)",
+           "senza la tassazione del capital gain"},
           {"txtTTM", "Time to maturity(in anni)", "in anni"},
           {"txtDuration", "Macaulay Duration(in anni)", "in anni"},
           {"txtMduration", "Modified duration(in anni)", "in anni"},
+          {"txtConvessita", "Convessità", "in anni al quadrato"},
           {"Check1", "Genera report in HTML", ""},
           {"Command1", "Calcola", ""},
           {"Command2", "Informazioni su..", ""}}},
@@ -164,10 +168,10 @@ TEST_F(KeyboardAndAccessTest, TabWalksEachWindowAsItReads) {
     ASSERT_TRUE(readyForKeys(&main));
     EXPECT_EQ(namesOf(tabChain(&main)),
               (QStringList{u"txtDataEmissione"_qs, u"txtPrezzoEmissione"_qs, u"txtTassoCedolare"_qs,
-                           u"cbxPeriodicita"_qs, u"txtDataOperazione"_qs, u"txtValoreNominale"_qs,
-                           u"txtPrezzoOperazione"_qs, u"LblCommissioni"_qs, u"txtCommissioni"_qs,
-                           u"txtDataRimborso"_qs, u"txtPrezzoRimborso"_qs, u"Check1"_qs,
-                           u"Command2"_qs, u"Command1"_qs}));
+                           u"cbxPeriodicita"_qs, u"txtDataPrimaCedola"_qs, u"txtDataOperazione"_qs,
+                           u"txtValoreNominale"_qs, u"txtPrezzoOperazione"_qs, u"LblCommissioni"_qs,
+                           u"txtCommissioni"_qs, u"txtDataRimborso"_qs, u"txtPrezzoRimborso"_qs,
+                           u"Check1"_qs, u"Command2"_qs, u"Command1"_qs}));
     main.close();
 
     frmCommissioni commissions;
@@ -217,7 +221,8 @@ TEST_F(KeyboardAndAccessTest, TheTypicalRequestIsCalculatedWithKeysAlone) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    for (const char* text : {"24/07/2006", "10000", "98.5", "", "15", "01/03/2009", "100"})
+    // No first coupon date, then the purchase.
+    for (const char* text : {"", "24/07/2006", "10000", "98.5", "", "15", "01/03/2009", "100"})
         typeAndTab(text);
     // The report box, Informazioni su.., then Calcola, pressed with Space.
     EXPECT_TRUE(tabTo(main.Command1, 3));
@@ -226,7 +231,7 @@ TEST_F(KeyboardAndAccessTest, TheTypicalRequestIsCalculatedWithKeysAlone) {
 
     EXPECT_EQ(main.cbxPeriodicita->currentText(), u"2 - Semestrale");
     EXPECT_EQ(main.txtPrezzoOperazione->text(), u"98,5");
-    EXPECT_EQ(main.txtYTMN->text(), u"3,9539");
+    EXPECT_EQ(main.txtYTMN->text(), u"4,0251");
     EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'\n').toStdString();
 }
 

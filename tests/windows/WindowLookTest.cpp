@@ -213,8 +213,8 @@ TEST_F(WindowLookTest, TheWindowsDrawInTheFontOfThisRun) {
     EXPECT_EQ(QFontInfo(window.font()).family() == u"Tahoma", withTahoma())
         << QFontInfo(window.font()).family().toStdString();
     // The net yield stands out in bold.
-    EXPECT_GT(ink(window.txtYTMN->font(), u"3,9539"_qs),
-              1.2 * ink(window.txtYTML->font(), u"3,9539"_qs));
+    EXPECT_GT(ink(window.txtYTMN->font(), u"4,0251"_qs),
+              1.2 * ink(window.txtYTML->font(), u"4,0251"_qs));
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_FALSE(frmAbout().windowIcon().isNull());
     EXPECT_FALSE(frmCommissioni().windowIcon().isNull());

@@ -41,7 +41,8 @@ Typed typicalRequest() {
         {u"txtTassoCedolare"_qs, u"4"_qs},           {u"cbxPeriodicita"_qs, u"2 - Semestrale"_qs},
         {u"txtDataOperazione"_qs, u"24/07/2006"_qs}, {u"txtPrezzoOperazione"_qs, u"98,5"_qs},
         {u"txtValoreNominale"_qs, u"10000"_qs},      {u"txtCommissioni"_qs, u"15"_qs},
-        {u"txtDataRimborso"_qs, u"01/03/2009"_qs},   {u"txtPrezzoRimborso"_qs, u"100"_qs}};
+        {u"txtDataRimborso"_qs, u"01/03/2009"_qs},   {u"txtPrezzoRimborso"_qs, u"100"_qs},
+        {u"txtDataPrimaCedola"_qs, u""_qs}};
 }
 
 // The typical request as the engine computes it, for read-outs that depend on
@@ -137,10 +138,15 @@ TEST_F(frmMainTest, TypicalRequestUnderAnItalianLocale) {
     EXPECT_EQ(text("txtCY"), u"4,0609");
     EXPECT_EQ(text("txtCAY"), u"4,6366");
     EXPECT_EQ(text("txtYTML"), u"4,6064");
-    EXPECT_EQ(text("txtYTMN"), u"3,9539");
+    EXPECT_EQ(text("txtYTMN"), u"4,0251");
+    // No capital gain once the issue discount is taxed apart: the exchange's
+    // net yield is the same.
+    EXPECT_EQ(text("txtYTMNBorsa"), u"4,0251");
     EXPECT_EQ(text("txtTTM"), u"2,6055");
     EXPECT_EQ(text("txtDuration"), u"2,461");
     EXPECT_EQ(text("txtMduration"), u"2,353");
+    // 8.009046, from the flows summed by a short script of its own.
+    EXPECT_EQ(text("txtConvessita"), u"8,009");
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_FALSE(folder.exists("FlussiDiCassa.html"));
 }
@@ -156,7 +162,7 @@ TEST_F(frmMainTest, TypicalRequestUnderAnEnglishLocale) {
     // A button's accelerator shows the press before it clicks.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !text("txtYTMN").isEmpty(); }, 60000));
     EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
-    EXPECT_EQ(text("txtYTMN"), u"3.9539");
+    EXPECT_EQ(text("txtYTMN"), u"4.0251");
     EXPECT_EQ(text("txtcontrovalore"), u"9984.94");
 }
 
@@ -188,7 +194,7 @@ TEST_P(frmMainLocaleTest, TypicalRequestWithTheDefaultTaxRate) {
     EXPECT_EQ(text("txtPrezzoRimborso"), u"100"_qs + decimal + u"0"_qs);
     calculate();
     EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
-    EXPECT_EQ(text("txtYTMN"), u"3"_qs + decimal + u"9539"_qs);
+    EXPECT_EQ(text("txtYTMN"), u"4"_qs + decimal + u"0251"_qs);
     EXPECT_EQ(text("txtcontrovalore"), u"9984"_qs + decimal + u"94"_qs);
     EXPECT_EQ(text("txtRateoCorrente"), u"1"_qs + decimal + u"576"_qs);
 }
@@ -338,9 +344,9 @@ TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
     const QString at20 = numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4));
 
     for (const auto& [file, expected] :
-         {std::pair{"", u"3,9539"_qs}, std::pair{"[GLOBALI]\nAliquotaTassazione=20\n", at20},
-          std::pair{"[GLOBALI]\nAliquotaTassazione=12,5\n", u"3,9539"_qs},
-          std::pair{"[globali]\naliquotatassazione=12.5\n", u"3,9539"_qs}}) {
+         {std::pair{"", u"4,0251"_qs}, std::pair{"[GLOBALI]\nAliquotaTassazione=20\n", at20},
+          std::pair{"[GLOBALI]\nAliquotaTassazione=12,5\n", u"4,0251"_qs},
+          std::pair{"[globali]\naliquotatassazione=12.5\n", u"4,0251"_qs}}) {
         if (*file)
             folder.write("renditor.ini", file);
         else
@@ -383,11 +389,11 @@ TEST_F(frmMainTest, StampDutyComesFromTheSettingsFile) {
     charged.setImpostaBollo(0.002);
     charged.Calculate();
     const QString net = numberText(RoundHalfEven(charged.YieldToMaturityNetto() * 100, 4));
-    ASSERT_NE(net, u"3,9539"_qs);
+    ASSERT_NE(net, u"4,0251"_qs);
 
     window.Check1->setChecked(true);
-    for (const auto& [file, expected] : {std::pair{"[GLOBALI]\nImpostaBollo=\n", u"3,9539"_qs},
-                                         std::pair{"[GLOBALI]\nImpostaBollo=0\n", u"3,9539"_qs},
+    for (const auto& [file, expected] : {std::pair{"[GLOBALI]\nImpostaBollo=\n", u"4,0251"_qs},
+                                         std::pair{"[GLOBALI]\nImpostaBollo=0\n", u"4,0251"_qs},
                                          std::pair{"[GLOBALI]\nImpostaBollo=0,2\n", net},
                                          std::pair{"[GLOBALI]\nImpostaBollo=0.2\n", net}}) {
         folder.write("renditor.ini", file);
@@ -433,6 +439,87 @@ QByteArray golden() {
     QFile file(QStringLiteral(RENDITOR_TEST_DATA "/FlussiDiCassa.html"));
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// Bought in the first coupon period, the issuer's figures: the BTP 3.85 %
+// 1 July 2034, interest from 1 March 2024, accrues 1.925 * 14 / 182 = 0.148077
+// per 100 on 15 March (999.30 per 1,000 with the price of 99.80, less the tax
+// on it); the BTP 1.45 % 1 March 2036, issued on 18 February 2020 with a long
+// first coupon on 1 September, 0.725 * (12 / 182 + 92 / 184) = 0.410302 on
+// 1 June 2020, its first coupon 7.728 per 1,000 in the report.
+TEST_F(frmMainTest, FirstCouponPeriodsAndTheirReport) {
+    struct Case {
+        const char* name;
+        Typed fields;
+        const char* accruedFrom;
+        const char* accrued;
+        const char* consideration;
+        const char* firstCoupon; // the report's first coupon row
+    };
+    const Typed btp2034 = {
+        {u"txtDataEmissione"_qs, u"01/03/2024"_qs},  {u"txtPrezzoEmissione"_qs, u"100"_qs},
+        {u"txtTassoCedolare"_qs, u"3,85"_qs},        {u"cbxPeriodicita"_qs, u"2 - Semestrale"_qs},
+        {u"txtDataOperazione"_qs, u"15/03/2024"_qs}, {u"txtPrezzoOperazione"_qs, u"99,8"_qs},
+        {u"txtValoreNominale"_qs, u"1000"_qs},       {u"txtCommissioni"_qs, u"0"_qs},
+        {u"txtDataRimborso"_qs, u"01/07/2034"_qs},   {u"txtPrezzoRimborso"_qs, u"100"_qs},
+        {u"txtDataPrimaCedola"_qs, u""_qs}};
+    Typed named = btp2034;
+    named[u"txtDataPrimaCedola"_qs] = u"01/07/2024"_qs;
+    Typed btp2036 = btp2034;
+    btp2036[u"txtDataEmissione"_qs] = u"18/02/2020"_qs;
+    btp2036[u"txtTassoCedolare"_qs] = u"1,45"_qs;
+    btp2036[u"txtDataOperazione"_qs] = u"01/06/2020"_qs;
+    btp2036[u"txtDataRimborso"_qs] = u"01/03/2036"_qs;
+    btp2036[u"txtDataPrimaCedola"_qs] = u"01/09/2020"_qs;
+    const Case cases[] = {
+        {"short, from the issue date", btp2034, "01/03/2024", "0,148", "999,3", "12,904"},
+        {"short, its date given", named, "01/03/2024", "0,148", "999,3", "12,904"},
+        {"long", btp2036, "18/02/2020", "0,41", nullptr, "7,728"},
+    };
+    window.Check1->setChecked(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(c.fields);
+        calculate();
+        ASSERT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
+        EXPECT_EQ(text("txtDataUltimaCedola"), QString::fromUtf8(c.accruedFrom));
+        EXPECT_EQ(text("txtRateoCorrente"), QString::fromUtf8(c.accrued));
+        if (c.consideration) {
+            EXPECT_EQ(text("txtcontrovalore"), QString::fromUtf8(c.consideration));
+        }
+        const QString report = QString::fromLatin1(folder.read("FlussiDiCassa.html"));
+        const auto coupon = report.indexOf(u"Incasso cedola lorda"_qs);
+        ASSERT_GE(coupon, 0);
+        EXPECT_TRUE(report.mid(coupon, 80).contains(QString::fromUtf8(c.firstCoupon)));
+        const QString given = c.fields.at(u"txtDataPrimaCedola"_qs);
+        EXPECT_EQ(
+            report.contains(u"<TD>Data prima cedola</TD>\r\n<TD align=\"center\">"_qs + given),
+            !given.isEmpty());
+    }
+
+    // A first coupon date needs the issue date, whose interest it pays.
+    Typed withoutIssue = named;
+    withoutIssue[u"txtDataEmissione"_qs] = QString();
+    withoutIssue[u"txtPrezzoEmissione"_qs] = QString();
+    type(withoutIssue);
+    calculate();
+    EXPECT_EQ(messages(), QStringList{u"Data prima cedola senza dati di emissione"_qs});
+}
+
+// A bill's report gives the issuer's simple yield: 153 days at 98.720, 3.0508 %.
+TEST_F(frmMainTest, ABillsReportGivesItsSimpleYield) {
+    type({{u"txtTassoCedolare"_qs, u"0"_qs},
+          {u"cbxPeriodicita"_qs, u"1 - Annuale"_qs},
+          {u"txtDataOperazione"_qs, u"03/03/2023"_qs},
+          {u"txtPrezzoOperazione"_qs, u"98,72"_qs},
+          {u"txtValoreNominale"_qs, u"10000"_qs},
+          {u"txtDataRimborso"_qs, u"03/08/2023"_qs},
+          {u"txtPrezzoRimborso"_qs, u"100"_qs}});
+    window.Check1->setChecked(true);
+    calculate();
+    ASSERT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
+    EXPECT_TRUE(folder.read("FlussiDiCassa.html")
+                    .contains("<TD>Rendimento semplice</TD>\r\n<TD align=\"right\">3,051</TD>"));
 }
 
 TEST_F(frmMainTest, ReportIsWrittenAndOpenedOnlyWhenAsked) {
@@ -513,7 +600,7 @@ TEST_F(frmMainTest, AReportThatCannotBeWrittenIsSaidAndNotOpened) {
         }
         EXPECT_GT(said.size(), expected.size()) << c.what;
         EXPECT_TRUE(desktop.opened.isEmpty()) << c.what;
-        EXPECT_EQ(text("txtYTMN"), u"3,9539") << c.what;
+        EXPECT_EQ(text("txtYTMN"), u"4,0251") << c.what;
         EXPECT_EQ(QFileInfo(report).isSymLink(), before.isSymLink()) << c.what;
         EXPECT_EQ(QFileInfo(report).isDir(), before.isDir()) << c.what;
         EXPECT_EQ(folder.read("FlussiDiCassa.html"), content) << c.what;

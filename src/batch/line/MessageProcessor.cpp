@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
+#include "engine/CouponCalendar.h"
 #include "engine/Portafoglio.h"
 #include "platform/Clock.h"
 #include "platform/InputRules.h"
@@ -23,8 +24,11 @@ namespace renditor {
 namespace {
 
 constexpr qsizetype FieldCount = 11;
-// The twelfth field, the bond's own tax rate, may be left out.
+// The twelfth field, the bond's own tax rate, may be left out, and so may the
+// thirteenth, its first coupon date.
 constexpr qsizetype FieldCountWithRate = 12;
+constexpr qsizetype FieldCountWithFirstCoupon = 13;
+constexpr qsizetype MostFields = FieldCountWithFirstCoupon;
 // The design's fixed rate, for a run and a line that name none.
 constexpr double DefaultAliquotaFiscale = 0.125;
 
@@ -167,11 +171,14 @@ struct MessageProcessor::ParsedLine {
     std::optional<Date> dataRimborso;
     double prezzoRimborso = 0;
     std::optional<double> aliquotaPercento; // the line's own or the run's
+    std::optional<Date> dataPrimaCedola;
+    bool emissioneLetta = false; // the issue price read, whatever its value
 };
 
 struct MessageProcessor::Results {
     double controvalore, rateo, currentYield, adjustedYield, ytmLordo, ytmNetto, timeToMaturity,
-        duration, modifiedDuration;
+        duration, modifiedDuration, ytmNettoBorsa, convessita;
+    std::optional<double> rendimentoSemplice;
 };
 
 class MessageProcessor::QuoteBudget {
@@ -249,13 +256,13 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
     ParsedLine line;
     // Split by hand: QStringView::split would cost a twentieth of a line. A
     // line of more fields than a good one is only counted.
-    std::array<QStringView, FieldCountWithRate> fields;
+    std::array<QStringView, MostFields> fields;
     qsizetype count = 0;
     const char16_t* const begin = QStringView(MessaggioInput).utf16();
     const char16_t* const end = begin + MessaggioInput.size();
     for (const char16_t* start = begin;; ++count) {
         const char16_t* const stop = std::find(start, end, u';');
-        if (count < FieldCountWithRate)
+        if (count < MostFields)
             fields[static_cast<std::size_t>(count)] = QStringView(start, stop);
         if (stop == end) {
             ++count;
@@ -263,11 +270,12 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
         }
         start = stop + 1;
     }
-    if (count != FieldCount && count != FieldCountWithRate) {
+    if (count < FieldCount || count > MostFields) {
         errCol.append(QStringLiteral("Numero di parametri non corretto"));
     } else {
         readFields(std::span(fields.data(), static_cast<std::size_t>(count)), line);
         checkDateOrder(line);
+        checkFirstCoupon(line);
     }
 
     Lookup lookup = Lookup::Done;
@@ -294,11 +302,11 @@ void MessageProcessor::readFields(std::span<const QStringView> fields, ParsedLin
         check.date(fields[2], u"Data Emissione non valorizzata", u"Data Emissione non corretta");
     // Each number's range is InputRules', as the window's; a value outside it
     // gets the field's "non corretto" message.
-    line.prezzoEmissione =
-        check
-            .number(fields[3], u"Prezzo di emissione non valorizzato",
-                    u"Prezzo di emissione non corretto", InputRules::issuePriceAccepted)
-            .value_or(0);
+    const auto prezzoEmissione =
+        check.number(fields[3], u"Prezzo di emissione non valorizzato",
+                     u"Prezzo di emissione non corretto", InputRules::issuePriceAccepted);
+    line.prezzoEmissione = prezzoEmissione.value_or(0);
+    line.emissioneLetta = prezzoEmissione.has_value();
     line.tassoPercento = check
                              .number(fields[4], u"Tasso cedolare non valorizzato",
                                      u"Tasso cedolare non corretto", InputRules::couponRateAccepted)
@@ -323,10 +331,19 @@ void MessageProcessor::readFields(std::span<const QStringView> fields, ParsedLin
                     InputRules::redemptionPriceAccepted)
             .value_or(0);
     line.aliquotaPercento = m_aliquotaRun;
-    if (fields.size() == std::size_t(FieldCountWithRate))
+    // A tax rate left empty before a later field is the run's; as the last
+    // field it is one forgotten, as it has always been.
+    const bool rateGiven =
+        fields.size() == std::size_t(FieldCountWithRate) ||
+        (fields.size() > std::size_t(FieldCountWithRate) && !fields[11].isEmpty());
+    if (rateGiven)
         line.aliquotaPercento =
             check.number(fields[11], u"Aliquota fiscale non valorizzata",
                          u"Aliquota fiscale non corretta", InputRules::taxRateAccepted);
+    // An empty first coupon date is none.
+    if (fields.size() >= std::size_t(FieldCountWithFirstCoupon) && !fields[12].isEmpty())
+        line.dataPrimaCedola = check.date(fields[12], u"Data prima cedola non valorizzata",
+                                          u"Data prima cedola non corretta");
 }
 
 // After every field's own message: a bond issued after it was bought or after
@@ -342,6 +359,37 @@ void MessageProcessor::checkDateOrder(const ParsedLine& line) {
         check.add(u"Data Emissione maggior data scadenza");
     if (trade && redemption && InputRules::tradeOnOrAfterRedemption(*trade, *redemption))
         check.add(u"Data operazione maggior data scadenza");
+}
+
+// A first coupon date the bond cannot have. Issue data are an issue price
+// other than 0 with its date; an issue field that could not be read has had
+// its message, and is not checked against.
+void MessageProcessor::checkFirstCoupon(const ParsedLine& line) {
+    if (!line.dataPrimaCedola)
+        return;
+    if (!line.emissioneLetta || (line.prezzoEmissione != 0 && !line.dataEmissione))
+        return;
+    const std::optional<Date> issue =
+        line.prezzoEmissione != 0 ? line.dataEmissione : std::optional<Date>();
+    const auto fault =
+        firstCouponFault(*line.dataPrimaCedola, issue, line.dataRimborso, line.periodicita);
+    if (!fault)
+        return;
+    FieldChecker check(errCol);
+    switch (*fault) {
+    case FirstCouponFault::WithoutIssue:
+        check.add(u"Data prima cedola senza dati di emissione");
+        break;
+    case FirstCouponFault::NotAfterIssue:
+        check.add(u"Data prima cedola non successiva alla data emissione");
+        break;
+    case FirstCouponFault::AfterRedemption:
+        check.add(u"Data prima cedola maggior data scadenza");
+        break;
+    case FirstCouponFault::OffCalendar:
+        check.add(u"Data prima cedola fuori dal calendario delle cedole");
+        break;
+    }
 }
 
 // A good line of a refreshing run is bought today: checked again at today's
@@ -425,6 +473,7 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
     bond.setValoreNominale(static_cast<std::int32_t>(line.valoreNominale));
     bond.setDatarimborso(line.dataRimborso.value_or(Date{}));
     bond.setPrezzoRimborso(line.prezzoRimborso);
+    bond.setDataPrimaCedola(line.dataPrimaCedola.value_or(Date{}));
     bond.setAliquotaFiscale(line.aliquotaPercento ? *line.aliquotaPercento / 100
                                                   : DefaultAliquotaFiscale);
     bond.setImpostaBollo(m_bolloRun ? *m_bolloRun / 100 : 0.0);
@@ -443,7 +492,12 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
                           RoundHalfEven(bond.YieldToMaturityNetto(), 7),
                           RoundHalfEven(bond.TimeToMaturity(), 7),
                           RoundHalfEven(bond.Duration(), 7),
-                          RoundHalfEven(bond.DurationM(), 7)};
+                          RoundHalfEven(bond.DurationM(), 7),
+                          RoundHalfEven(bond.YieldToMaturityNettoBorsa(), 7),
+                          RoundHalfEven(bond.Convessita(), 7),
+                          bond.RendimentoSemplice()
+                              ? std::optional(RoundHalfEven(*bond.RendimentoSemplice(), 7))
+                              : std::nullopt};
     if (m_portafoglio)
         m_portafoglio->add(bond, line.valoreNominale, results.controvalore);
     return results;
@@ -454,10 +508,12 @@ QString MessageProcessor::XMLmessage() const {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// The inputs as read, then either the nine results (with the lookup's flag
-// and the tax rate when one was named, then the stamp duty when one is in
-// force) or the messages. Written as UTF-8
-// bytes, each field's text escaped only where a character needs it.
+// The inputs as read, then either the results (the first nine, the
+// exchange's net yield, the convexity and a bill's simple yield; then the
+// lookup's flag, the tax rate when one was named, the first coupon date when
+// one was given, and the stamp duty when one is in force) or the messages.
+// Written as UTF-8 bytes, each field's text escaped only where a character
+// needs it.
 void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<Results>& results,
                                     Lookup lookup) {
     ElementWriter xml(m_xmlBytes);
@@ -484,6 +540,10 @@ void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<
         xml.number("TimeToMaturity", results->timeToMaturity);
         xml.number("Duration", results->duration);
         xml.number("ModifiedDuration", results->modifiedDuration);
+        xml.number("YieldToMaturityNettoBorsa", results->ytmNettoBorsa);
+        xml.number("Convessita", results->convessita);
+        if (results->rendimentoSemplice)
+            xml.number("RendimentoSemplice", *results->rendimentoSemplice);
         // A service that is not there is no fault of the code.
         if (lookup == Lookup::Failed)
             xml.literal("<ErroreRicercaDati>Ricerca prezzo fallita; controllare codice "
@@ -496,6 +556,8 @@ void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<
                         "quotazioni non ha risposto</ErroreRicercaDati>\r\n");
         if (line.aliquotaPercento)
             xml.number("AliquotaFiscale", *line.aliquotaPercento);
+        if (line.dataPrimaCedola)
+            xml.date("DataPrimaCedola", line.dataPrimaCedola);
         if (m_bolloRun)
             xml.number("ImpostaBollo", *m_bolloRun);
     } else {

@@ -17,9 +17,9 @@ namespace renditor {
 class Portafoglio;
 
 // Turns one line of the batch input file, eleven fields separated by ";" and
-// an optional twelfth (the bond's withholding-tax rate in percent), into one
-// <bond> XML element: the fields checked, the bond calculated when every check
-// passed, the results or the messages written into the element.
+// an optional twelfth (the bond's withholding-tax rate in percent) and
+// thirteenth (its first coupon date), into one <bond> XML element: the fields checked, the bond
+// calculated when every check passed, the results or the messages written into the element.
 //
 // One object serves a whole run: the quote lookups of its lines share one
 // network client and one budget of lookups that time out.
@@ -88,6 +88,7 @@ private:
 
     void readFields(std::span<const QStringView> fields, ParsedLine& line);
     void checkDateOrder(const ParsedLine& line);
+    void checkFirstCoupon(const ParsedLine& line);
     // How a line's quote lookup went, as its element says: a price taken; no
     // answer taken; no service at the address; a service that did not answer
     // in time, or was given up for that.
