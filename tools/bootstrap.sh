@@ -81,7 +81,9 @@ install_linters() {
 # configure_and_build [CMAKE_OPTION ...]: the options go to the first configure
 # of $BUILD_DIR and, given again later, to its cache, so that test.sh's tests
 # are on even in a folder configured without them. The compilers are chosen
-# once: naming them again would start the cache afresh.
+# once: naming them again would start the cache afresh. BUILD_TARGETS, a list
+# separated by blanks, builds just those targets (and what they need) instead
+# of everything the configuration holds.
 configure_and_build() {
     if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
         cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
@@ -95,9 +97,11 @@ configure_and_build() {
         done
         [ ${#again[@]} -eq 0 ] || cmake -S "$ROOT" -B "$BUILD_DIR" "${again[@]}" >/dev/null
     fi
+    local targets=()
+    [ -z "${BUILD_TARGETS:-}" ] || read -ra targets <<<"--target $BUILD_TARGETS"
     # The compiler's output is shown only when the build fails.
     local out
-    if ! out=$(cmake --build "$BUILD_DIR" 2>&1); then
+    if ! out=$(cmake --build "$BUILD_DIR" "${targets[@]}" 2>&1); then
         printf '%s\n' "$out" >&2
         return 1
     fi

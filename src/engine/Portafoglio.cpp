@@ -390,8 +390,6 @@ void Portafoglio::add(const Bond& bond, double valoreNominale, double controvalo
     if (bond.YieldToMaturityLordo() != 0.0) {
         sum(m_pagati, -lordi[0]);
         sum(m_pagatiPerDuration, -lordi[0] * bond.Duration());
-        sum(m_pagatiPerYieldLordo, -lordi[0] * bond.YieldToMaturityLordo());
-        sum(m_pagatiPerYieldNetto, -lordi[0] * bond.YieldToMaturityNetto());
     }
     if (!reserved) {
         m_fuoriScala = true;
@@ -409,8 +407,6 @@ void Portafoglio::merge(const Portafoglio& other) {
     m_fuoriScala |= !m_controvalore.add(other.m_controvalore);
     m_fuoriScala |= !m_pagati.add(other.m_pagati);
     m_fuoriScala |= !m_pagatiPerDuration.add(other.m_pagatiPerDuration);
-    m_fuoriScala |= !m_pagatiPerYieldLordo.add(other.m_pagatiPerYieldLordo);
-    m_fuoriScala |= !m_pagatiPerYieldNetto.add(other.m_pagatiPerYieldNetto);
     m_fuoriScala |= !m_acquisti->merge(*other.m_acquisti);
     m_fuoriScala |= !m_incassi->merge(*other.m_incassi);
 }
@@ -432,26 +428,14 @@ void Portafoglio::Calculate() {
         lordi.push_back(sums.lordo.value());
         netti.push_back(sums.netto.value());
     });
-    // Newton's method on the discount factor, with the solver's stopping rule,
-    // from the bonds' own yields weighted as the duration is: from there it
-    // converges in a few steps, where the solver's start, made for one bond's
-    // flows, knows nothing of the later purchases and may take hundreds over
-    // flows of thousands of days. Should it not converge, the solver as a
-    // bond's yield uses it, and 0 where that finds none too.
-    auto solve = [&](const std::vector<double>& flussi, const WideSum& weighted) {
-        if (!m_pagati.isZero()) {
-            const double start = 1 / (1 + weighted.value() / m_pagati.value());
-            if (const auto x = newtonDiscountFactor(tempi, flussi, start,
-                                                    YieldSolverSettings::EstimateIterations)) {
-                const double yield = 1 / *x - 1;
-                if (std::isfinite(yield))
-                    return yield;
-            }
-        }
-        return SolveYield(tempi, flussi).value_or(0.0);
-    };
-    m_yieldNetto = solve(netti, m_pagatiPerYieldNetto);
-    m_yieldLordo = solve(lordi, m_pagatiPerYieldLordo);
+    // The solver's own search, both legs side by side: a start made from the
+    // bonds' own yields would hang on the most extreme of them (a bond bought
+    // a day before its redemption far below par yields some 1E+33, which
+    // weighted by its amount is beyond any sum), and the search finds the
+    // root from the flows alone.
+    const auto [lordo, netto] = SolveYields(tempi, lordi, netti);
+    m_yieldLordo = lordo.value_or(0.0);
+    m_yieldNetto = netto.value_or(0.0);
 
     if (!m_pagati.isZero())
         m_duration = m_pagatiPerDuration.value() / m_pagati.value();

@@ -20,8 +20,8 @@ class Bond;
 // flows fall on, not with the bonds.
 //
 // Calculate then works the results out:
-// - the yields solve, by the bonds' own Newton search, for the y that makes every
-//   bond's date groups (its trade-date group included) worth nothing together:
+// - the yields solve, by the bonds' own search (SolveYields), for the y that
+//   makes every bond's date groups (its trade-date group included) worth nothing together:
 //   sum of F[d] * (1 + y)^(-t[d]) = 0, F[d] the flows of all the bonds on day d
 //   and t[d] the days from the earliest trade date to d, divided by 365, as a
 //   spreadsheet's XIRR of those flows; gross from the cash flows, net from all;
@@ -76,9 +76,6 @@ private:
     // Over the bonds with a gross yield: the amounts paid, and those times the durations.
     WideSum m_pagati;
     WideSum m_pagatiPerDuration;
-    // The same for the yields: where the search of the portfolio's starts.
-    WideSum m_pagatiPerYieldLordo;
-    WideSum m_pagatiPerYieldNetto;
     // By day: the trade-date groups, and the groups after them.
     std::unique_ptr<Giorni> m_acquisti;
     std::unique_ptr<Giorni> m_incassi;

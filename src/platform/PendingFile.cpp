@@ -153,10 +153,16 @@ private:
     std::thread m_thread; // last: it starts once the rest is ready
 };
 
+// A link, or a chain of them, is followed unless links are refused: the file
+// at its end is the one replaced, and every link stays. At most as many as the
+// system follows.
 PendingFile::PendingFile(const QString& finalPath, Links links) {
-    const QFileInfo file(finalPath);
-    m_finalPath = links == Links::Followed && file.isSymLink() ? file.symLinkTarget()
-                                                               : file.absoluteFilePath();
+    constexpr int MaxLinks = 40;
+    QFileInfo file(finalPath);
+    for (int followed = 0; links == Links::Followed && file.isSymLink() && followed < MaxLinks;
+         ++followed)
+        file.setFile(file.symLinkTarget());
+    m_finalPath = file.absoluteFilePath();
 }
 
 PendingFile::~PendingFile() {
@@ -164,6 +170,7 @@ PendingFile::~PendingFile() {
 }
 
 bool PendingFile::failed(const QString& what) {
+    m_errorCode = what.isEmpty() ? errno : 0;
     m_error = what.isEmpty() ? systemError() : what;
     discard();
     return false;
@@ -180,6 +187,7 @@ bool PendingFile::open() {
         m_error = S_ISLNK(existing.st_mode)
                       ? QStringLiteral("è un collegamento simbolico, che non viene seguito")
                       : QStringLiteral("non è un file ordinario");
+        m_errorCode = 0;
         return false;
     }
     QByteArray name = finalName + ".XXXXXX";
@@ -197,6 +205,7 @@ bool PendingFile::open() {
 bool PendingFile::write(QByteArrayView bytes) {
     if (const int error = writeAll(m_fd, bytes.data(), std::size_t(bytes.size()))) {
         errno = error;
+        m_errorCode = error;
         m_error = systemError();
         return false;
     }
@@ -255,6 +264,13 @@ bool PendingFile::copyTo(int fd) {
     if (m_fd < 0)
         return false;
     stopFlusher();
+    {
+        const TerminationSignals::Held held;
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+        giveBack(m_slot);
+        m_slot = -1;
+    }
     std::unique_ptr<char[]> block(new char[1 << 20]);
     for (off_t at = 0;;) {
         const ssize_t got = ::pread(m_fd, block.get(), 1 << 20, at);
@@ -272,6 +288,20 @@ bool PendingFile::copyTo(int fd) {
     }
     discard();
     return true;
+}
+
+bool PendingFile::copyTo(const QString& path) {
+    if (m_fd < 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return failed({});
+    const bool copied = copyTo(fd);
+    const int error = errno;
+    if (::close(fd) != 0 && copied)
+        return failed({});
+    errno = error;
+    return copied;
 }
 
 void PendingFile::discard() {

@@ -13,9 +13,9 @@ namespace renditor {
 // removed, by the destructor or, when a termination signal ends the process,
 // by removeAllForSignal(). The temporary name is unique, so any number of
 // writers of one final name never see each other's bytes: the last commit wins.
-// A final name that is a link stands for the file it names, unless links are
-// refused; a device or a pipe is refused, and so is a file that
-// writeProtection() keeps (FileWriting.h).
+// A final name that is a link, or a chain of links, stands for the file at its
+// end, unless links are refused; a device or a pipe is refused, and so is a
+// file that writeProtection() keeps (FileWriting.h).
 class PendingFile {
 public:
     enum class Links {
@@ -38,13 +38,21 @@ public:
     // errorString() when any step fails, and then the temporary file is gone.
     bool commit();
     // Instead of commit(): copies the whole file to the descriptor `fd` (the
-    // standard output) and removes it; the final name is never touched. False
+    // standard output) and removes it; the final name is never touched. The
+    // temporary name goes before the copy starts, so that not even a kill
+    // during a copy to a reader that stalls leaves the file behind. False
     // with errorString() when the copy fails.
     bool copyTo(int fd);
+    // The same into the stream at `path`, a character device or a FIFO, opened
+    // for writing (for a FIFO, once a reader has come) and closed after.
+    bool copyTo(const QString& path);
     // Removes the temporary file now.
     void discard();
 
     const QString& errorString() const { return m_error; }
+    // The system's error number of the last failure (EPIPE: the reader of the
+    // stream went away), 0 when it had none.
+    int errorCode() const { return m_errorCode; }
 
     // Removes every temporary file not yet committed; only async-signal-safe
     // calls, for a signal handler that then ends the process.
@@ -64,6 +72,7 @@ private:
     qint64 m_size = 0;
     std::unique_ptr<Flusher> m_flusher; // from the first few megabytes on
     QString m_error;
+    int m_errorCode = 0;
 };
 
 } // namespace renditor

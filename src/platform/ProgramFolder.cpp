@@ -140,6 +140,26 @@ QString stylesheetPath(const QString& format) {
     return QString();
 }
 
+QStringList stylesheetFormats() {
+    QStringList formats;
+    QStringList hidden; // the names of the earlier folders
+    for (const QString& folder : stylesheetFolders()) {
+        QStringList here;
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+            if (!name.endsWith(QStringLiteral(".xslt"), Qt::CaseInsensitive))
+                continue;
+            const QString format = name.chopped(5);
+            if (format.isEmpty() || format.compare(u"XML", Qt::CaseInsensitive) == 0 ||
+                hidden.contains(format, Qt::CaseInsensitive))
+                continue;
+            formats.append(format);
+            here.append(format);
+        }
+        hidden += here;
+    }
+    return formats;
+}
+
 QString inputPath(const QString& argument) {
     if (isPortable())
         return argument.contains(u'/') ? argument : programFolder() + u'/' + argument;

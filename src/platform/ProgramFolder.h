@@ -59,6 +59,12 @@ QStringList translationFolders();
 // wins); empty when there is none.
 QString stylesheetPath(const QString& format);
 
+// The formats the stylesheets of stylesheetFolders() give, in the order they
+// are looked up: folder by folder, each one's by name, a name that an earlier
+// folder's hides (letter case aside) left out. "XML", the batch's own, is not
+// among them.
+QStringList stylesheetFormats();
+
 // The file a batch input argument names: a path as given; a bare name is in the
 // program's folder (portable) or the current folder (installed).
 QString inputPath(const QString& argument);

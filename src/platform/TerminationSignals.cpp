@@ -1,6 +1,7 @@
 #include "TerminationSignals.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 namespace renditor {
 
@@ -33,6 +34,8 @@ TerminationSignals::TerminationSignals(Handler handler) {
 }
 
 TerminationSignals::~TerminationSignals() {
+    if (m_kept)
+        return;
     for (int i = 0; i < 3; ++i)
         sigaction(Signals[i], &m_previous[i], nullptr);
     sigaction(SIGXFSZ, &m_previousFileSize, nullptr);
@@ -46,6 +49,21 @@ TerminationSignals::Held::Held() {
 
 TerminationSignals::Held::~Held() {
     pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
+void TerminationSignals::endBy(int signal) noexcept {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // Blocked while its handler runs: let through, it ends the process at once.
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, signal);
+    pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
+    raise(signal);
+    // Only should the signal not end the process after all.
+    ::_exit(128 + signal);
 }
 
 const char* TerminationSignals::name(int signal) {

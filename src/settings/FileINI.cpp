@@ -330,12 +330,26 @@ QString Snapshot::ReadFromFile(const QString& section, const QString& key,
     return value.isEmpty() ? defaultValue : value;
 }
 
+bool Snapshot::ValueTooLong(const QString& section, const QString& key) const {
+    const Document& document = m_content->document;
+    const qsizetype entry = document.find(section, key);
+    return entry >= 0 && decodeValue(document.value(entry)).size() > ReadLimit;
+}
+
 const std::optional<Error>& Snapshot::unreadable() const {
     return m_content->error;
 }
 
 QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue) {
     return Snapshot().ReadFromFile(section, key, defaultValue);
+}
+
+bool ValueTooLong(const QString& section, const QString& key) {
+    return Snapshot().ValueTooLong(section, key);
+}
+
+QString TooLongValueText(const QString& value) {
+    return value.left(20) + QStringLiteral("…");
 }
 
 std::optional<Error> unreadable() {

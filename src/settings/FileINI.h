@@ -99,6 +99,16 @@ std::optional<Error> DeleteFromFile(const QString& section, const QString& key);
 // read (unreadable says so).
 QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue);
 
+// How many characters ReadFromFile gives of a value at most.
+inline constexpr int ReadLimit = MaxLength - 1; // the reader's buffer holds the terminator too
+
+// Whether the key's value is longer than ReadLimit, so that ReadFromFile cuts
+// it: a reader must refuse it rather than take what is left for the file's
+// value (5,000 zeros and 26 are no 0 %).
+bool ValueTooLong(const QString& section, const QString& key);
+// Such a value as a message shows it: its first characters and an ellipsis.
+QString TooLongValueText(const QString& value);
+
 // The file as one reading found it, for an operation that reads many keys at
 // once: loading every scenario reads the file once instead of once a key.
 class Snapshot {
@@ -108,9 +118,10 @@ public:
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 
-    // As the function of that name, on the file as it was read.
+    // As the functions of those names, on the file as it was read.
     QString ReadFromFile(const QString& section, const QString& key,
                          const QString& defaultValue) const;
+    bool ValueTooLong(const QString& section, const QString& key) const;
     // Why the file could not be read; all reads then give their defaults.
     const std::optional<Error>& unreadable() const;
 

@@ -14,13 +14,19 @@ std::optional<double> ImpostaBolloSetting::parse(const QString& text) {
 
 ImpostaBolloSetting ImpostaBolloSetting::read() {
     ImpostaBolloSetting setting;
-    setting.m_unreadable = FileINI::unreadable();
+    const FileINI::Snapshot file;
+    setting.m_unreadable = file.unreadable();
     if (setting.m_unreadable)
         return setting;
-    setting.m_text =
-        FileINI::ReadFromFile(QStringLiteral("GLOBALI"), QStringLiteral("ImpostaBollo"), QString());
+    const QString section = QStringLiteral("GLOBALI"), key = QStringLiteral("ImpostaBollo");
+    setting.m_text = file.ReadFromFile(section, key, QString());
     if (setting.m_text.trimmed().isEmpty())
         return setting;
+    if (file.ValueTooLong(section, key)) {
+        setting.m_valid = false;
+        setting.m_text = FileINI::TooLongValueText(setting.m_text);
+        return setting;
+    }
     const auto percent = parse(setting.m_text);
     setting.m_valid = percent.has_value();
     if (percent && *percent > 0)

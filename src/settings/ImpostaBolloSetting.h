@@ -21,7 +21,8 @@ public:
 
     // Why the file could not be read; the setting then counts as absent.
     const std::optional<FileINI::Error>& unreadable() const { return m_unreadable; }
-    // False when the file names a rate that parse refuses.
+    // False when the file names a rate that parse refuses, or one longer than
+    // a value can be read.
     bool valid() const { return m_valid; }
     // The rate in force, above 0; nothing when none is.
     std::optional<double> percent() const { return m_percent; }

@@ -13,11 +13,14 @@ SettingsTaxRate SettingsTaxRate::read() {
         result.unreadable = failure->path + QStringLiteral(" (") + failure->reason + u')';
         return result;
     }
-    const QString text =
-        file.ReadFromFile(QStringLiteral("GLOBALI"), QStringLiteral("AliquotaTassazione"), {})
-            .trimmed();
+    const QString section = QStringLiteral("GLOBALI"), key = QStringLiteral("AliquotaTassazione");
+    const QString text = file.ReadFromFile(section, key, {}).trimmed();
     if (text.isEmpty())
         return result;
+    if (file.ValueTooLong(section, key)) {
+        result.invalid = FileINI::TooLongValueText(text);
+        return result;
+    }
     // "." and "," both separate the decimals, as the window reads the key.
     const auto percent = readSettingsRate(text);
     if (percent && InputRules::taxRateAccepted(*percent))

@@ -464,15 +464,17 @@ void frmMain::fillBond(Bond& bond) const {
 // file; nothing, once the user is told, when the file cannot be read or the
 // rate is no percentage, as a silent default would compute the wrong taxes.
 std::optional<double> frmMain::readTaxRate() const {
-    if (const auto failure = FileINI::unreadable()) {
+    const FileINI::Snapshot file;
+    if (const auto& failure = file.unreadable()) {
         critical(tr("Impossibile leggere il file delle impostazioni %1: %2")
                      .arg(failure->path, failure->reason));
         return std::nullopt;
     }
-    // Either "." or "," may stand for the decimal separator in the file.
-    const auto percent = readSettingsRate(FileINI::ReadFromFile(
-        QStringLiteral("GLOBALI"), QStringLiteral("AliquotaTassazione"), numberText(12.5)));
-    if (!percent || !InputRules::taxRateAccepted(*percent)) {
+    // Either "." or "," may stand for the decimal separator in the file; a
+    // value longer than can be read is no rate either.
+    const QString section = QStringLiteral("GLOBALI"), key = QStringLiteral("AliquotaTassazione");
+    const auto percent = readSettingsRate(file.ReadFromFile(section, key, numberText(12.5)));
+    if (!percent || !InputRules::taxRateAccepted(*percent) || file.ValueTooLong(section, key)) {
         critical(tr("Aliquota di tassazione non valida nel file renditor.ini"));
         return std::nullopt;
     }

@@ -229,7 +229,7 @@ TEST_F(BatchRunTest, MissingInputFileEndsTheRunAfterFourLines) {
 TEST_F(BatchRunTest, FormatThatIsNotANameIsRefused) {
     for (const QString& format :
          {u"../HTML"_qs, u"sub/HTML"_qs, u"a\\b"_qs, u"..x"_qs, u"X\u0001"_qs, QString()}) {
-        EXPECT_EQ(run({"bonds.txt", format}), 1) << format.toStdString();
+        EXPECT_EQ(run({"bonds.txt", format}), 2) << format.toStdString();
         EXPECT_EQ(log("bonds.txt.log"),
                   (QStringList{u"Avviata procedura batch"_qs,
                                u"File di input -> "_qs + folder.path("bonds.txt"),
@@ -420,18 +420,21 @@ TEST_F(BatchRunTest, TheTerminalSaysWhatTheRunDid) {
           u')'},
          {},
          {"data/assente.txt.xml"}},
+        // A format that does not exist is a usage error, and the formats
+        // there are are named: XML, then the stylesheets of the folder.
         {{"bonds.txt", "a/b"},
-         1,
+         2,
          {},
-         {u"renditor: ERRORE: formato di output non valido"_qs},
+         {u"renditor: ERRORE: formato di output non valido (\"a/b\"; formati disponibili: XML, "
+          u"HTML)\nPer l'aiuto completo: renditor --help\n"_qs},
          {},
          {}},
         {{"bonds.txt", "PDF"},
-         1,
+         2,
          {},
          {u"renditor: ERRORE: non esiste il foglio di stile per creare il file nel formato "
           u"richiesto (PDF.xslt in "_qs +
-          folder.path("xslt") + u')'},
+          folder.path("xslt") + u"; formati disponibili: XML, HTML)\n"_qs},
          {},
          {}},
     };

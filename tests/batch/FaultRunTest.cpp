@@ -111,15 +111,6 @@ TEST_F(FaultRunTest, ResultThatCannotBeCreated) {
         << text.toStdString();
     EXPECT_FALSE(text.contains(u"Elaboro riga"));
 
-    // A pipe (or a device) is no result to replace: it stays what it is.
-    const QString pipe = folder.path("tubo");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    EXPECT_EQ(run({"-o", pipe, "bonds.txt", "XML"}, &said), 1);
-    EXPECT_TRUE(said.contains(u"non è un file ordinario ("_qs + pipe + u')')) << said.toStdString();
-    struct stat status {};
-    EXPECT_TRUE(::stat(QFile::encodeName(pipe).constData(), &status) == 0 &&
-                S_ISFIFO(status.st_mode));
-
     // A link names the file it replaces, and stays a link.
     folder.write("vero.xml", "prima");
     QFile::link(folder.path("vero.xml"), folder.path("collegamento.xml"));
@@ -280,26 +271,82 @@ TEST_F(FaultRunTest, QuoteServerThatBreaksOffOrFloods) {
 }
 
 // A line beyond the bound is refused on its own, read past in bounded memory
-// (across blocks, and at the end without a line end); the run goes on.
+// (across blocks, and at the end without a line end); the run goes on. The
+// bound is the line's own bytes, whether it ends in LF or CR LF.
 TEST_F(FaultRunTest, OverlongLinesAreRefusedAndTheRunGoesOn) {
     const QByteArray good = Line.chopped(1);
-    folder.write("lunghe.txt", good + "\n" + QByteArray(3 << 20, 'x') + "\n" + good + "\r\n" +
-                                   QByteArray(64 * 1024 + 1, 'y') + "\n" +
-                                   QByteArray(64 * 1024, 'z') + "\n" + good + "\n" +
-                                   QByteArray(200'000, 'w'));
+    enum Outcome { Good, TooLong, Read };
+    const struct {
+        QByteArray bytes; // with its line end
+        Outcome outcome;
+    } lines[] = {
+        {good + "\n", Good},
+        {QByteArray(3 << 20, 'x') + "\n", TooLong},
+        {good + "\r\n", Good},
+        {QByteArray(64 * 1024 + 1, 'y') + "\n", TooLong},
+        {QByteArray(64 * 1024, 'z') + "\n", Read},
+        {QByteArray(64 * 1024, 'z') + "\r\n", Read},
+        {QByteArray(64 * 1024 + 1, 'y') + "\r\n", TooLong},
+        {good + "\n", Good},
+        {QByteArray(200'000, 'w'), TooLong},
+    };
+    QByteArray file;
+    for (const auto& line : lines)
+        file += line.bytes;
+    folder.write("lunghe.txt", file);
     EXPECT_EQ(run({"lunghe.txt", "XML"}), 0);
     const QString text = log("data/lunghe.txt.xml.log");
     const QString tooLong = u"ERRORE:Riga troppo lunga: oltre 65536 byte"_qs;
-    EXPECT_EQ(text.count(tooLong), 3);
-    for (int n : {2, 4, 7})
-        EXPECT_TRUE(text.contains(
-            QRegularExpression(u" - Elaboro riga -> %1\r\n\\d{14} - "_qs.arg(n) + tooLong)))
-            << n;
-    for (int n : {1, 3, 6})
-        EXPECT_TRUE(text.contains(u"Riga -> %1 elaborata correttamente"_qs.arg(n))) << n;
-    // The line of exactly the bound is read, and judged as any other.
-    EXPECT_TRUE(text.contains(u"ERRORE:Numero di parametri non corretto"_qs));
+    // The lines of exactly the bound are read, and judged as any other.
+    const QString judged = u"ERRORE:Numero di parametri non corretto"_qs;
+    int n = 0;
+    for (const auto& line : lines) {
+        ++n;
+        const QString logged = u" - Elaboro riga -> %1\r\n\\d{14} - "_qs.arg(n);
+        switch (line.outcome) {
+        case Good:
+            EXPECT_TRUE(text.contains(u"Riga -> %1 elaborata correttamente"_qs.arg(n))) << n;
+            break;
+        case TooLong:
+            EXPECT_TRUE(text.contains(QRegularExpression(logged + tooLong))) << n;
+            break;
+        case Read:
+            EXPECT_TRUE(text.contains(QRegularExpression(logged + judged))) << n;
+            break;
+        }
+    }
+    EXPECT_EQ(text.count(tooLong), 4);
     EXPECT_EQ(folder.read("data/lunghe.txt.xml").count("<bond>"), 3);
+
+    // The CR of a line of the bound as the last byte of the reader's first
+    // block of 1 MiB, its LF the first of the next: short lines before it fill
+    // the block up to there.
+    QByteArray filler = "xx\n";
+    while (filler.size() < (1 << 20) - (64 * 1024 + 1))
+        filler += "x\n";
+    ASSERT_EQ(filler.size() + 64 * 1024 + 1, 1 << 20);
+    folder.write("confine.txt", filler + QByteArray(64 * 1024, 'z') + "\r\n" + good + "\n");
+    EXPECT_EQ(run({"confine.txt", "XML"}), 0);
+    const QString atEdge = log("data/confine.txt.xml.log");
+    EXPECT_FALSE(atEdge.contains(tooLong));
+    EXPECT_EQ(folder.read("data/confine.txt.xml").count("<bond>"), 1);
+}
+
+// A run that ends its process keeps its handler of the termination signals to
+// that end: a signal once the run is over is only taken note of, neither a
+// kill nor an interruption. The test's own process stands for it here, and
+// gets back its own handling after.
+TEST_F(FaultRunTest, ARunThatEndsItsProcessIsNoLongerEndedByASignal) {
+    const int handled[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGXFSZ};
+    struct sigaction before[std::size(handled)];
+    for (std::size_t i = 0; i < std::size(handled); ++i)
+        sigaction(handled[i], nullptr, &before[i]);
+    EXPECT_EQ(principale::runBatch({u"bonds.txt"_qs, u"XML"_qs}, /*processEnds=*/true), 0);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::raise(signal);
+    EXPECT_TRUE(log("data/bonds.txt.xml.log").endsWith(u" - Procedura terminata\r\n"_qs));
+    for (std::size_t i = 0; i < std::size(handled); ++i)
+        sigaction(handled[i], &before[i], nullptr);
 }
 
 // More lines than a 16-bit counter holds; good lines every thousand, the rest
@@ -350,6 +397,15 @@ TEST_F(FaultRunTest, AMillionLinesAreNumberedRight) {
 }
 
 // --- Whole processes ---------------------------------------------------------
+
+// Whether `process` was ended by `signal` itself.
+::testing::AssertionResult endedBy(const QProcess& process, int signal) {
+    if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == signal)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (process.exitStatus() == QProcess::CrashExit ? "ended by signal " : "status ")
+           << process.exitCode() << ", not by " << strsignal(signal);
+}
 
 // The program copied into the test's folder, which becomes its own, with the
 // shipped stylesheets beside it.
@@ -425,7 +481,8 @@ protected:
 
     // What a run interrupted by `signal` must leave: the earlier result as it
     // was (or none), and after a signal it can handle, its word on the log and
-    // the terminal, status 1 and no temporary file.
+    // the terminal, no temporary file, and an end by the signal itself, which
+    // a shell takes for one (a loop stops).
     void expectInterrupted(QProcess& process, const QString& result, int signal, bool earlier,
                            const std::string& name) {
         ASSERT_TRUE(process.waitForFinished(120'000)) << name;
@@ -441,8 +498,7 @@ protected:
                 data.remove(left);
             return;
         }
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << name;
-        EXPECT_EQ(process.exitCode(), 1) << name;
+        EXPECT_TRUE(endedBy(process, signal)) << name;
         const QString message = u"ERRORE: procedura interrotta dal segnale "_qs +
                                 QString::fromLatin1(TerminationSignals::name(signal));
         EXPECT_TRUE(log(result + u".log"_qs).endsWith(message + u"\r\n"_qs)) << name;
@@ -626,49 +682,171 @@ TEST_F(ProcessRunTest, DashIsStandardInputAndStandardOutput) {
               (QStringList{u"stdin.csv.log"_qs, u"stdin.xml.log"_qs}));
 }
 
-// A standard output that takes nothing: the run says so and fails.
-TEST_F(ProcessRunTest, StandardOutputThatCannotBeWrittenIsAFailure) {
-    for (const QStringList& arguments :
-         {QStringList{"bonds.txt", "XML"}, QStringList{"-o", "-", "bonds.txt", "XML"},
-          QStringList{"-o", "-", "bonds.txt", "CSV"}, QStringList{"--help"}}) {
-        const std::string name = arguments.join(u' ').toStdString();
-        QProcess process;
-        process.setStandardOutputFile(u"/dev/full"_qs);
-        process.setProcessEnvironment(programEnvironment());
-        process.start(folder.path("renditor"), arguments);
-        ASSERT_TRUE(process.waitForFinished(60'000)) << name;
-        EXPECT_EQ(process.exitCode(), 1) << name;
-        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
-                        .contains(u"scrittura sullo standard output non riuscita"_qs))
-            << name;
-    }
-    EXPECT_TRUE(onlyResultsAndLogs());
+// What a shell makes of a process's end: its status, or 128 plus the signal
+// that ended it.
+int shellStatus(const QProcess& process) {
+    return process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode()
+                                                       : process.exitCode();
+}
 
-    // A reader that went away: no kill by SIGPIPE, no temporary file left.
-    const QString input = folder.path("tubo.txt");
-    const QString output = folder.path("uscita");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
-    const int reader =
-        ::open(QFile::encodeName(output).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// A standard output that takes nothing (a full device): the run says so; a
+// result already in place stays, and its status (5) tells the missing path
+// from a failed run (1). A reader that went away (a pipe closed, as by
+// `| head -1`) ends the run quietly, as SIGPIPE would: 141, nothing on the
+// terminal, no temporary file; a result in place stays there too.
+TEST_F(ProcessRunTest, StandardOutputThatCannotBeWritten) {
+    enum Output { Full, Closed };
+    struct Case {
+        Output output;
+        QStringList arguments;
+        int status;
+        const char* said;   // on stderr; nullptr: nothing at all
+        const char* result; // in data/ afterwards; nullptr: none
+    };
+    const Case cases[] = {
+        {Full,
+         {"bonds.txt", "XML"},
+         5,
+         "scrittura sullo standard output non riuscita",
+         "bonds.txt.xml"},
+        {Full,
+         {"-o", "-", "bonds.txt", "XML"},
+         1,
+         "scrittura sullo standard output non riuscita",
+         nullptr},
+        {Full,
+         {"-o", "-", "bonds.txt", "CSV"},
+         1,
+         "scrittura sullo standard output non riuscita",
+         nullptr},
+        {Full,
+         {"-o", "/dev/stdout", "bonds.txt", "XML"},
+         1,
+         "scrittura su /dev/stdout non riuscita",
+         nullptr},
+        {Full, {"--help"}, 1, "scrittura sullo standard output non riuscita", nullptr},
+        {Closed, {"bonds.txt", "XML"}, 141, nullptr, "bonds.txt.xml"},
+        {Closed, {"-o", "-", "bonds.txt", "XML"}, 141, nullptr, nullptr},
+        {Closed, {"-o", "-", "bonds.txt", "CSV"}, 141, nullptr, nullptr},
+        {Closed, {"-o", "/dev/stdout", "bonds.txt", "HTML"}, 141, nullptr, nullptr},
+        {Closed, {"--version"}, 141, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string name =
+            (c.output == Full ? "full: " : "closed: ") + c.arguments.join(u' ').toStdString();
+        for (const QString& file : QDir(folder.path("data")).entryList(QDir::Files))
+            QFile::remove(folder.path(u"data/"_qs + file));
+        QProcess process;
+        int pipe[2] = {-1, -1};
+        if (c.output == Full) {
+            process.setStandardOutputFile(u"/dev/full"_qs);
+        } else {
+            // A pipe whose reader is gone before the program writes; SIGPIPE
+            // as a shell leaves it.
+            ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+            ::close(pipe[0]);
+            const int writer = pipe[1];
+            process.setChildProcessModifier([writer] {
+                ::dup2(writer, STDOUT_FILENO);
+                std::signal(SIGPIPE, SIG_DFL);
+            });
+        }
+        process.setProcessEnvironment(programEnvironment());
+        process.start(folder.path("renditor"), c.arguments);
+        if (pipe[1] >= 0)
+            ::close(pipe[1]);
+        ASSERT_TRUE(process.waitForFinished(60'000)) << name;
+        EXPECT_EQ(shellStatus(process), c.status) << name;
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+        if (c.said) {
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.said)))
+                << name << ": " << said.toStdString();
+        } else {
+            EXPECT_EQ(said, QString()) << name;
+        }
+        for (const char* format : {"xml", "csv", "html"}) {
+            const QString result = u"bonds.txt."_qs + QLatin1String(format);
+            EXPECT_EQ(folder.exists(u"data/"_qs + result),
+                      c.result && result == QLatin1String(c.result))
+                << name << ": " << result.toStdString();
+        }
+        EXPECT_TRUE(onlyResultsAndLogs()) << name;
+        if (c.arguments.size() > 1) {
+            EXPECT_TRUE(log(u"data/bonds.txt."_qs + c.arguments.last().toLower() + u".log"_qs)
+                            .endsWith(u" - Procedura terminata\r\n"_qs))
+                << name;
+        }
+    }
+}
+
+// A character device or a FIFO named by -o takes the complete result, copied
+// into it at the end: no temporary file or rename beside it, no result in the
+// data folder, no path on standard output, and it stays what it is. A chain
+// of links names the file at its end, as one link does. A device that cannot
+// take the result fails the run.
+TEST_F(ProcessRunTest, DevicesFifosAndChainsOfLinksAsTargets) {
+    auto alone = start({"bonds.txt", "HTML"});
+    ASSERT_TRUE(alone->waitForFinished(60'000));
+    const QByteArray page = folder.read("data/bonds.txt.html");
+    ASSERT_TRUE(page.contains("<html")) << page.left(40).constData();
+    QFile::remove(folder.path("data/bonds.txt.html"));
+
+    // /dev/null and /dev/stdout, a pipe to the test here.
+    for (const char* device : {"/dev/null", "/dev/stdout"}) {
+        auto process = start({"-o", device, "bonds.txt", "HTML"});
+        ASSERT_TRUE(process->waitForFinished(60'000)) << device;
+        EXPECT_EQ(shellStatus(*process), 0) << device << process->readAllStandardError().data();
+        EXPECT_EQ(process->readAllStandardOutput(),
+                  QByteArray(device) == "/dev/stdout" ? page : QByteArray())
+            << device;
+        EXPECT_TRUE(
+            log("data/bonds.txt.html.log")
+                .contains(u" - Nome file generato -> "_qs + QLatin1String(device) + u"\r\n"_qs))
+            << device;
+        EXPECT_FALSE(folder.exists("data/bonds.txt.html")) << device;
+        EXPECT_TRUE(onlyResultsAndLogs()) << device;
+    }
+    struct stat status {};
+    EXPECT_TRUE(::stat("/dev/null", &status) == 0 && S_ISCHR(status.st_mode));
+
+    // A FIFO, read by the test once the run opens it.
+    const QString fifo = folder.path("tubo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto toFifo = start({"-o", fifo, "bonds.txt", "HTML"});
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    QProcess process;
-    process.setStandardOutputFile(output);
-    process.setProcessEnvironment(programEnvironment());
-    process.start(folder.path("renditor"), {"-o", "-", "tubo.txt", "CSV"});
-    const int writer = writerOnceRead(input);
-    ASSERT_GE(writer, 0);
+    QByteArray received;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, got);
     ::close(reader);
-    const QByteArray lines = goodLines(3);
-    ASSERT_EQ(::write(writer, lines.constData(), size_t(lines.size())), lines.size());
-    ::close(writer);
-    ASSERT_TRUE(process.waitForFinished(60'000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
-                    .contains(u"scrittura sullo standard output non riuscita"_qs));
-    EXPECT_EQ(QDir(folder.path("data")).entryList({u"tubo.txt.csv*"_qs}, QDir::Files),
-              QStringList{u"tubo.txt.csv.log"_qs});
+    ASSERT_TRUE(toFifo->waitForFinished(60'000));
+    EXPECT_EQ(shellStatus(*toFifo), 0);
+    EXPECT_EQ(received, page);
+    EXPECT_EQ(toFifo->readAllStandardOutput(), QByteArray());
+    EXPECT_TRUE(::stat(QFile::encodeName(fifo).constData(), &status) == 0 &&
+                S_ISFIFO(status.st_mode));
+    EXPECT_EQ(QDir(folder.path()).entryList({u"tubo*"_qs}, QDir::System | QDir::Files),
+              QStringList{u"tubo"_qs});
+
+    // a -> b -> c.html: c.html takes the result, the links stay.
+    folder.write("c.html", "prima");
+    QFile::link(u"b"_qs, folder.path("a"));
+    QFile::link(u"c.html"_qs, folder.path("b"));
+    auto chained = start({"-o", folder.path("a"), "bonds.txt", "HTML"});
+    ASSERT_TRUE(chained->waitForFinished(60'000));
+    EXPECT_EQ(shellStatus(*chained), 0) << chained->readAllStandardError().data();
+    EXPECT_EQ(folder.read("c.html"), page);
+    EXPECT_TRUE(QFileInfo(folder.path("a")).isSymLink() && QFileInfo(folder.path("b")).isSymLink());
+    EXPECT_EQ(QDir(folder.path()).entryList({u"c.html*"_qs}, QDir::Files),
+              QStringList{u"c.html"_qs});
+
+    auto full = start({"-o", "/dev/full", "bonds.txt", "HTML"});
+    ASSERT_TRUE(full->waitForFinished(60'000));
+    EXPECT_EQ(shellStatus(*full), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(full->readAllStandardError())
+                    .contains(u"scrittura su /dev/full non riuscita"_qs));
+    EXPECT_TRUE(onlyResultsAndLogs());
 }
 
 // A result named with -o that would destroy a file of the run, or could only
@@ -924,7 +1102,7 @@ TEST_F(ProcessRunTest, RunsOfOneInputAndFormatTakeTurns) {
     ASSERT_TRUE(saidOnStderr(*stopped, waits, stoppedSaid)) << stoppedSaid.toStdString();
     ::kill(pid_t(stopped->processId()), SIGTERM);
     ASSERT_TRUE(stopped->waitForFinished(60'000));
-    EXPECT_EQ(stopped->exitCode(), 1);
+    EXPECT_TRUE(endedBy(*stopped, SIGTERM));
 
     const QByteArray lines = goodLines(20);
     ASSERT_EQ(::write(firstInput, lines.constData(), size_t(lines.size())), lines.size());
@@ -962,7 +1140,7 @@ TEST_F(ProcessRunTest, RunStoppedEarlyLogsItsLinesAndTheReason) {
     ::kill(pid_t(process->processId()), SIGTERM);
     ASSERT_TRUE(process->waitForFinished(60'000));
     ::close(input);
-    EXPECT_EQ(process->exitCode(), 1);
+    EXPECT_TRUE(endedBy(*process, SIGTERM));
     const QString text = log("data/tubo.txt.html.log");
     EXPECT_TRUE(text.contains(u" - Avviata procedura batch\r\n"_qs) &&
                 text.contains(u" - File di input esistente\r\n"_qs) &&
@@ -970,46 +1148,71 @@ TEST_F(ProcessRunTest, RunStoppedEarlyLogsItsLinesAndTheReason) {
         << text.toStdString();
 }
 
+// A FIFO that is full until the test reads it: a process that writes into it
+// (its standard output or error) is held at its first write.
+class FullFifo {
+public:
+    explicit FullFifo(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkfifo(name.constData(), 0600) != 0)
+            return;
+        m_reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int filler = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (filler < 0)
+            return;
+        const QByteArray block(4096, 'x');
+        for (ssize_t put; (put = ::write(filler, block.constData(), size_t(block.size()))) > 0;)
+            m_filled += put;
+        ::close(filler);
+    }
+    ~FullFifo() {
+        if (m_reader >= 0)
+            ::close(m_reader);
+    }
+    FullFifo(const FullFifo&) = delete;
+    FullFifo& operator=(const FullFifo&) = delete;
+
+    bool made() const { return m_reader >= 0; }
+
+    // Reads until `process` has ended (within a minute) and the FIFO is
+    // empty: what the process wrote, after the filling.
+    QByteArray drain(QProcess& process) {
+        QByteArray read;
+        char buffer[65536];
+        QElapsedTimer clock;
+        clock.start();
+        while (!process.waitForFinished(20) && clock.elapsed() < 60'000)
+            for (ssize_t got; (got = ::read(m_reader, buffer, sizeof buffer)) > 0;)
+                read.append(buffer, got);
+        for (ssize_t got; (got = ::read(m_reader, buffer, sizeof buffer)) > 0;)
+            read.append(buffer, got);
+        return read.mid(m_filled);
+    }
+
+private:
+    int m_reader = -1;
+    qsizetype m_filled = 0;
+};
+
 // A termination signal once the new result has its final name: the run ends
 // as it went, and says it had the signal. The run is held there by a
 // standard output that is full until the test reads it.
 TEST_F(ProcessRunTest, SignalAfterTheResultIsInPlaceIsNoInterruption) {
-    const QString fifo = folder.path("uscita");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const int reader =
-        ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    {
-        const int filler =
-            ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(filler, 0);
-        const QByteArray block(4096, 'x');
-        while (::write(filler, block.constData(), size_t(block.size())) > 0) {
-        }
-        ::close(filler);
-    }
+    FullFifo output(folder.path("uscita"));
+    ASSERT_TRUE(output.made());
     QFile::remove(folder.path("data/bonds.txt.xml"));
     QProcess process;
-    process.setStandardOutputFile(fifo);
+    process.setStandardOutputFile(folder.path("uscita"));
     QDir().mkpath(folder.path("data")); // watched for the result
     process.setProcessEnvironment(programEnvironment());
     process.start(folder.path("renditor"), {"bonds.txt", "XML"});
     ASSERT_TRUE(
         waitForFolder(folder.path("data"), [&] { return folder.exists("data/bonds.txt.xml"); }));
     ::kill(pid_t(process.processId()), SIGTERM);
-    QByteArray printed;
-    char buffer[65536];
-    QElapsedTimer clock;
-    clock.start();
-    while (!process.waitForFinished(20) && clock.elapsed() < 60'000)
-        for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
-            printed.append(buffer, got);
-    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
-        printed.append(buffer, got);
-    ::close(reader);
+    const QByteArray printed = output.drain(process);
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(printed.endsWith(QFile::encodeName(folder.path("data/bonds.txt.xml")) + '\n'));
+    EXPECT_EQ(printed, QFile::encodeName(folder.path("data/bonds.txt.xml")) + '\n');
     const QString text = log("data/bonds.txt.xml.log");
     EXPECT_TRUE(text.contains(u" - ATTENZIONE: segnale SIGTERM ricevuto con il risultato già "
                               u"generato; la procedura si conclude regolarmente\r\n"_qs) &&
@@ -1017,6 +1220,223 @@ TEST_F(ProcessRunTest, SignalAfterTheResultIsInPlaceIsNoInterruption) {
         << text.toStdString();
     EXPECT_FALSE(text.contains(u"interrotta"_qs));
     EXPECT_EQ(folder.read("data/bonds.txt.xml").count("<bond>"), 2);
+}
+
+// Once the log is complete the outcome is decided: a stream of signals then
+// changes neither the status nor the log. The run is held after its log by a
+// standard error that is full until the test reads it, at the summary of the
+// rejected lines.
+TEST_F(ProcessRunTest, SignalsOnceTheLogIsCompleteChangeNothing) {
+    folder.write("bonds.txt", Line + "riga sbagliata\n");
+    FullFifo errors(folder.path("errori"));
+    ASSERT_TRUE(errors.made());
+    QProcess process;
+    process.setStandardErrorFile(folder.path("errori"));
+    QDir().mkpath(folder.path("data")); // watched for the log
+    process.setProcessEnvironment(programEnvironment());
+    process.start(folder.path("renditor"), {"--strict", "bonds.txt", "XML"});
+    ASSERT_TRUE(waitForFolder(folder.path("data"), [&] {
+        return log("data/bonds.txt.xml.log").endsWith(u" - Procedura terminata\r\n"_qs);
+    }));
+    for (int i = 0; i < 10; ++i) {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ::kill(pid_t(process.processId()), SIGINT);
+    }
+    const QString said = QString::fromLocal8Bit(errors.drain(process));
+    EXPECT_EQ(shellStatus(process), 3);
+    EXPECT_TRUE(said.contains(u"1 riga scartata su 2"_qs)) << said.toStdString();
+    const QString text = log("data/bonds.txt.xml.log");
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(u" - Nome file generato -> "_qs +
+                           QRegularExpression::escape(folder.path("data/bonds.txt.xml")) +
+                           u"\r\n\\d{14} - Procedura terminata\r\n$"_qs)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"segnale"_qs)) << text.toStdString();
+    EXPECT_EQ(folder.read("data/bonds.txt.xml").count("<bond>"), 1);
+}
+
+// A copy of the result to a standard output whose reader stalls is a step as
+// any other: a signal there ends the run, and not even a kill leaves its
+// temporary file, already gone from the folder while the copy runs.
+TEST_F(ProcessRunTest, ACopyToAReaderThatStallsIsInterrupted) {
+    folder.write("bonds.txt", goodLines(200));
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        const std::string name = strsignal(signal);
+        QFile::remove(folder.path("uscita"));
+        FullFifo output(folder.path("uscita"));
+        ASSERT_TRUE(output.made()) << name;
+        QProcess process;
+        process.setStandardOutputFile(folder.path("uscita"));
+        process.setProcessEnvironment(programEnvironment());
+        process.start(folder.path("renditor"), {"-o", "-", "bonds.txt", "XML"});
+        // The log is written out before the copy, the temporary file
+        // unlinked as it begins.
+        ASSERT_TRUE(waitUntil([&] {
+            return log("data/bonds.txt.xml.log").contains(u" - File XML di appoggio generato"_qs) &&
+                   temporarySize("data/bonds.txt.xml") < 0;
+        })) << name;
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(60'000)) << name;
+        EXPECT_TRUE(endedBy(process, signal)) << name;
+        if (signal != SIGKILL) {
+            EXPECT_TRUE(
+                log("data/bonds.txt.xml.log")
+                    .endsWith(u" - ERRORE: procedura interrotta dal segnale SIGTERM\r\n"_qs))
+                << name;
+        }
+        EXPECT_TRUE(onlyResultsAndLogs()) << name;
+        EXPECT_FALSE(folder.exists("data/bonds.txt.xml")) << name;
+    }
+}
+
+// Ctrl+C on a shell loop of runs: the run ends by SIGINT, so that the shell
+// stops the loop rather than start the next run. The shell and the run are
+// one process group, as on a terminal, and the signal goes to the group while
+// the first run waits at its input, a FIFO.
+TEST_F(ProcessRunTest, CtrlCStopsAShellLoop) {
+    FifoFeed input(folder.path("tubo.txt"));
+    ASSERT_TRUE(input.made());
+    QProcess shell;
+    shell.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        std::signal(SIGINT, SIG_DFL);
+    });
+    shell.setWorkingDirectory(folder.path());
+    shell.setProcessEnvironment(programEnvironment());
+    shell.start(u"bash"_qs,
+                {u"-c"_qs, u"for f in a b c; do ./renditor -q tubo.txt XML; echo \"stato $?\"; "
+                           u"done; echo fine"_qs});
+    ASSERT_TRUE(shell.waitForStarted());
+    ASSERT_TRUE(input.waitForReader());
+    ::kill(-pid_t(shell.processId()), SIGINT);
+    const bool ended = shell.waitForFinished(60'000);
+    if (!ended)
+        ::kill(-pid_t(shell.processId()), SIGKILL);
+    ASSERT_TRUE(ended) << "il ciclo è andato avanti";
+    EXPECT_TRUE(endedBy(shell, SIGINT)) << shell.readAllStandardOutput().data();
+    EXPECT_EQ(shell.readAllStandardOutput(), QByteArray());
+    EXPECT_TRUE(log("data/tubo.txt.xml.log")
+                    .endsWith(u" - ERRORE: procedura interrotta dal segnale SIGINT\r\n"_qs));
+}
+
+// What a user meets at the edges, each through the program as a shell runs
+// it: its status, what it says, its log and its result.
+TEST_F(ProcessRunTest, StatusesAndTheEdgesOfARun) {
+    struct Case {
+        const char* name;
+        QByteArray input;
+        QByteArray settings; // renditor.ini; empty: none
+        QStringList arguments;
+        int status;
+        QStringList said, logged, inResult, notInResult;
+    };
+    const Case cases[] = {
+        // A format that does not exist is a usage error, which names the
+        // formats there are: XML, then the stylesheets of xslt/ by name.
+        {"a format that does not exist",
+         Line,
+         {},
+         {"bonds.txt", "PDF"},
+         2,
+         {u"renditor: ERRORE: non esiste il foglio di stile per creare il file nel formato "
+          u"richiesto (PDF.xslt in "_qs +
+              folder.path("xslt") + u"; formati disponibili: XML, CSV, HTML)\n"_qs,
+          u"\nPer l'aiuto completo: renditor --help\n"_qs},
+         {u" - ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto\r\n"_qs},
+         {},
+         {}},
+        // The bond holds a whole nominal: what it was calculated on is shown
+        // and summed, and the log says that it was rounded.
+        {"a nominal with a fraction",
+         "BTP;IT0001;01/03/2004;97;4;2;24/07/2006;98.5;10000.5;01/03/2009;100\n",
+         {},
+         {"--portafoglio", "bonds.txt", "XML"},
+         0,
+         {},
+         {u" - Elaboro riga -> 1\r\n"_qs, u" - ATTENZIONE: valore nominale 10000,5 arrotondato a "
+                                          u"10000\r\n"_qs},
+         {u"<Valorenominale>10000</Valorenominale>"_qs,
+          u"<ValoreNominale>10000</ValoreNominale>"_qs},
+         {u"10000,5"_qs}},
+        // The bound counts the line's own bytes, whatever its line end.
+        {"a line of exactly the bound, with CR LF",
+         QByteArray(64 * 1024, 'z') + "\r\n" + Line,
+         {},
+         {"bonds.txt", "XML"},
+         0,
+         {u"1 riga scartata su 2"_qs},
+         {u" - ERRORE:Numero di parametri non corretto\r\n"_qs},
+         {u"<bond>"_qs},
+         {}},
+        // Cut to the 254 characters read, the value would be 0 %.
+        {"a settings value longer than is read",
+         Line,
+         "[GLOBALI]\nAliquotaTassazione=" + QByteArray(5000, '0') + "26\n",
+         {"bonds.txt", "XML"},
+         1,
+         {u"aliquota fiscale non valida nel file delle impostazioni: 00000000000000000000…"_qs},
+         {u" - ERRORE: aliquota fiscale non valida nel file delle impostazioni: "_qs},
+         {},
+         {}},
+        // Bought a day before its redemption far below par: a gross yield of
+        // about 3.8E+33, which no longer sinks the portfolio beside it.
+        {"a bond of an extreme yield beside an ordinary one",
+         "Ultimo giorno;IT0000005793;06/08/2023;0,00;5,03;1;03/03/2024;79,963;59000;04/03/2024;"
+         "100\n" +
+             Line,
+         {},
+         {"--portafoglio", "bonds.txt", "XML"},
+         0,
+         {},
+         {u" - Portafoglio di 2 titoli aggiunto\r\n"_qs},
+         {u"<YieldToMaturityLordo>3,80328976208709E+33</YieldToMaturityLordo>"_qs,
+          u"<portafoglio>\r\n<Titoli>2</Titoli>"_qs},
+         {}},
+        // A portfolio asked for that cannot be given: the bonds are there,
+        // and the status says the portfolio is not.
+        {"a portfolio beyond the range of its sums",
+         "Enorme;X;01/01/2020;0;0;1;01/01/2021;1000000000000000;2000000000;01/01/2022;100\n" + Line,
+         {},
+         {"--portafoglio", "bonds.txt", "XML"},
+         4,
+         {u"ATTENZIONE: portafoglio non calcolato"_qs},
+         {u" - ATTENZIONE: portafoglio non calcolato"_qs},
+         {u"<DescrizioneTitolo>Enorme</DescrizioneTitolo>"_qs},
+         {u"<portafoglio>"_qs}},
+        {"rejected lines with --strict",
+         Line + "riga sbagliata\n",
+         {},
+         {"--strict", "bonds.txt", "XML"},
+         3,
+         {u"1 riga scartata su 2"_qs},
+         {},
+         {u"<bond>"_qs},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("bonds.txt", c.input);
+        if (c.settings.isEmpty())
+            QFile::remove(folder.path("renditor.ini"));
+        else
+            folder.write("renditor.ini", c.settings);
+        const QString result = u"data/bonds.txt."_qs + c.arguments.last().toLower();
+        QFile::remove(folder.path(result));
+        auto process = start(c.arguments);
+        ASSERT_TRUE(process->waitForFinished(60'000));
+        EXPECT_EQ(shellStatus(*process), c.status);
+        const QString said = QString::fromLocal8Bit(process->readAllStandardError());
+        for (const QString& text : c.said)
+            EXPECT_TRUE(said.contains(text)) << said.toStdString();
+        const QString logged = log(result + u".log"_qs);
+        for (const QString& text : c.logged)
+            EXPECT_TRUE(logged.contains(text)) << logged.toStdString();
+        const QString written = QString::fromUtf8(folder.read(result));
+        for (const QString& text : c.inResult)
+            EXPECT_TRUE(written.contains(text)) << text.toStdString();
+        for (const QString& text : c.notInResult)
+            EXPECT_FALSE(written.contains(text)) << text.toStdString();
+    }
 }
 
 // On a terminal the progress line is followed by the conversion's own, so a

@@ -357,15 +357,38 @@ TEST(MessageProcessorTest, NumbersReadWithEitherSeparator) {
     }
 }
 
-TEST(MessageProcessorTest, NominalIsShownAsReadAndCalculatedWhole) {
+// The bond holds a whole nominal, a half going to the even neighbour: a good
+// line shows the nominal it was calculated on, with a warning for the log; a
+// line with errors is not calculated and shows the field as read.
+TEST(MessageProcessorTest, AFractionalNominalIsShownAsCalculatedWithAWarning) {
     LocaleScope locale("it_IT");
+    const struct {
+        const char* nominal;
+        const char* couponRate;
+        const char* shown;
+        const char* warning; // nullptr: none
+    } cases[] = {
+        {"1000,5", "4", "1000", "ATTENZIONE: valore nominale 1000,5 arrotondato a 1000"},
+        {"1001.5", "4", "1002", "ATTENZIONE: valore nominale 1001,5 arrotondato a 1002"},
+        {"1000,25", "4", "1000", "ATTENZIONE: valore nominale 1000,25 arrotondato a 1000"},
+        {"1000", "4", "1000", nullptr},
+        {"1000,5", "", "1000,5", nullptr},
+    };
     MessageProcessor p;
-    p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000,5;01/02/2013;100"), false);
-    const QString fractional = p.XMLmessage();
     p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100"), false);
-    EXPECT_EQ(valueOf(fractional, "Valorenominale"), u"1000,5");
-    EXPECT_EQ(valueOf(fractional, "ControvaloreAcquisto"),
-              valueOf(p.XMLmessage(), "ControvaloreAcquisto"));
+    const QString whole = valueOf(p.XMLmessage(), "ControvaloreAcquisto");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nominal);
+        p.createXMLMessage(u"A;B;01/02/2003;99,5;%1;2;15/03/2006;101;%2;01/02/2013;100"_qs.arg(
+                               QLatin1String(c.couponRate), QLatin1String(c.nominal)),
+                           false);
+        EXPECT_EQ(valueOf(p.XMLmessage(), "Valorenominale"), QLatin1String(c.shown));
+        EXPECT_EQ(p.warnings,
+                  c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList());
+    }
+    // Calculated on 1000, as the line of 1000 is.
+    p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000,5;01/02/2013;100"), false);
+    EXPECT_EQ(valueOf(p.XMLmessage(), "ControvaloreAcquisto"), whole);
 }
 
 TEST(MessageProcessorTest, TextFieldsAreEscapedAndMadeSafeForXml) {

@@ -45,7 +45,9 @@ void expectPrices(const YahooQuotes& q, const Prices& expected) {
     EXPECT_EQ(actual.close, expected.close);
 }
 
-TEST(YahooQuotesAnswerTest, FieldsAreReadInTheirOrderUntilOneFails) {
+// An answer passes every check and is taken, or fails one and leaves every
+// property as it was (0 on a new object).
+TEST(YahooQuotesAnswerTest, AnAnswerIsTakenWholeOrNotAtAll) {
     LocaleScope locale("it_IT");
     struct Case {
         const char* name;
@@ -64,14 +66,18 @@ TEST(YahooQuotesAnswerTest, FieldsAreReadInTheirOrderUntilOneFails) {
          {99.5, 0, 0, 0, 0, 0, 0, 0}},
         {"n/a in small letters", "X;99,5;d;t;c;1;n/a;3;4;5;6;7", true, {99.5, 1, 0, 3, 4, 5, 6, 7}},
         {"N/A as the last price", "X;N/A;d;t;c;1;2;3;4;5;6;7", false, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"two fields", "X;101,25", false, {101.25, 0, 0, 0, 0, 0, 0, 0}},
+        {"two fields", "X;101,25", false, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"eleven fields",
+         "\"X\";101.25;\"1/1/2027\";\"5:00pm\";0;101;102;100;1000;N/A;N/A",
+         false,
+         {0, 0, 0, 0, 0, 0, 0, 0}},
         {"more than twelve", "X;1;d;t;c;2;3;4;5;6;7;8;9;10", true, {1, 2, 3, 4, 5, 6, 7, 8}},
         {"line break after a price", "X;1;d;t;c;2;3;4;5;6;7;8\r\n", true, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"line break after N/A", "X;1;d;t;c;2;3;4;5;6;7;N/A\r\n", false, {1, 2, 3, 4, 5, 6, 7, 0}},
+        {"line break after N/A", "X;1;d;t;c;2;3;4;5;6;7;N/A\r\n", false, {0, 0, 0, 0, 0, 0, 0, 0}},
         {"N/A with blanks is no N/A",
          "X;1;d;t;c; N/A;3;4;5;6;7;8",
          false,
-         {1, 0, 0, 0, 0, 0, 0, 0}},
+         {0, 0, 0, 0, 0, 0, 0, 0}},
         {"volume rounded half to even",
          "X;1;d;t;c;2;3;4;1500,5;6;7;8",
          true,
@@ -87,7 +93,13 @@ TEST(YahooQuotesAnswerTest, FieldsAreReadInTheirOrderUntilOneFails) {
         {"volume beyond 32 bits",
          "X;1;d;t;c;2;3;4;2147483648;6;7;8",
          false,
-         {1, 2, 3, 4, 0, 0, 0, 0}},
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"volume far beyond 32 bits",
+         "X;1;d;t;c;2;3;4;99999999999;6;7;8",
+         false,
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"volume no number", "X;1;d;t;c;2;3;4;abc;6;7;8", false, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"last field no number", "X;1;d;t;c;2;3;4;5;6;7;abc", false, {0, 0, 0, 0, 0, 0, 0, 0}},
         {"error page", "<html><body>Not found</body></html>", false, {0, 0, 0, 0, 0, 0, 0, 0}},
         {"empty", "", false, {0, 0, 0, 0, 0, 0, 0, 0}},
     };
@@ -114,6 +126,9 @@ TEST(YahooQuotesAnswerTest, AFailureKeepsTheValuesOfEarlierCalls) {
     YahooQuotes q;
     ASSERT_TRUE(q.readAnswer(QString::fromLatin1(FullAnswer)));
     EXPECT_FALSE(q.readAnswer(u"X;99,5;d;t;c;98;abc"_qs));
+    expectPrices(q, {101.25, 101.1, 101.5, 100.9, 15000, 101.2, 101.3, 101.1});
+    // N/A keeps a property of an earlier call.
+    EXPECT_TRUE(q.readAnswer(u"X;99,5;d;t;c;98;N/A;N/A;N/A;N/A;N/A;N/A"_qs));
     expectPrices(q, {99.5, 98, 101.5, 100.9, 15000, 101.2, 101.3, 101.1});
 }
 
@@ -310,6 +325,15 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
             return QuoteServer::http(200, "ZERO;0;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;N/A");
         if (code == u"MEZZA")
             return QuoteServer::http(200, "MEZZA;96,5\r\n");
+        if (code == u"UNDICI")
+            return QuoteServer::http(
+                200, "\"UNDICI\";101.25;\"1/1/2027\";\"5:00pm\";0;101;102;100;1000;N/A;N/A");
+        if (code == u"VOLUMEABC")
+            return QuoteServer::http(200, "VOLUMEABC;96,5;d;t;c;1;2;3;abc;5;6;7\r\n");
+        if (code == u"VOLUMEENORME")
+            return QuoteServer::http(200, "VOLUMEENORME;96,5;d;t;c;1;2;3;99999999999;5;6;7\r\n");
+        if (code == u"ASSENTE")
+            return QuoteServer::http(404, "ASSENTE;96,5;d;t;c;1;2;3;4;5;6;7\r\n");
         if (code == u"ALTRO")
             return QuoteServer::http(200, "IT0001;95,5;d;t;c;N/A;N/A;N/A;N/A;N/A;N/A;95,4\r\n");
         return QuoteServer::http(200, "ERR;N/A\r\n");
@@ -323,6 +347,11 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
                  "Punto;PUNTO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Zero;ZERO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Mezza;MEZZA;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
+                 "Undici;UNDICI;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
+                 "Volume abc;VOLUMEABC;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
+                 "Volume enorme;VOLUMEENORME;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;"
+                 "100\n"
+                 "Assente;ASSENTE;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Altro;ALTRO;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100\n"
                  "Aliquota;IT0009;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100;26\n");
     const TodayScope fixed(Date::fromYmd(2026, 12, 26).value());
@@ -343,8 +372,13 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
         {"Senza codice", today, "98,5", false},
         {"Punto", today, "101,25", false},
         {"Zero", u"24/07/2021"_qs, "98,5", true},
-        // A last price, then too few fields: the price is used, the lookup flagged.
-        {"Mezza", today, "96,5", true},
+        // An answer that fails anywhere is not taken at all, as a 404 is not:
+        // too few fields, a volume that is no number or beyond 32 bits.
+        {"Mezza", u"24/07/2021"_qs, "98,5", true},
+        {"Undici", u"24/07/2021"_qs, "98,5", true},
+        {"Volume abc", u"24/07/2021"_qs, "98,5", true},
+        {"Volume enorme", u"24/07/2021"_qs, "98,5", true},
+        {"Assente", u"24/07/2021"_qs, "98,5", true},
         // The answer of another security's code prices nothing.
         {"Altro", u"24/07/2021"_qs, "98,5", true},
         {"Aliquota", u"24/07/2021"_qs, "98,5", true},
@@ -374,7 +408,7 @@ TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
                                   numberText(RoundHalfEven(0.04 / 95.5 * 100, 7)) +
                                   u"</CurrentYield>"_qs));
     // Only the good lines with a code asked the service.
-    EXPECT_EQ(server.requests.size(), 7);
+    EXPECT_EQ(server.requests.size(), 11);
     const QString log = QString::fromUtf8(folder.read("data/bonds.txt.xml.log"));
     EXPECT_TRUE(log.contains(u" - Funzione di ricerca prezzi on-line attivata\r\n"));
     // The last line's file date lies after its redemption, today does not: the
@@ -400,11 +434,17 @@ TEST_F(YahooQuotesTest, AServiceThatStopsAnsweringIsGivenUpAfterThreeSilentLooku
 
     EXPECT_TRUE(server.waitForRequests(6));
     EXPECT_EQ(server.requests.size(), 6);
-    const QStringList bonds =
-        QString::fromUtf8(folder.read("data/bonds.txt.xml")).split(u"<bond>"_qs).mid(1);
+    const QString xml = QString::fromUtf8(folder.read("data/bonds.txt.xml"));
+    const QStringList bonds = xml.split(u"<bond>"_qs).mid(1);
     ASSERT_EQ(bonds.size(), 8);
+    // The silent lookups, and the lines after the service was given up, say
+    // that it did not answer: none blames its code.
+    const QString silent = u"<ErroreRicercaDati>Ricerca prezzo non riuscita: il servizio di "
+                           u"quotazioni non ha risposto</ErroreRicercaDati>\r\n"_qs;
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(bonds[i].contains(u"<ErroreRicercaDati>"), i != 2) << i;
+        EXPECT_EQ(bonds[i].contains(silent), i != 2) << i;
+    EXPECT_EQ(xml.count(u"<ErroreRicercaDati>"_qs), 7);
+    EXPECT_EQ(xml.count(u"<PrezzoOperazione>98,5</PrezzoOperazione>"_qs), 7);
     const QString log = QString::fromUtf8(folder.read("data/bonds.txt.xml.log"));
     const QString notice = u" - ATTENZIONE: il servizio di quotazioni non ha risposto a 3 ricerche "
                            u"consecutive; le righe seguenti non cercano il prezzo on-line\r\n"_qs;

@@ -213,6 +213,25 @@ TEST(PortafoglioTest, LargeFlowsAndFullDaysStayExact) {
     EXPECT_NEAR(a.YieldToMaturityLordo(), 100 / 95.0 - 1, 1e-12);
 }
 
+// Beside the two bonds above, 1000 bought at 80 a day before their redemption
+// yield (100 / 80)^365 - 1, about 2.4E+35: its amount paid times that is
+// beyond any sum (2^126), and the portfolio must not depend on it. The roots
+// were worked out in 50 digits (mpmath's findroot) on the flows listed by
+// hand: gross -9500 + (10000 - 18000) x + 21000 x^2 - 800 x^(729/365), net
+// with 9937,5 and 19750 + 975 (the tax of 12.5 % on the gains).
+TEST(PortafoglioTest, ABondOfAnExtremeYieldDoesNotSinkThePortfolio) {
+    const Bond extreme = zeroCoupon(ymd(2022, 12, 31), 80, 1000, ymd(2023, 1, 1));
+    ASSERT_GT(extreme.YieldToMaturityLordo(), 2e35);
+    Portafoglio p;
+    add(p, zeroCoupon(ymd(2021, 1, 1), 95, 10000, ymd(2022, 1, 1)));
+    add(p, extreme);
+    add(p, zeroCoupon(ymd(2022, 1, 1), 90, 20000, ymd(2023, 1, 1)));
+    p.Calculate();
+    EXPECT_FALSE(p.FuoriScala());
+    EXPECT_NEAR(p.YieldToMaturityLordo(), 0.0967022263221419, 1e-12);
+    EXPECT_NEAR(p.YieldToMaturityNetto(), 0.0847688478447038, 1e-12);
+}
+
 TEST(PortafoglioTest, AnAmountBeyondTheExactRangeIsReported) {
     Portafoglio p;
     Bond b = zeroCoupon(ymd(2021, 1, 1), 1e15, 2000000000, ymd(2022, 1, 1));

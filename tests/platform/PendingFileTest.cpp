@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -141,6 +142,36 @@ TEST(PendingFileTest, AFileTheUserMayNotWriteIsKeptWhoeverRunsIt) {
             SCOPED_TRACE(asRoot ? "root" : "utente");
             expectRule(folder, c, seen);
         }
+    }
+}
+
+// A link, or a chain of them, stands for the file at its end, which takes the
+// new content: every link stays a link, and a chain that ends nowhere yet ends
+// in the new file.
+TEST(PendingFileTest, ALinkOrAChainOfLinksReplacesTheFileAtItsEnd) {
+    const struct {
+        const char* name;
+        QStringList links; // each names the next; the last names "fine"
+        bool fileThere;
+    } cases[] = {
+        {"one link", {"a"}, true},
+        {"a chain of three", {"a", "b", "c"}, true},
+        {"a chain to no file yet", {"a", "b"}, false},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        if (c.fileThere)
+            folder.write("fine", "precedente");
+        for (qsizetype i = 0; i < c.links.size(); ++i)
+            ASSERT_TRUE(QFile::link(i + 1 < c.links.size() ? c.links[i + 1] : u"fine"_qs,
+                                    folder.path(c.links[i])));
+        PendingFile file(folder.path(c.links.first()));
+        ASSERT_TRUE(file.open()) << c.name << ": " << file.errorString().toStdString();
+        ASSERT_TRUE(file.write("nuovo"));
+        ASSERT_TRUE(file.commit()) << c.name;
+        EXPECT_EQ(folder.read("fine"), "nuovo") << c.name;
+        for (const QString& link : c.links)
+            EXPECT_TRUE(QFileInfo(folder.path(link)).isSymLink()) << c.name;
     }
 }
 

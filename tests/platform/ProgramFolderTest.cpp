@@ -90,6 +90,22 @@ TEST(ProgramFolderTest, StylesheetIsTheFirstFoundInSearchOrder) {
     }
 }
 
+// The formats a usage error lists, in the order a format is looked up: the
+// user's folder first, each folder's by name; a name an earlier folder holds
+// in any letter case is hidden, as is XML, the batch's own; a folder or a file
+// of another kind is no stylesheet.
+TEST(ProgramFolderTest, FormatsAreListedInLookupOrder) {
+    TempInstalledTree tree;
+    for (const char* file :
+         {"home/data/renditor/xslt/TXT.xslt", "home/data/renditor/xslt/HTML.xslt",
+          "system/one/renditor/xslt/html.xslt", "system/one/renditor/xslt/xml.xslt",
+          "system/one/renditor/xslt/leggimi.txt", "system/two/renditor/xslt/CSV.XSLT",
+          "usr/share/renditor/xslt/CSV.xslt", "usr/share/renditor/xslt/PDF.xslt"})
+        tree.write(QString::fromLatin1(file), "<x/>");
+    QDir().mkpath(tree.path("system/two/renditor/xslt/CARTELLA.xslt"));
+    EXPECT_EQ(stylesheetFormats(), (QStringList{u"HTML"_qs, u"TXT"_qs, u"CSV"_qs, u"PDF"_qs}));
+}
+
 TEST(ProgramFolderTest, BareInputNameIsInTheProgramFolderOnlyWhenPortable) {
     const QString current = QDir::currentPath();
     struct Case {

@@ -59,6 +59,12 @@ TEST_F(FileINITest, LengthLimitsOfWritesAndReads) {
     const QString limit(255, u'x');
     EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit)));
     EXPECT_EQ(read("S", "k"), limit.left(254));
+    // A reader is told of the cut, so that it can refuse the value.
+    EXPECT_TRUE(FileINI::ValueTooLong("S", "k"));
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit.left(254))));
+    EXPECT_FALSE(FileINI::ValueTooLong("S", "k"));
+    EXPECT_FALSE(FileINI::ValueTooLong("S", "assente"));
+    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit)));
 
     const QByteArray before = file();
     const QString tooLong = u"Can't write more than 255 characters for key or value."_qs;
@@ -279,6 +285,27 @@ TEST_F(FileINITest, OnlyARegularFileIsTheSettingsFile) {
         ::remove(encoded.constData());
     }
     EXPECT_EQ(entries(QDir::AllEntries), QStringList());
+}
+
+// The settings file kept elsewhere, behind one link or a chain of them: it is
+// read and written where the chain ends, and the links stay.
+TEST_F(FileINITest, ASettingsFileBehindLinksIsReadAndWrittenWhereTheyEnd) {
+    for (const QStringList& chain :
+         {QStringList{u"vero.ini"_qs}, QStringList{u"b.ini"_qs, u"c.ini"_qs, u"vero.ini"_qs}}) {
+        folder.write("vero.ini", "[S]\nk=vecchio\n");
+        QString from = u"renditor.ini"_qs;
+        for (const QString& to : chain) {
+            QFile::remove(folder.path(from));
+            ASSERT_TRUE(QFile::link(to, folder.path(from)));
+            from = to;
+        }
+        EXPECT_EQ(read("S", "k"), u"vecchio");
+        EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", "nuovo"))) << chain.size();
+        EXPECT_EQ(folder.read("vero.ini"), "[S]\nk=nuovo\n");
+        EXPECT_TRUE(QFileInfo(folder.path("renditor.ini")).isSymLink());
+        for (const QString& link : chain.mid(0, chain.size() - 1))
+            EXPECT_TRUE(QFileInfo(folder.path(link)).isSymLink());
+    }
 }
 
 // A file the user may not write is kept as it is, though its folder would let

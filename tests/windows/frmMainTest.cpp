@@ -359,15 +359,18 @@ TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
     EXPECT_TRUE(desktop.boxes.isEmpty());
 
     // No rate, or no percentage: a negative net yield or the wrong taxes otherwise.
-    for (const char* rate : {"dodici", "150", "-5", "100,5"}) {
+    // A value longer than the 254 characters read is none either: cut, 5,000
+    // zeros and 26 would read as 0 %.
+    const QByteArray longRate = QByteArray(5000, '0') + "26";
+    for (const char* rate : {"dodici", "150", "-5", "100,5", longRate.constData()}) {
         folder.write("renditor.ini", QByteArray("[GLOBALI]\nAliquotaTassazione=") + rate + '\n');
         desktop.boxes.clear();
         window.txtYTMN->clear();
         calculate();
         EXPECT_EQ(desktop.texts(),
                   QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs})
-            << rate;
-        EXPECT_EQ(text("txtYTMN"), u"") << rate;
+            << QByteArray(rate).left(20).constData();
+        EXPECT_EQ(text("txtYTMN"), u"") << QByteArray(rate).left(20).constData();
     }
     // The ends of the range are rates.
     for (const char* rate : {"0", "100"}) {
@@ -409,15 +412,16 @@ TEST_F(frmMainTest, StampDutyComesFromTheSettingsFile) {
     EXPECT_GT(page.lastIndexOf("Imposta di bollo"),
               page.lastIndexOf("Addebito scarto di emissione"));
 
-    for (const char* rate : {"-1", "6", "abc"}) {
+    const QByteArray longRate = QByteArray(5000, '0') + "2";
+    for (const char* rate : {"-1", "6", "abc", longRate.constData()}) {
         folder.write("renditor.ini", QByteArray("[GLOBALI]\nImpostaBollo=") + rate + '\n');
         desktop.boxes.clear();
         window.txtYTMN->clear();
         calculate();
         EXPECT_EQ(desktop.texts(),
                   QStringList{u"Imposta di bollo non valida nel file renditor.ini"_qs})
-            << rate;
-        EXPECT_EQ(text("txtYTMN"), u"") << rate;
+            << QByteArray(rate).left(20).constData();
+        EXPECT_EQ(text("txtYTMN"), u"") << QByteArray(rate).left(20).constData();
     }
 }
 

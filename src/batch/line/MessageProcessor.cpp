@@ -252,6 +252,7 @@ std::optional<QString> MessageProcessor::takeQuoteNotice() {
 void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool updatedata) {
     const LocalePin sameLocale;
     errCol.clear();
+    warnings.clear();
     ParsedLine line;
     // Split by hand: QStringView::split would cost a twentieth of a line. A
     // line of more fields than a good one is only counted.
@@ -281,8 +282,10 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
     if (errCol.isEmpty() && updatedata)
         refreshLine(line, lookup);
     std::optional<Results> results;
-    if (errCol.isEmpty())
+    if (errCol.isEmpty()) {
+        roundNominal(line);
         results = calculateLine(line);
+    }
     buildElement(line, results, lookup);
 }
 
@@ -392,7 +395,7 @@ void MessageProcessor::checkFirstCoupon(const ParsedLine& line) {
 // A good line of a refreshing run is bought today: checked again at today's
 // date (a bond that has matured since the file was written is refused), then
 // priced by the quote service when it has a code. The date follows the price:
-// when no usable price came, the line keeps the file's price and date. A line
+// when no answer was taken, the line keeps the file's price and date. A line
 // refused at today's date shows today's, the date its message is about.
 void MessageProcessor::refreshLine(ParsedLine& line, Lookup& lookup) {
     const std::optional<Date> fileDate = line.dataOperazione;
@@ -406,21 +409,24 @@ void MessageProcessor::refreshLine(ParsedLine& line, Lookup& lookup) {
         line.dataOperazione = fileDate;
 }
 
-// The last price whenever the service gave a usable one, even when the rest of
-// its answer failed; `lookup` tells whether the lookup as a whole failed, and
-// whether for want of a service.
+// The last price of an answer taken whole; nothing when the lookup failed,
+// and `lookup` tells whether for want of a service that answers, which is no
+// fault of the code.
 std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, Lookup& lookup) {
     lookup = Lookup::Failed;
     if (const auto reason = m_budget->givenUp()) {
         lookup = *reason == QuoteBudget::Reason::Unreachable ? Lookup::ServiceUnreachable
-                                                             : Lookup::Failed;
+                                                             : Lookup::ServiceSilent;
         return std::nullopt;
     }
     if (!m_client)
         m_client = std::make_unique<QNetworkAccessManager>();
     YahooQuotes quotes(*m_client);
-    if (quotes.getQuotes(code))
+    const bool found = quotes.getQuotes(code);
+    if (found)
         lookup = Lookup::Done;
+    else if (quotes.timedOut())
+        lookup = Lookup::ServiceSilent;
     if (const auto& unreachable = quotes.unreachable()) {
         lookup = Lookup::ServiceUnreachable;
         if (m_budget->giveUp())
@@ -434,13 +440,26 @@ std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, Lo
             QStringLiteral("ATTENZIONE: il servizio di quotazioni non ha risposto a %1 ricerche "
                            "consecutive; le righe seguenti non cercano il prezzo on-line")
                 .arg(TimeoutsBeforeGivingUp);
-    if (quotes.LastPrice() > 0)
+    if (found)
         return quotes.LastPrice();
     return std::nullopt;
 }
 
+// The bond holds a whole nominal, a half going to the even neighbour: the
+// element shows and the portfolio sums the nominal calculated, and the log
+// says that it is not the file's.
+void MessageProcessor::roundNominal(ParsedLine& line) {
+    const double whole = InputRules::nominalAccepted(line.valoreNominale).value_or(0);
+    if (whole == line.valoreNominale)
+        return;
+    warnings.append(QStringLiteral("ATTENZIONE: valore nominale %1 arrotondato a %2")
+                        .arg(numberText(line.valoreNominale), numberText(whole)));
+    line.valoreNominale = whole;
+}
+
 // The engine called through its typed members: by name, the look-ups would cost
-// more than a short bond's calculation. The nominal has been checked to fit.
+// more than a short bond's calculation. The nominal has been checked to fit,
+// and rounded.
 // Every input but the fees, never set, is set anew on the line's Bond.
 std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const ParsedLine& line) {
     Bond& bond = m_bond;
@@ -451,7 +470,7 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
     bond.setPeriodicita(line.periodicita);
     bond.setDataOperazione(line.dataOperazione.value_or(Date{}));
     bond.setPrezzoOperazione(line.prezzoOperazione);
-    bond.setValoreNominale(InputRules::nominalAccepted(line.valoreNominale).value_or(0));
+    bond.setValoreNominale(static_cast<std::int32_t>(line.valoreNominale));
     bond.setDatarimborso(line.dataRimborso.value_or(Date{}));
     bond.setPrezzoRimborso(line.prezzoRimborso);
     bond.setDataPrimaCedola(line.dataPrimaCedola.value_or(Date{}));
@@ -532,6 +551,9 @@ void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<
         else if (lookup == Lookup::ServiceUnreachable)
             xml.literal("<ErroreRicercaDati>Ricerca prezzo non eseguita: servizio di quotazioni "
                         "non raggiungibile</ErroreRicercaDati>\r\n");
+        else if (lookup == Lookup::ServiceSilent)
+            xml.literal("<ErroreRicercaDati>Ricerca prezzo non riuscita: il servizio di "
+                        "quotazioni non ha risposto</ErroreRicercaDati>\r\n");
         if (line.aliquotaPercento)
             xml.number("AliquotaFiscale", *line.aliquotaPercento);
         if (line.dataPrimaCedola)

@@ -38,6 +38,10 @@ public:
     // The messages of the last line, in the order the checks ran; empty when
     // the line was good.
     QStringList errCol;
+    // What the last line's calculation took otherwise than the line gave it
+    // (a nominal rounded to a whole number), each a warning for the log;
+    // empty on a line with errors.
+    QStringList warnings;
 
     QString XMLHeader() const;
     QString XMLTail() const;
@@ -85,10 +89,13 @@ private:
     void readFields(std::span<const QStringView> fields, ParsedLine& line);
     void checkDateOrder(const ParsedLine& line);
     void checkFirstCoupon(const ParsedLine& line);
-    // How a line's quote lookup went, as its element says.
-    enum class Lookup { Done, Failed, ServiceUnreachable };
+    // How a line's quote lookup went, as its element says: a price taken; no
+    // answer taken; no service at the address; a service that did not answer
+    // in time, or was given up for that.
+    enum class Lookup { Done, Failed, ServiceUnreachable, ServiceSilent };
     void refreshLine(ParsedLine& line, Lookup& lookup);
     std::optional<double> lookUpTradePrice(const QString& code, Lookup& lookup);
+    void roundNominal(ParsedLine& line);
     std::optional<Results> calculateLine(const ParsedLine& line);
     void buildElement(const ParsedLine& line, const std::optional<Results>& results, Lookup lookup);
 

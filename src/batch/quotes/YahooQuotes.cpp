@@ -184,7 +184,18 @@ bool YahooQuotes::readPrice(const QString& field, double& property) const {
     return true;
 }
 
+// Read into a copy, which replaces the properties only once every field has
+// passed: an answer that fails anywhere is no quote at all, so none of its
+// values, the last price least of all, may reach a result.
 bool YahooQuotes::readAnswer(const QString& answer) {
+    YahooQuotes read = *this;
+    if (!read.readFields(answer))
+        return false;
+    *this = read;
+    return true;
+}
+
+bool YahooQuotes::readFields(const QString& answer) {
     const QStringList fields = answer.split(u';');
     // The price that replaces the file's: a wrong one must never reach a result.
     double last = 0;

@@ -52,9 +52,9 @@ public:
     double ClosePrice() const { return m_closePrice; }
 
     // Fetches and reads the quote of `EquityCode`. True when the answer came,
-    // was for that code (answerIsFor) and fields 1 and 5 to 11 were all read; on
-    // a failure the properties read so far keep their new values and the others
-    // their old ones. An answer for another code leaves them all as they were.
+    // was for that code (answerIsFor) and fields 1 and 5 to 11 were all read;
+    // otherwise every property keeps the value it had: an answer is taken whole
+    // or not at all.
     bool getQuotes(const QString& EquityCode);
 
     // The answer's first field is `code`, letter case, blanks and the quotes
@@ -68,14 +68,18 @@ public:
     // connection was refused or the name did not resolve.
     const std::optional<QString>& unreachable() const { return m_unreachable; }
 
-    // Reads an answer already fetched, as getQuotes does with the body. The
-    // last price must be a finite number above zero: anything else fails and
-    // leaves LastPrice as it was, as does one outside the plausible bounds.
+    // Reads an answer already fetched, as getQuotes does with the body: at
+    // least twelve fields; the last price a finite number within the plausible
+    // bounds; fields 5 to 11 each "N/A" (which leaves its property as it was) or
+    // a number, the volume (8) a whole one within 32 bits. A failure anywhere
+    // leaves every property as it was.
     bool readAnswer(const QString& answer);
 
     static QUrl requestUrl(const QString& EquityCode);
 
 private:
+    // readAnswer's reading, straight into the properties.
+    bool readFields(const QString& answer);
     bool readPrice(const QString& field, double& property) const;
 
     QNetworkAccessManager* m_client = nullptr;

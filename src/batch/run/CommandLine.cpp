@@ -20,7 +20,8 @@ struct Option {
 
 const Option Options[] = {
     {u'o', u"output", "FILE", "scrive il risultato in FILE invece che nella cartella dei dati\n"
-     "                       (-: sullo standard output)",
+     "                       (-: sullo standard output; un dispositivo o una FIFO lo\n"
+     "                       riceve intero, una volta completo)",
      [](CommandLine& c, const QString& value) {
          c.output = value;
          return value.isEmpty() ? QStringLiteral("il nome del file di --output è vuoto")
@@ -193,10 +194,17 @@ QString CommandLine::usage() {
         "Senza argomenti si apre la finestra principale.\n"
         "\n"
         "Stato di uscita:\n"
-        "  0  risultato scritto (le righe scartate sono nel registro, non sono un errore)\n"
-        "  1  esecuzione non riuscita, nessun risultato scritto\n"
-        "  2  riga di comando non valida, o -o su un file da non sostituire\n"
-        "  3  con --strict: risultato scritto, ma qualche riga è stata scartata\n");
+        "  0    risultato scritto (le righe scartate sono nel registro, non un errore)\n"
+        "  1    esecuzione non riuscita, nessun risultato scritto\n"
+        "  2    riga di comando non valida, formato senza foglio di stile, o -o su un\n"
+        "       file da non sostituire\n"
+        "  3    con --strict: risultato scritto, ma qualche riga è stata scartata\n"
+        "  4    con --portafoglio: risultato scritto, ma senza il portafoglio\n"
+        "  5    risultato scritto, ma non il suo percorso sullo standard output\n"
+        "       (di 3, 4 e 5 il più alto che vale)\n"
+        "  141  lo standard output è stato chiuso da chi lo leggeva (come per SIGPIPE)\n"
+        "Interrotta da SIGINT, SIGTERM o SIGHUP, l'esecuzione termina per quel segnale\n"
+        "(130, 143 o 129 per la shell).\n");
     return text;
 }
 

@@ -67,10 +67,14 @@ bool LineReader::fill() {
 bool LineReader::next(std::string& line) {
     for (;;) {
         const qsizetype newline = m_block.indexOf('\n', m_start);
-        if ((newline >= 0 ? newline : m_block.size()) - m_start > MaxLineBytes)
+        const qsizetype stop = newline >= 0 ? newline : m_block.size();
+        // A CR before the LF is the line end's, not the line's: CR LF and LF
+        // lines have the same bound. One last in the block may be followed by
+        // the LF in the next.
+        if (stop - m_start - (stop > m_start && m_block.constData()[stop - 1] == '\r') >
+            MaxLineBytes)
             return skipLongLine(line, newline);
         if (newline >= 0 || (m_end && m_start < m_block.size())) {
-            const qsizetype stop = newline >= 0 ? newline : m_block.size();
             line.assign(m_block.constData() + m_start, static_cast<std::size_t>(stop - m_start));
             m_position += (newline >= 0 ? stop + 1 : stop) - m_start;
             m_start = newline >= 0 ? stop + 1 : stop;

@@ -21,7 +21,18 @@ std::optional<QString> refusedOutput(const QString& target, const QList<GuardedF
             other.st_dev == status.st_dev && other.st_ino == status.st_ino)
             return QStringLiteral("è ") + file.what;
     }
-    return writeProtection(target);
+    if (auto protection = writeProtection(target))
+        return protection;
+    // A device or a FIFO the user may not write would fail only at the end.
+    if (!S_ISREG(status.st_mode) && ::access(name.constData(), W_OK) != 0)
+        return QStringLiteral("è protetto dalla scrittura");
+    return std::nullopt;
+}
+
+bool isStreamTarget(const QString& target) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(target).constData(), &status) == 0 &&
+           (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
 }
 
 } // namespace renditor

@@ -18,4 +18,9 @@ struct GuardedFile {
 // any work, so that a run that cannot end well does none.
 std::optional<QString> refusedOutput(const QString& target, const QList<GuardedFile>& guarded);
 
+// Whether `target` is a character device or a FIFO (through any links): a
+// stream the complete result is copied into at the end, never a file that a
+// rename replaces (/dev/null, /dev/stdout, a named pipe).
+bool isStreamTarget(const QString& target);
+
 } // namespace renditor

@@ -5,22 +5,22 @@
 #include "batch/run/CommandLine.h"
 #include "batch/run/LinePipeline.h"
 #include "batch/run/LineReader.h"
+#include "batch/run/OutputTarget.h"
 #include "batch/stylesheet/XSTLTrasform.h"
-#include "batch/xml/PortafoglioElement.h"
 #include "batch/xml/BondDocument.h"
+#include "batch/xml/PortafoglioElement.h"
 #include "batch/xml/XmlFileSink.h"
 #include "common/Version.h"
 #include "engine/DiscountPowers.h"
 #include "engine/Portafoglio.h"
-#include "batch/run/OutputTarget.h"
 #include "platform/FileWriting.h"
-#include "settings/SettingsTaxRate.h"
 #include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "settings/FileINI.h"
 #include "settings/ImpostaBolloSetting.h"
+#include "settings/SettingsTaxRate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,15 +53,13 @@ void complain(const QString& message) {
     std::fflush(stderr);
 }
 
-// `bytes` and a line end on standard output, written out now; the reason when
-// they cannot be (a closed pipe, a full device).
-std::optional<QString> printLine(const QByteArray& bytes) {
+// `bytes` and a line end on standard output, written out now; the error number
+// when they cannot be (EPIPE: a closed pipe; ENOSPC: a full device), else 0.
+int printLine(const QByteArray& bytes) {
     if (std::fflush(stdout) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return errno;
     const QByteArray line = bytes + '\n';
-    if (const int error = writeAll(STDOUT_FILENO, line.constData(), std::size_t(line.size())))
-        return QString::fromLocal8Bit(std::strerror(error));
-    return std::nullopt;
+    return writeAll(STDOUT_FILENO, line.constData(), std::size_t(line.size()));
 }
 
 // The format names a stylesheet beside the program; it must not lead anywhere else.
@@ -73,6 +71,11 @@ bool isFormatName(const QString& format) {
         if (ch.category() == QChar::Other_Control)
             return false;
     return true;
+}
+
+// After the reason of a usage error: the whole help would bury it.
+void pointToHelp() {
+    std::fputs("Per l'aiuto completo: renditor --help\n", stderr);
 }
 
 // --- The terminal ----------------------------------------------------------------
@@ -111,15 +114,19 @@ private:
 // --- Interruption ------------------------------------------------------------------
 
 std::atomic<BatchLog*> interruptedLog{nullptr};
-// Once the new result has its final name, a termination signal no longer
-// interrupts the run: the few steps left end it as it went, and the log tells.
-std::atomic<bool> resultInPlace{false};
+// How far the run has come, for the handler of the termination signals. Once
+// the new result is in place, a signal no longer interrupts the run: the few
+// steps left end it as it went, and the log tells. Once the log is complete,
+// a signal is not even told: the outcome is decided and stays so until the
+// process ends.
+enum class Phase { Working, ResultInPlace, Over };
+std::atomic<Phase> runPhase{Phase::Working};
 std::atomic<int> lateSignal{0};
 
 // Only async-signal-safe calls: the half-written files go, the log and the
-// terminal say why, and the process ends with status 1.
+// terminal say why, and the process ends by the signal itself.
 void onTermination(int signal) {
-    if (resultInPlace.load()) {
+    if (runPhase.load() != Phase::Working) {
         lateSignal.store(signal);
         return;
     }
@@ -133,7 +140,7 @@ void onTermination(int signal) {
     const char* text = progressOnScreen.load() ? line : line + 1;
     std::strncat(line, "\n", 2);
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, std::strlen(text));
-    ::_exit(1);
+    TerminationSignals::endBy(signal);
 }
 
 // A leak checker would take memory left to the exit for a leak.
@@ -159,6 +166,7 @@ constexpr int MaxLookupThreads = 4;
 struct ProcessedLine {
     qint64 number = 0;
     QStringList errors;            // empty: a good line
+    QStringList warnings;          // a good line's, for the log
     std::string element;           // a good line's <bond> element, UTF-8
     std::optional<QString> notice; // once a run: why the quote service was given up
 };
@@ -169,12 +177,14 @@ void processLine(MessageProcessor& processor, qint64 number, std::string_view by
         line.number = number;
         line.errors = {
             QStringLiteral("Riga troppo lunga: oltre %1 byte").arg(LineReader::MaxLineBytes)};
+        line.warnings.clear();
         line.notice.reset();
         return;
     }
     processor.createXMLMessageFromFile(bytes, update);
     line.number = number;
     line.errors = processor.errCol;
+    line.warnings = processor.warnings;
     if (line.errors.isEmpty())
         line.element.assign(processor.XMLbytes());
     line.notice = processor.takeQuoteNotice();
@@ -187,10 +197,7 @@ public:
           m_threads(threadsFor(command)) {
         m_processor.setAliquotaFiscale(command.aliquota);
     }
-    ~BatchRun() {
-        interruptedLog.store(nullptr);
-        resultInPlace.store(false);
-    }
+    ~BatchRun() { interruptedLog.store(nullptr); }
     int run();
 
 private:
@@ -210,16 +217,20 @@ private:
     bool finishIntermediate();
     bool produceOutput();
     bool convert();
-    // The result in place and the handler told so in one step.
-    bool commitOutput() {
-        const TerminationSignals::Held held;
-        const bool done = m_toStandardOutput ? m_output->copyTo(STDOUT_FILENO) : m_output->commit();
-        resultInPlace.store(done);
-        return done;
-    }
+    bool commitOutput();
+    // The result goes to a stream, standard output or a device or FIFO named
+    // by -o, rather than to a file of its own.
+    bool streamed() const { return m_toStandardOutput || !m_stream.isEmpty(); }
     QString resultName() const {
-        return m_toStandardOutput ? QStringLiteral("standard output") : m_outputPath;
+        return m_toStandardOutput   ? QStringLiteral("standard output")
+               : m_stream.isEmpty() ? m_outputPath
+                                    : m_stream;
     }
+    // What a failed commitOutput says: "scrittura sullo standard output non
+    // riuscita: REASON" and the like, or for a file the reason alone.
+    QString commitFailure() const;
+    // The reader of the stream went away (EPIPE): the run ends quietly.
+    bool readerGone() const { return streamed() && m_output->errorCode() == EPIPE; }
     int finish(bool produced);
     int outOfMemory() noexcept;
 
@@ -228,6 +239,13 @@ private:
     int fail(const QString& message, const QString& detail = {});
     bool stop(const QString& message, const QString& detail = {}) {
         m_failure = fail(message, detail);
+        return false;
+    }
+    // The same for a usage error, with the pointer to the help.
+    bool usage(const QString& message, const QString& detail) {
+        fail(message, detail);
+        pointToHelp();
+        m_failure = UsageStatus;
         return false;
     }
 
@@ -245,6 +263,7 @@ private:
     QString m_inputPath;
     bool m_fromStandardInput = false; // "-"
     bool m_toStandardOutput = false;  // "-o -"
+    QString m_stream;                 // a device or FIFO named by -o, its absolute path
     QString m_dataFolder;
     QString m_outputPath;
     QString m_logPath;
@@ -261,6 +280,8 @@ private:
     qint64 m_lines = 0;
     qint64 m_rejected = 0;
     bool m_sinkFailed = false;
+    bool m_readerGone = false;         // the standard output or the stream closed by its reader
+    bool m_portafoglioMissing = false; // asked for, but its figures are out of range
     // With --portafoglio, one a worker: each adds its own lines.
     std::vector<std::unique_ptr<Portafoglio>> m_portafogli;
 };
@@ -288,6 +309,7 @@ int BatchRun::outOfMemory() noexcept {
     if (m_output)
         m_output->discard();
     interruptedLog.store(nullptr);
+    runPhase.store(Phase::Over); // the log's last word follows
     static constexpr char message[] = "ERRORE: memoria esaurita";
     m_log.closeWith(message);
     static constexpr char line[] = "\nrenditor: ERRORE: memoria esaurita\n";
@@ -301,7 +323,7 @@ int BatchRun::outOfMemory() noexcept {
 int BatchRun::steps() {
     nameFiles();
     if (!checkOutputTarget())
-        return 2;
+        return UsageStatus;
     if (!openLog() || !checkFormat() || !readImpostaBollo() || !checkInput() || !chooseTaxRate() ||
         !openInput() || !openIntermediate() || !processLines() || !addPortafoglio() ||
         !finishIntermediate())
@@ -318,11 +340,13 @@ void BatchRun::nameFiles() {
     m_inputPath =
         m_fromStandardInput ? QStringLiteral("standard input") : renditor::inputPath(argument);
     m_dataFolder = renditor::dataFolder() + u'/';
+    if (!m_command.output.isEmpty() && !m_toStandardOutput && isStreamTarget(m_command.output))
+        m_stream = QFileInfo(m_command.output).absoluteFilePath();
     const QString format = m_command.format;
     const QString named = m_dataFolder + base + u'.' + format.toLower();
-    // Standard output receives a copy of a complete result from beside the
-    // data folder's, whose final name is never touched.
-    m_outputPath = m_command.output.isEmpty() || m_toStandardOutput
+    // A stream receives a copy of a complete result from beside the data
+    // folder's, whose final name is never touched.
+    m_outputPath = m_command.output.isEmpty() || streamed()
                        ? named
                        : QFileInfo(m_command.output).absoluteFilePath();
     m_logPath = isFormatName(format) ? named + QStringLiteral(".log")
@@ -347,9 +371,10 @@ bool BatchRun::checkOutputTarget() {
         {QStringLiteral("/proc/self/exe"), QStringLiteral("il programma")},
         {settingsFilePath(), QStringLiteral("il file delle impostazioni")},
     };
-    if (const auto reason = refusedOutput(m_outputPath, guarded)) {
+    const QString target = m_stream.isEmpty() ? m_outputPath : m_stream;
+    if (const auto reason = refusedOutput(target, guarded)) {
         complain(QStringLiteral("ERRORE: impossibile scrivere il risultato in %1: %2")
-                     .arg(m_outputPath, *reason));
+                     .arg(target, *reason));
         return false;
     }
     return true;
@@ -389,21 +414,28 @@ bool BatchRun::openLog() {
 }
 
 // Before any line is read: a run that cannot produce its format does no work.
+// A format that does not exist is a usage error, and the terminal lists the
+// ones there are.
 bool BatchRun::checkFormat() {
     const QString& format = m_command.format;
+    const QString formats =
+        QStringLiteral("; formati disponibili: ") +
+        (QStringList{QStringLiteral("XML")} + stylesheetFormats()).join(QStringLiteral(", "));
     if (!isFormatName(format))
-        return stop(QStringLiteral("ERRORE: formato di output non valido"), u'"' + format + u'"');
+        return usage(QStringLiteral("ERRORE: formato di output non valido"),
+                     u'"' + format + u'"' + formats);
     // In any letter case, as the stylesheets' names: xml and XML are one run,
     // with one result and one log.
     if (format.compare(u"XML", Qt::CaseInsensitive) == 0)
         return true;
     m_stylesheet = stylesheetPath(format);
     if (m_stylesheet.isEmpty())
-        return stop(
+        return usage(
             QStringLiteral(
                 "ERRORE: non esiste il foglio di stile per creare il file nel formato richiesto"),
             QStringLiteral("%1.xslt in %2")
-                .arg(format, stylesheetFolders().join(QStringLiteral(", "))));
+                    .arg(format, stylesheetFolders().join(QStringLiteral(", "))) +
+                formats);
     return true;
 }
 
@@ -438,6 +470,14 @@ bool BatchRun::checkInput() {
     m_log.WriteLog(QStringLiteral("File di input esistente"));
     if (m_command.update) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
+        // Cut, the address would lead every lookup astray.
+        const QString section = QStringLiteral("QUOTAZIONI"), key = QStringLiteral("Indirizzo");
+        if (FileINI::ValueTooLong(section, key))
+            return stop(QStringLiteral("ERRORE: indirizzo del servizio di quotazioni non valido "
+                                       "nel file delle impostazioni: ") +
+                            FileINI::TooLongValueText(FileINI::ReadFromFile(section, key, {})) +
+                            QStringLiteral(" (più di %1 caratteri)").arg(FileINI::ReadLimit),
+                        FileINI::path());
         if (const auto failure = FileINI::unreadable()) {
             const QString message =
                 QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
@@ -565,6 +605,8 @@ void BatchRun::deliver(ProcessedLine& line) {
                              std::to_chars(digits, digits + sizeof digits, line.number).ptr);
     m_log.WriteLogBytes({"Elaboro riga -> ", n});
     if (line.errors.isEmpty()) {
+        for (const QString& warning : line.warnings)
+            m_log.WriteLog(warning);
         if (!m_sink->take(line.element)) {
             m_sinkFailed = true;
             if (m_xml)
@@ -599,12 +641,13 @@ bool BatchRun::addPortafoglio() {
     for (const auto& worker : m_portafogli)
         portafoglio.merge(*worker);
     portafoglio.Calculate();
+    // The bonds' results stand without it; the exit status says it is missing.
     if (portafoglio.FuoriScala()) {
         const QString message = QStringLiteral(
             "ATTENZIONE: portafoglio non calcolato: un importo supera 4,6E+18 o i totali 3,8E+22");
         m_log.WriteLog(message);
-        if (!m_command.quiet)
-            complain(message);
+        complain(message);
+        m_portafoglioMissing = true;
         return true;
     }
     const std::string element = portafoglioElement(portafoglio);
@@ -640,13 +683,14 @@ bool BatchRun::produceOutput() {
         m_log.flush();
         if (!commitOutput()) {
             const QString message =
-                (m_toStandardOutput
-                     ? QStringLiteral("ERRORE: scrittura sullo standard output non riuscita: ")
-                     : QStringLiteral(
-                           "ERRORE: scrittura del file XML di appoggio non riuscita: ")) +
-                m_output->errorString();
+                QStringLiteral("ERRORE: ") +
+                (streamed() ? commitFailure()
+                            : QStringLiteral("scrittura del file XML di appoggio non riuscita: ") +
+                                  commitFailure());
             m_log.WriteLog(message);
-            complain(message + QStringLiteral(" (%1)").arg(resultName()));
+            m_readerGone = readerGone();
+            if (!m_readerGone)
+                complain(message + QStringLiteral(" (%1)").arg(resultName()));
             return false;
         }
         m_log.WriteLog(QStringLiteral("File nel formato XML generato correttamente"));
@@ -678,14 +722,16 @@ bool BatchRun::convert() {
         std::fputs(" fatto\n", stderr);
         std::fflush(stderr);
     }
+    // A result that could not be written names where it was to go, not the
+    // stylesheet, which did its part.
+    bool writing = false;
     if (!error) {
         m_log.flush();
-        if (!commitOutput())
-            error = m_toStandardOutput
-                        ? QStringLiteral("scrittura sullo standard output non riuscita: ") +
-                              m_output->errorString()
-                        : QStringLiteral("impossibile scrivere %1: %2")
-                              .arg(m_outputPath, m_output->errorString());
+        writing = !commitOutput();
+        if (writing)
+            error = streamed() ? commitFailure()
+                               : QStringLiteral("impossibile scrivere %1: %2")
+                                     .arg(m_outputPath, commitFailure());
     }
     if (!error)
         return true;
@@ -693,28 +739,68 @@ bool BatchRun::convert() {
     const QString message = QStringLiteral("ERRORE: conversione nel formato ") + m_command.format +
                             QStringLiteral(" non riuscita: ") + *error;
     m_log.WriteLog(message);
-    complain(message + QStringLiteral(" (%1)").arg(m_stylesheet));
+    m_readerGone = writing && readerGone();
+    if (!m_readerGone)
+        complain(message + QStringLiteral(" (%1)").arg(writing ? resultName() : m_stylesheet));
     return false;
+}
+
+// The result in place, and the handler told so in one step: a file by its
+// rename, with the signals held; a stream by a copy that a signal may
+// interrupt as any other step, so that a reader that stalls never holds one off.
+bool BatchRun::commitOutput() {
+    if (!streamed()) {
+        const TerminationSignals::Held held;
+        const bool done = m_output->commit();
+        if (done)
+            runPhase.store(Phase::ResultInPlace);
+        return done;
+    }
+    const bool done =
+        m_toStandardOutput ? m_output->copyTo(STDOUT_FILENO) : m_output->copyTo(m_stream);
+    if (done)
+        runPhase.store(Phase::ResultInPlace);
+    return done;
+}
+
+QString BatchRun::commitFailure() const {
+    if (m_toStandardOutput)
+        return QStringLiteral("scrittura sullo standard output non riuscita: ") +
+               m_output->errorString();
+    if (!m_stream.isEmpty())
+        return QStringLiteral("scrittura su %1 non riuscita: %2")
+            .arg(m_stream, m_output->errorString());
+    return m_output->errorString();
 }
 
 int BatchRun::finish(bool produced) {
     // The path goes out before the log closes, so that a standard output that
     // cannot take it is in the log too: a caller that reads the path has none.
+    // A stream gets no path: what it receives is the result itself.
     bool told = true;
-    if (produced && !m_toStandardOutput) {
-        if (const auto error = printLine(QFile::encodeName(m_outputPath))) {
+    if (produced && !streamed()) {
+        if (const int error = printLine(QFile::encodeName(m_outputPath))) {
             told = false;
             const QString message =
-                QStringLiteral("ERRORE: scrittura sullo standard output non riuscita: ") + *error;
+                QStringLiteral("ERRORE: scrittura sullo standard output non riuscita: ") +
+                QString::fromLocal8Bit(std::strerror(error));
             m_log.WriteLog(message);
-            complain(message);
+            m_readerGone = error == EPIPE;
+            if (!m_readerGone)
+                complain(message);
         }
     }
-    if (const int signal = lateSignal.exchange(0))
-        m_log.WriteLog(QStringLiteral("ATTENZIONE: segnale %1 ricevuto con il risultato già "
-                                      "generato; la procedura si conclude regolarmente")
-                           .arg(QLatin1String(TerminationSignals::name(signal))));
-    m_log.WriteLog(QStringLiteral("Procedura terminata"));
+    {
+        // The last word of the log and the end of what a signal may change,
+        // in one step.
+        const TerminationSignals::Held held;
+        if (const int signal = lateSignal.exchange(0))
+            m_log.WriteLog(QStringLiteral("ATTENZIONE: segnale %1 ricevuto con il risultato già "
+                                          "generato; la procedura si conclude regolarmente")
+                               .arg(QLatin1String(TerminationSignals::name(signal))));
+        m_log.WriteLog(QStringLiteral("Procedura terminata"));
+        runPhase.store(Phase::Over);
+    }
     if (m_leaveMemory && m_document)
         m_document->leaveToProcessExit();
     interruptedLog.store(nullptr);
@@ -723,20 +809,32 @@ int BatchRun::finish(bool produced) {
                      .arg(m_logPath, m_log.errorString()));
         return 1;
     }
+    // As a process killed by SIGPIPE: nothing more on the terminal.
+    if (m_readerGone)
+        return ReaderGoneStatus;
     if (m_rejected > 0 && !m_command.quiet)
         complain((m_rejected == 1 ? QStringLiteral("%1 riga scartata su %2; dettagli in %3")
                                   : QStringLiteral("%1 righe scartate su %2; dettagli in %3"))
                      .arg(m_rejected)
                      .arg(m_lines)
                      .arg(m_logPath));
-    if (!produced || !told)
+    if (!produced)
         return 1;
-    return m_command.strict && m_rejected > 0 ? 3 : 0;
+    if (!told)
+        return PathNotWrittenStatus;
+    if (m_portafoglioMissing)
+        return PortafoglioMissingStatus;
+    return m_command.strict && m_rejected > 0 ? StrictRejectedStatus : 0;
 }
 
 int BatchRun::fail(const QString& message, const QString& detail) {
     complain(detail.isEmpty() ? message : message + QStringLiteral(" (%1)").arg(detail));
-    interruptedLog.store(nullptr);
+    {
+        // The log's last word, after which a signal changes nothing.
+        const TerminationSignals::Held held;
+        interruptedLog.store(nullptr);
+        runPhase.store(Phase::Over);
+    }
     try {
         m_log.WriteLog(message);
     } catch (const BatchLog::WriteFailure&) {
@@ -771,10 +869,13 @@ void printUsage(std::FILE* stream) {
     std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
 }
 
-// 0 when what was printed on standard output reached it, else 1 with the reason.
+// 0 when what was printed on standard output reached it; quietly
+// ReaderGoneStatus when its reader went away; else 1 with the reason.
 int outputWritten() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return 0;
+    if (errno == EPIPE)
+        return ReaderGoneStatus;
     complain(QStringLiteral("scrittura sullo standard output non riuscita: ") +
              QString::fromLocal8Bit(std::strerror(errno)));
     return 1;
@@ -793,14 +894,18 @@ int runBatch(const QStringList& arguments, bool processEnds) {
                     powersLine(), pathsDescription().toLocal8Bit().constData());
         return outputWritten();
     case CommandLine::Action::Usage:
-        // The reason stays in sight: the whole help would bury it.
         complain(command.problem);
-        std::fputs("Per l'aiuto completo: renditor --help\n", stderr);
-        return 2;
+        pointToHelp();
+        return UsageStatus;
     case CommandLine::Action::Run:
         break;
     }
-    const TerminationSignals termination(onTermination);
+    runPhase.store(Phase::Working);
+    lateSignal.store(0);
+    TerminationSignals termination(onTermination);
+    // Once the run is over a signal changes nothing, up to the process's end.
+    if (processEnds)
+        termination.keepToTheEnd();
     return BatchRun(command, processEnds).run();
 }
 

@@ -6,13 +6,28 @@
 // command line has arguments.
 namespace renditor::principale {
 
-// One batch run over an existing QCoreApplication. Exit status: 0 when the
-// result was written (rejected lines are reported, not fatal), 1 when the run
-// failed and wrote nothing, 2 for a command line that is not understood or
-// whose -o names a file that must not take the result (nothing written), 3
-// with --strict when the result was written but lines were rejected.
+// The exit statuses of a run besides 0, the result written (rejected lines
+// are reported, not fatal), and 1, the run failed and wrote no result.
+// 2: a command line that is not understood, a format without a stylesheet, or
+// an -o that names a file that must not take the result (nothing written).
+inline constexpr int UsageStatus = 2;
+// With --strict: the result was written but lines were rejected.
+inline constexpr int StrictRejectedStatus = 3;
+// The result was written without the portfolio --portafoglio asked for.
+inline constexpr int PortafoglioMissingStatus = 4;
+// The result was written, but its path could not be written to standard
+// output. Of 3 to 5, the highest that applies.
+inline constexpr int PathNotWrittenStatus = 5;
+// The reader of standard output (or of the stream named by -o) went away: the
+// run ends quietly, as a process killed by SIGPIPE would (128 + 13).
+inline constexpr int ReaderGoneStatus = 141;
+
+// One batch run over an existing QCoreApplication, with the statuses above.
+// SIGTERM, SIGINT and SIGHUP before the result is in place end the process by
+// the signal itself, once the run has tidied up.
 // `processEnds`: the process exits right after, so the run may leave its
-// largest memory to the operating system instead of freeing it piece by piece.
+// largest memory to the operating system instead of freeing it piece by piece,
+// and a signal that comes once the run is over changes nothing up to the exit.
 int runBatch(const QStringList& arguments, bool processEnds = false);
 
 } // namespace renditor::principale
