@@ -4,8 +4,8 @@
 #include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
 #include "engine/CouponCalendar.h"
-#include "engine/DiscountedSums.h"
-#include "engine/YieldSolver.h"
+#include "engine/numerics/DiscountedSums.h"
+#include "engine/numerics/YieldSolver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "common/Date.h"
 #include "common/Rounding.h"
 #include "engine/Bond.h"
-#include "engine/YieldSolver.h"
+#include "engine/numerics/YieldSolver.h"
 
 #include <algorithm>
 #include <array>

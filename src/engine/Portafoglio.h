@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ExactSum.h"
+#include "engine/numerics/ExactSum.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "engine/DiscountPowers.h"
-#include "engine/DiscountedSums.h"
+#include "engine/numerics/DiscountPowers.h"
+#include "engine/numerics/DiscountedSums.h"
 
 #include <bit>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "DiscountPowers.h"
 
-#include "engine/FourLaneExp.h"
+#include "engine/numerics/FourLaneExp.h"
 
 #include <algorithm>
 #include <array>
