@@ -1,6 +1,6 @@
 #include "ImpostaBolloSetting.h"
 
-#include "platform/InputRules.h"
+#include "engine/InputRules.h"
 #include "platform/LocaleText.h"
 
 namespace renditor {

@@ -1,6 +1,6 @@
 #include "SettingsTaxRate.h"
 
-#include "platform/InputRules.h"
+#include "engine/InputRules.h"
 #include "platform/LocaleText.h"
 #include "settings/FileINI.h"
 

@@ -5,9 +5,9 @@
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
 #include "engine/CouponCalendar.h"
+#include "engine/InputRules.h"
 #include "engine/Portafoglio.h"
 #include "platform/Clock.h"
-#include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 

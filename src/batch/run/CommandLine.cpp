@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "platform/InputRules.h"
+#include "engine/InputRules.h"
 #include "platform/LocaleText.h"
 #include "settings/ImpostaBolloSetting.h"
 
