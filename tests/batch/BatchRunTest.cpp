@@ -1,4 +1,4 @@
-#include "batch/Main.h"
+#include "app/Main.h"
 #include "batch/run/principale.h"
 #include "platform/LocaleText.h"
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-// The batch run that the start procedure (batch/Main.h) chooses when the
+// The batch run that the start procedure (app/Main.h) chooses when the
 // command line has arguments.
 namespace renditor::principale {
 
