@@ -30,4 +30,8 @@ inline constexpr int ReaderGoneStatus = 141;
 // and a signal that comes once the run is over changes nothing up to the exit.
 int runBatch(const QStringList& arguments, bool processEnds = false);
 
+// After the reason of a usage error, on standard error: the whole help would
+// bury it, so only where it is.
+void pointToHelp();
+
 } // namespace renditor::principale
