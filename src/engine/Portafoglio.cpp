@@ -17,7 +17,8 @@ constexpr double DaysPerYear = 365.0;
 } // namespace
 
 Portafoglio::Portafoglio()
-    : m_acquisti(std::make_unique<DayTotals>()), m_incassi(std::make_unique<DayTotals>()) {}
+    : m_acquisti(std::make_unique<DayTotals>(DaysPerYear)),
+      m_incassi(std::make_unique<DayTotals>(DaysPerYear)) {}
 Portafoglio::~Portafoglio() = default;
 Portafoglio::Portafoglio(Portafoglio&&) noexcept = default;
 Portafoglio& Portafoglio::operator=(Portafoglio&&) noexcept = default;
@@ -32,8 +33,8 @@ void Portafoglio::add(const Bond& bond, double valoreNominale, double controvalo
     const std::int32_t trade = bond.DataOperazione().serial();
     const std::size_t last = tempi.size() - 1;
     const bool reserved = m_acquisti->reserve(trade, trade) &&
-                          m_incassi->reserve(DayTotals::serialOf(trade, tempi[last > 0 ? 1 : 0]),
-                                             DayTotals::serialOf(trade, tempi[last]));
+                          m_incassi->reserve(m_incassi->serialOf(trade, tempi[last > 0 ? 1 : 0]),
+                                             m_incassi->serialOf(trade, tempi[last]));
     // The trade dates of a file come at no order, so the day's sums are
     // seldom in the cache: asked for now, they are there by the time the
     // receipts are added.
@@ -74,7 +75,7 @@ void Portafoglio::Calculate() {
         return;
 
     // Every day's flows, purchases and receipts together, in date order.
-    DayTotals all;
+    DayTotals all(DaysPerYear);
     m_fuoriScala |= !all.merge(*m_acquisti);
     m_fuoriScala |= !all.merge(*m_incassi);
     std::vector<double> tempi, lordi, netti;
