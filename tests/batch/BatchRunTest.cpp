@@ -11,11 +11,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <map>
 #include <string_view>
+#include <vector>
 
 using namespace renditor;
 
@@ -591,8 +593,7 @@ TEST_F(BatchRunTest, StampDutyOptionAndSetting) {
     for (int i = 0; i < 2; ++i)
         EXPECT_LT(*readNumber(net[i]), *readNumber(netBefore[i]) - 0.0015);
     // The last element of a bond, after the tax rate when there is one.
-    EXPECT_TRUE(
-        charged.contains("</Convessita>\r\n<ImpostaBollo>0,2</ImpostaBollo>\r\n</bond>"));
+    EXPECT_TRUE(charged.contains("</Convessita>\r\n<ImpostaBollo>0,2</ImpostaBollo>\r\n</bond>"));
     ASSERT_EQ(run({"--aliquota", "26", "--bollo=0.2", "bonds.txt", "XML"}), 0);
     EXPECT_TRUE(folder.read("data/bonds.txt.xml")
                     .contains("<AliquotaFiscale>26</AliquotaFiscale>\r\n"
@@ -658,4 +659,45 @@ TEST_F(BatchRunTest, StampDutyColumnInTheShippedPages) {
     EXPECT_TRUE(page.contains("<th>Aliquota fiscale (%)</th>\n<th>Imposta di bollo (% annuo)</th>"))
         << page.toStdString();
     EXPECT_EQ(page.count("<td class=\"n\">0,2</td>"), 2);
+}
+
+// The powers' line of --version on every path, the disagreeing one as the
+// check finds it against a library whose exp is one unit in the last place
+// off below -100, as a newer release's might be.
+TEST(BatchVersionTest, NamesThePowersPathTheProcessTakes) {
+    TempProgramFolder folder;
+    double (*const library)(double) = [](double x) { return std::exp(x); };
+    double (*const offBelowMinus100)(double) = [](double x) {
+        return x < -100 ? std::nextafter(std::exp(x), 0.0) : std::exp(x);
+    };
+#if defined(__x86_64__)
+    const bool fourLanes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    const bool fourLanes = false;
+#endif
+    struct Case {
+        PowersPath path;
+        const char16_t* line;
+    };
+    std::vector<Case> cases = {
+        {choosePowersPath("library", fourLanes, library),
+         u"Calcolo delle potenze: libreria C (richiesta con RENDITOR_POWERS=library)"},
+        {choosePowersPath(nullptr, false, library),
+         u"Calcolo delle potenze: libreria C (processore senza AVX2 e FMA)"},
+    };
+    if (fourLanes) {
+        cases.push_back({choosePowersPath(nullptr, true, library),
+                         u"Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato "
+                         u"sulla libreria C"});
+        cases.push_back({choosePowersPath(nullptr, true, offBelowMinus100),
+                         u"Calcolo delle potenze: libreria C (il calcolo a quattro corsie non "
+                         u"concorda con essa)"});
+    }
+    for (const Case& c : cases) {
+        const QStringList lines = principale::versionText(c.path).split(u'\n');
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0], u"renditor "_qs + releaseText());
+        EXPECT_EQ(lines[1], QString::fromUtf16(c.line));
+        EXPECT_TRUE(lines[2].startsWith(u"Modalità: portatile"_qs)) << lines[2].toStdString();
+    }
 }

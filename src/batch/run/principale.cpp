@@ -19,8 +19,8 @@ namespace {
 
 // The line of --version that names how the powers of the discount factor are
 // worked out, so that a machine on the slower path says so.
-const char* powersLine() {
-    switch (powersPath()) {
+const char* powersLine(PowersPath path) {
+    switch (path) {
     case PowersPath::FourLanes:
         return "Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria "
                "C\n";
@@ -55,6 +55,14 @@ int outputWritten() {
 
 } // namespace
 
+QString versionText(PowersPath path) {
+    return QStringLiteral("renditor %1.%2.%3\n")
+               .arg(VersionMajor)
+               .arg(VersionMinor)
+               .arg(VersionRevision) +
+           QLatin1String(powersLine(path)) + pathsDescription();
+}
+
 void pointToHelp() {
     std::fputs("Per l'aiuto completo: renditor --help\n", stderr);
 }
@@ -66,8 +74,7 @@ int runBatch(const QStringList& arguments, bool processEnds) {
         printUsage(stdout);
         return outputWritten();
     case CommandLine::Action::Version:
-        std::printf("renditor %d.%d.%d\n%s%s", VersionMajor, VersionMinor, VersionRevision,
-                    powersLine(), pathsDescription().toLocal8Bit().constData());
+        std::fputs(versionText(powersPath()).toLocal8Bit().constData(), stdout);
         return outputWritten();
     case CommandLine::Action::Usage:
         complain(command.problem);
