@@ -106,11 +106,11 @@ TEST(LocaleTextTest, EitherMarkReadsAsTheDecimalSeparator) {
 
 // The services a window and the batch ask for, in locales of several scripts:
 // the separator is the locale's own, never one of its digits; the numbers
-// written keep ASCII digits and read back; a settings rate and the window's
-// default tax rate read under either convention.
+// written keep ASCII digits and read back; a field read under either
+// convention.
 class LocaleServicesTest : public ::testing::TestWithParam<TestLocale> {};
 
-TEST_P(LocaleServicesTest, SeparatorNumbersAndRates) {
+TEST_P(LocaleServicesTest, SeparatorAndNumbers) {
     const TestLocale& row = GetParam();
     LocaleScope locale(row.qtName);
     const QString decimal = QString::fromUtf8(row.decimal);
@@ -132,12 +132,6 @@ TEST_P(LocaleServicesTest, SeparatorNumbersAndRates) {
         EXPECT_EQ(readNumber(normalizeDecimal(QString::fromLatin1(either))), 98.5) << either;
         EXPECT_EQ(readPlainDecimal(QString::fromLatin1(either)), 98.5) << either;
     }
-    EXPECT_EQ(readSettingsRate(u"12,5"_qs), 12.5);
-    EXPECT_EQ(readSettingsRate(u" 0.2 "_qs), 0.2);
-    EXPECT_EQ(readSettingsRate(u"26"_qs), 26.0);
-    EXPECT_EQ(readSettingsRate(u"dodici"_qs), std::nullopt);
-    // The window's tax rate when the settings file names none.
-    EXPECT_EQ(readSettingsRate(numberText(12.5)), 12.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleServicesTest, ::testing::ValuesIn(TestLocales),

@@ -213,12 +213,15 @@ private:
     std::optional<Reason> m_givenUp;
 };
 
-MessageProcessor::MessageProcessor() : m_budget(std::make_shared<QuoteBudget>()) {}
+MessageProcessor::MessageProcessor()
+    : m_quoteAddress(QString::fromLatin1(YahooQuotes::DefaultAddress)),
+      m_budget(std::make_shared<QuoteBudget>()) {}
 MessageProcessor::~MessageProcessor() = default;
 
 void MessageProcessor::followRun(const MessageProcessor& run) {
     m_aliquotaRun = run.m_aliquotaRun;
     m_bolloRun = run.m_bolloRun;
+    m_quoteAddress = run.m_quoteAddress;
     m_budget = run.m_budget;
 }
 
@@ -421,7 +424,7 @@ std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, Lo
     }
     if (!m_client)
         m_client = std::make_unique<QNetworkAccessManager>();
-    YahooQuotes quotes(*m_client);
+    YahooQuotes quotes(*m_client, m_quoteAddress);
     const bool found = quotes.getQuotes(code);
     if (found)
         lookup = Lookup::Done;

@@ -20,8 +20,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "settings/FileINI.h"
-#include "settings/ImpostaBolloSetting.h"
-#include "settings/SettingsTaxRate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,7 +170,7 @@ int BatchRun::steps() {
     nameFiles();
     if (!checkOutputTarget())
         return UsageStatus;
-    if (!openLog() || !checkFormat() || !readImpostaBollo() || !checkInput() || !chooseTaxRate() ||
+    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() || !checkInput() || !chooseTaxRate() ||
         !openInput() || !openIntermediate() || !processLines() || !addPortafoglio() ||
         !finishIntermediate())
         return m_failure;
@@ -287,23 +285,48 @@ bool BatchRun::checkFormat() {
     return true;
 }
 
-// The stamp duty of the command line or else of the settings file; a rate the
-// file names but that is no percentage from 0 to 5 stops the run, as a silent
-// none would compute every net yield without it.
+// One reading of the settings file for the whole run, when the run takes a
+// key from it: a file that cannot be read leaves each of those keys to its
+// default, said once.
+bool BatchRun::readSettings() {
+    QStringList defaults;
+    if (!m_command.aliquota)
+        defaults << QStringLiteral("aliquota fiscale ") + numberText(12.5);
+    if (!m_command.bollo)
+        defaults << QStringLiteral("nessuna imposta di bollo");
+    if (m_command.update)
+        defaults << QStringLiteral("indirizzo predefinito del servizio di quotazioni");
+    if (defaults.isEmpty())
+        return true;
+    m_settings.emplace();
+    if (const auto& failure = m_settings->unreadable()) {
+        const QString message = QStringLiteral("ATTENZIONE: impossibile leggere il file ") +
+                                failure->path + QStringLiteral(" (") + failure->reason +
+                                QStringLiteral("); si usano i valori predefiniti: ") +
+                                defaults.join(QStringLiteral(", "));
+        m_log.WriteLog(message);
+        complain(message);
+    }
+    return true;
+}
+
+// A value the run would take from the settings file but cannot stops the run
+// before its first line: a silent default would compute every result wrong.
+bool BatchRun::badSetting(const QString& what, const SettingValue& value) {
+    return stop(QStringLiteral("ERRORE: ") + what + QStringLiteral(": ") + value.text +
+                    QStringLiteral(" (") + value.reason + u')',
+                FileINI::path());
+}
+
+// The stamp duty of the command line or else of the settings file.
 bool BatchRun::readImpostaBollo() {
     std::optional<double> percent = m_command.bollo;
     if (!percent) {
-        const ImpostaBolloSetting setting = ImpostaBolloSetting::read();
-        if (const auto& failure = setting.unreadable())
-            m_log.WriteLog(QStringLiteral("ATTENZIONE: impossibile leggere il file ") +
-                           failure->path + QStringLiteral(" (") + failure->reason +
-                           QStringLiteral("); nessuna imposta di bollo"));
-        else if (!setting.valid())
-            return stop(
-                QStringLiteral("ERRORE: imposta di bollo non valida nel file renditor.ini: ") +
-                    setting.text(),
-                FileINI::path());
-        percent = setting.percent();
+        const SettingValue value = m_settings->value(Settings::ImpostaBollo);
+        if (value.state == SettingValue::State::Bad)
+            return badSetting(QStringLiteral("imposta di bollo non valida nel file renditor.ini"),
+                              value);
+        percent = value.number;
     }
     m_processor.setImpostaBollo(percent);
     if (percent && *percent > 0)
@@ -319,21 +342,13 @@ bool BatchRun::checkInput() {
     if (m_command.update) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
         // Cut, the address would lead every lookup astray.
-        const QString section = QStringLiteral("QUOTAZIONI"), key = QStringLiteral("Indirizzo");
-        if (FileINI::ValueTooLong(section, key))
-            return stop(QStringLiteral("ERRORE: indirizzo del servizio di quotazioni non valido "
-                                       "nel file delle impostazioni: ") +
-                            FileINI::TooLongValueText(FileINI::ReadFromFile(section, key, {})) +
-                            QStringLiteral(" (più di %1 caratteri)").arg(FileINI::ReadLimit),
-                        FileINI::path());
-        if (const auto failure = FileINI::unreadable()) {
-            const QString message =
-                QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
-                QStringLiteral(" (") + failure->reason +
-                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni");
-            m_log.WriteLog(message);
-            complain(message);
-        }
+        const SettingValue value = m_settings->value(Settings::Indirizzo);
+        if (value.state == SettingValue::State::Bad)
+            return badSetting(QStringLiteral("indirizzo del servizio di quotazioni non valido "
+                                             "nel file delle impostazioni"),
+                              value);
+        if (value.state == SettingValue::State::Taken)
+            m_processor.setQuoteAddress(value.text);
     }
     return true;
 }
@@ -343,23 +358,14 @@ bool BatchRun::checkInput() {
 bool BatchRun::chooseTaxRate() {
     if (m_command.aliquota)
         return true;
-    const SettingsTaxRate settings = SettingsTaxRate::read();
-    if (settings.unreadable) {
-        const QString message =
-            QStringLiteral("ATTENZIONE: impossibile leggere il file ") + *settings.unreadable +
-            QStringLiteral("; si usa l'aliquota fiscale predefinita (") + numberText(12.5) + u')';
-        m_log.WriteLog(message);
-        complain(message);
-    }
-    if (settings.invalid)
-        return stop(QStringLiteral("ERRORE: aliquota fiscale non valida nel file delle "
-                                   "impostazioni: ") +
-                        *settings.invalid + QStringLiteral(" (un numero da 0 a 100)"),
-                    settingsFilePath());
-    if (settings.percent) {
-        m_processor.setAliquotaFiscale(settings.percent);
+    const SettingValue value = m_settings->value(Settings::AliquotaTassazione);
+    if (value.state == SettingValue::State::Bad)
+        return badSetting(
+            QStringLiteral("aliquota fiscale non valida nel file delle impostazioni"), value);
+    if (value.number) {
+        m_processor.setAliquotaFiscale(value.number);
         m_log.WriteLog(QStringLiteral("Aliquota fiscale dal file delle impostazioni -> ") +
-                       numberText(*settings.percent));
+                       numberText(*value.number));
     }
     return true;
 }

@@ -3,9 +3,11 @@
 #include "batch/line/MessageProcessor.h"
 #include "batch/run/BatchLog.h"
 #include "batch/run/LineReader.h"
+#include "settings/Settings.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace renditor {
@@ -40,6 +42,8 @@ private:
     bool checkOutputTarget();
     bool openLog();
     bool checkFormat();
+    bool readSettings();
+    bool badSetting(const QString& what, const SettingValue& value);
     bool readImpostaBollo();
     bool checkInput();
     bool chooseTaxRate();
@@ -103,6 +107,8 @@ private:
     std::unique_ptr<BondDocument> m_document;
     BondSink* m_sink = nullptr;
     MessageProcessor m_processor;
+    // Read once, when the run takes a key from it.
+    std::optional<Settings> m_settings;
     qint64 m_lines = 0;
     qint64 m_rejected = 0;
     bool m_sinkFailed = false;

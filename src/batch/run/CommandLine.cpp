@@ -2,7 +2,7 @@
 
 #include "engine/InputRules.h"
 #include "platform/LocaleText.h"
-#include "settings/ImpostaBolloSetting.h"
+#include "settings/StoredNumber.h"
 
 namespace renditor {
 
@@ -50,8 +50,8 @@ const Option Options[] = {
      "                       che non ne hanno una (senza l'opzione: AliquotaTassazione\n"
      "                       di renditor.ini, altrimenti 12,5)",
      [](CommandLine& c, const QString& value) {
-         // "." and "," both separate the decimals, as in the input lines.
-         c.aliquota = readNumber(normalizeDecimal(value.trimmed()));
+         // Written by hand, as the settings file's rate.
+         c.aliquota = readStoredNumber(value);
          if (c.aliquota && InputRules::taxRateAccepted(*c.aliquota))
              return QString();
          return QStringLiteral("aliquota fiscale non valida: %1 (un numero da 0 a 100)").arg(value);
@@ -60,9 +60,11 @@ const Option Options[] = {
      "imposta di bollo annua in percento, da 0 a 5, nel rendimento\n"
      "                       netto (prevale su ImpostaBollo di renditor.ini)",
      [](CommandLine& c, const QString& value) {
-         c.bollo = ImpostaBolloSetting::parse(value);
-         if (c.bollo)
+         const auto percent = readStoredNumber(value);
+         if (percent && InputRules::stampDutyAccepted(*percent)) {
+             c.bollo = percent;
              return QString();
+         }
          return QStringLiteral("imposta di bollo non valida: %1 (un numero da 0 a 5)").arg(value);
      }},
     {0, u"portafoglio", nullptr,
