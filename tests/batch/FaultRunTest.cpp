@@ -185,8 +185,8 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
          "ERRORE: conversione nel formato COPIA non riuscita"},
         {"STOP", 0, " - ERRORE: conversione nel formato STOP non riuscita: ",
          "ERRORE: conversione nel formato STOP non riuscita"},
-        // Not even the log fits: the terminal says so.
-        {"XML", 2 * 1024, nullptr, "scrittura del file di log"},
+        // Not even the log's opening lines fit: the terminal says so.
+        {"XML", 256, nullptr, "scrittura del file di log"},
         // An earlier result the user may not write stays, for root too.
         {"COPIA", 0, " - ERRORE: conversione nel formato COPIA non riuscita: ",
          "è protetto dalla scrittura", 0444},

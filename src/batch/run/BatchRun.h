@@ -21,7 +21,7 @@ struct CommandLine;
 
 namespace renditor::principale {
 
-struct ProcessedLine;
+struct OutputBlock;
 
 // One batch run of a command line that asks for one (runBatch): its steps in
 // the order of its log, each of which ends the run with its reason on the
@@ -50,7 +50,8 @@ private:
     bool openInput();
     bool openIntermediate();
     bool processLines();
-    void deliver(ProcessedLine& line);
+    // False when the run stops there.
+    bool deliver(OutputBlock& block);
     bool addPortafoglio();
     bool finishIntermediate();
     bool produceOutput();
@@ -111,7 +112,6 @@ private:
     std::optional<Settings> m_settings;
     qint64 m_lines = 0;
     qint64 m_rejected = 0;
-    bool m_sinkFailed = false;
     bool m_readerGone = false;         // the standard output or the stream closed by its reader
     bool m_portafoglioMissing = false; // asked for, but its figures are out of range
     // With --portafoglio, one a worker: each adds its own lines.
