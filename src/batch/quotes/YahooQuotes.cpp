@@ -147,6 +147,10 @@ QUrl YahooQuotes::requestUrl(const QString& address, const QString& EquityCode) 
     return url;
 }
 
+std::unique_ptr<QNetworkAccessManager> YahooQuotes::makeClient() {
+    return std::make_unique<QNetworkAccessManager>();
+}
+
 bool YahooQuotes::getQuotes(const QString& EquityCode) {
     Fetched fetched;
     if (m_client) {
