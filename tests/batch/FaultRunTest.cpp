@@ -5,6 +5,7 @@
 #include "batch/run/principale.h"
 #include "platform/TerminationSignals.h"
 
+#include "BuildLibraries.h"
 #include "FifoFeed.h"
 #include "FifoGuard.h"
 #include "FolderWatch.h"
@@ -410,13 +411,14 @@ TEST_F(FaultRunTest, AMillionLinesAreNumberedRight) {
 }
 
 // The program copied into the test's folder, which becomes its own, with the
-// shipped stylesheets beside it.
+// shipped stylesheets and its own libraries beside it.
 class ProcessRunTest : public FaultRunTest {
 protected:
     ProcessRunTest() {
         QFile::copy(QStringLiteral(RENDITOR_EXECUTABLE), folder.path("renditor"));
         QFile::setPermissions(folder.path("renditor"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(copyBuildLibraries(folder.path("lib/renditor")));
         for (const char* name : {"HTML.xslt", "CSV.xslt"}) {
             QFile::remove(folder.path(u"xslt/"_qs + QLatin1String(name)));
             QFile::copy(QStringLiteral(RENDITOR_XSLT_DIR "/") + QLatin1String(name),

@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include "batch/line/MessageProcessor.h"
+#include "batch/quotes/QuoteNetwork.h"
 #include "batch/run/BatchLog.h"
 #include "batch/run/CommandLine.h"
 #include "batch/run/LineReader.h"
@@ -8,10 +9,10 @@
 #include "batch/run/OutputTarget.h"
 #include "batch/run/RunInterruption.h"
 #include "batch/run/RunPipeline.h"
+#include "batch/run/StylesheetStep.h"
 #include "batch/run/TerminalProgress.h"
 #include "batch/run/principale.h"
 #include "batch/stylesheet/XSTLTrasform.h"
-#include "batch/xml/BondDocument.h"
 #include "batch/xml/PortafoglioElement.h"
 #include "batch/xml/XmlFileSink.h"
 #include "engine/Portafoglio.h"
@@ -205,9 +206,9 @@ int BatchRun::steps() {
     nameFiles();
     if (!checkOutputTarget())
         return UsageStatus;
-    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() || !checkInput() || !chooseTaxRate() ||
-        !openInput() || !openIntermediate() || !processLines() || !addPortafoglio() ||
-        !finishIntermediate())
+    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() || !checkInput() ||
+        !chooseTaxRate() || !openInput() || !openIntermediate() || !openQuoteNetwork() ||
+        !processLines() || !addPortafoglio() || !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
@@ -436,11 +437,26 @@ bool BatchRun::openIntermediate() {
         m_xml = std::make_unique<XmlFileSink>(*m_output, m_processor.XMLHeader().toUtf8());
         m_sink = m_xml.get();
     } else {
-        m_document = std::make_unique<BondDocument>(m_documentUrl);
+        QString reason;
+        const StylesheetLibrary* const library = stylesheetLibrary(reason);
+        if (!library)
+            return stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: ")
+                            .arg(m_command.format) +
+                        reason);
+        m_document = library->makeDocument(m_documentUrl);
         m_sink = m_document.get();
     }
     m_log.WriteLog(QStringLiteral("File XML di appoggio aperto"));
     m_log.WriteLog(QStringLiteral("Scritta intestazione XML"));
+    return true;
+}
+
+// The lookups' library, before the first line: a lookup on a worker could
+// not say that it is missing.
+bool BatchRun::openQuoteNetwork() {
+    QString reason;
+    if (m_command.update && !quoteNetwork(reason))
+        return stop(QStringLiteral("ERRORE: impossibile cercare le quotazioni: ") + reason);
     return true;
 }
 
@@ -605,8 +621,8 @@ bool BatchRun::convert() {
         std::fflush(stderr);
         TerminalProgress::markLineOpen();
     }
-    std::optional<QString> error = transformDocument(m_document->document(), m_stylesheet,
-                                                     *m_output, parameters, m_leaveMemory);
+    std::optional<QString> error =
+        m_document->transform(m_stylesheet, *m_output, parameters, m_leaveMemory);
     if (onTerminal && TerminalProgress::closeLine()) {
         std::fputs(" fatto\n", stderr);
         std::fflush(stderr);

@@ -11,9 +11,9 @@
 #include <vector>
 
 namespace renditor {
-class BondDocument;
 class BondSink;
 class PendingFile;
+class StylesheetDocument;
 class Portafoglio;
 class XmlFileSink;
 struct CommandLine;
@@ -49,6 +49,7 @@ private:
     bool chooseTaxRate();
     bool openInput();
     bool openIntermediate();
+    bool openQuoteNetwork();
     bool processLines();
     // False when the run stops there.
     bool deliver(OutputBlock& block);
@@ -105,7 +106,7 @@ private:
     LineReader m_input;
     std::unique_ptr<PendingFile> m_output;
     std::unique_ptr<XmlFileSink> m_xml;
-    std::unique_ptr<BondDocument> m_document;
+    std::unique_ptr<StylesheetDocument> m_document;
     BondSink* m_sink = nullptr;
     MessageProcessor m_processor;
     // Read once, when the run takes a key from it.
