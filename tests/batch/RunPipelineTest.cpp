@@ -59,13 +59,13 @@ TEST(RunPipelineTest, DeliversInInputOrderWithBoundedLinesInFlight) {
         std::mutex seen;
         Pipeline pipeline(threads, [&] {
             ++made;
-            return [&](std::string_view line, std::int64_t number, Worked& out) {
+            return Pipeline::Worker{[&](std::string_view line, std::int64_t number, Worked& out) {
                 {
                     std::lock_guard lock(seen);
                     workers.insert(std::this_thread::get_id());
                 }
                 unevenWork(line, number, out);
-            };
+            }};
         });
         std::int64_t read = 0, written = 0, widestGap = 0;
         const bool completed = pipeline.run(
@@ -104,7 +104,7 @@ TEST(RunPipelineTest, StoresTheBlocksInInputOrder) {
         bool alone = true;
         std::set<std::thread::id> storers;
         Pipeline pipeline(
-            threads, [] { return unevenWork; },
+            threads, [] { return Pipeline::Worker{unevenWork}; },
             [&](Worked& out) {
                 alone = alone && ++storing == 1;
                 out.place = std::int64_t(file.size());
@@ -125,6 +125,60 @@ TEST(RunPipelineTest, StoresTheBlocksInInputOrder) {
     }
 }
 
+// Once the input is over, each worker is done on its own thread as soon as no
+// run is left for it (one that took no run too), every one of them by the
+// end of the run; what one throws there is thrown again once every block is
+// delivered.
+TEST(RunPipelineTest, EachWorkerIsDoneOnItsThreadOnceTheInputIsOver) {
+    for (const bool failing : {false, true}) {
+        for (int threads : {1, 2, 8}) {
+            std::mutex seen;
+            std::set<std::thread::id> working, done;
+            std::int64_t read = 0, delivered = 0;
+            bool inputOver = false;
+            int made = 0;
+            Pipeline pipeline(threads, [&] {
+                ++made;
+                return Pipeline::Worker{
+                    [&](std::string_view line, std::int64_t number, Worked& out) {
+                        unevenWork(line, number, out);
+                        std::lock_guard lock(seen);
+                        working.insert(std::this_thread::get_id());
+                    },
+                    [&] {
+                        std::lock_guard lock(seen);
+                        EXPECT_TRUE(inputOver);
+                        EXPECT_TRUE(done.insert(std::this_thread::get_id()).second);
+                        if (failing)
+                            throw std::runtime_error("guasto alla fine");
+                    }};
+            });
+            auto lines = numberedLines(3000, read);
+            auto run = [&] {
+                return pipeline.run(
+                    [&](std::string& line) {
+                        if (lines(line))
+                            return true;
+                        std::lock_guard lock(seen);
+                        inputOver = true;
+                        return false;
+                    },
+                    [&](const Worked& out) {
+                        delivered += std::int64_t(out.lines.size());
+                        return true;
+                    });
+            };
+            if (failing)
+                EXPECT_THROW(run(), std::runtime_error);
+            else
+                EXPECT_TRUE(run());
+            EXPECT_EQ(delivered, 3000) << threads;
+            EXPECT_EQ(int(done.size()), made) << threads;
+            EXPECT_TRUE(std::includes(done.begin(), done.end(), working.begin(), working.end()));
+        }
+    }
+}
+
 // A line that fails ends the run once the lines before it are delivered, its
 // own run's among them, with or without a store; a delivery that says stop
 // ends it there.
@@ -135,11 +189,12 @@ TEST(RunPipelineTest, AFailureOrAStopEndsTheRunAfterTheLinesBeforeIt) {
             if (stored)
                 store = [](Worked& out) { out.place = 0; };
             auto make = [] {
-                return [](std::string_view, std::int64_t number, Worked& out) {
-                    if (number == 1000)
-                        throw std::runtime_error("guasto");
-                    out.lines.push_back({number, {}});
-                };
+                return Pipeline::Worker{[](std::string_view, std::int64_t number, Worked& out) {
+                                            if (number == 1000)
+                                                throw std::runtime_error("guasto");
+                                            out.lines.push_back({number, {}});
+                                        },
+                                        [] { ADD_FAILURE() << "done after a failure or a stop"; }};
             };
             std::int64_t read = 0, written = 0;
             auto reader = [&](std::string& line) {
@@ -176,7 +231,7 @@ TEST(RunPipelineTest, AShortInputStartsFewWorkers) {
         int made = 0;
         Pipeline pipeline(8, [&] {
             ++made;
-            return unevenWork;
+            return Pipeline::Worker{unevenWork};
         });
         std::int64_t read = 0, written = 0;
         EXPECT_TRUE(pipeline.run(numberedLines(lines, read), [&](const Worked& out) {
@@ -199,7 +254,11 @@ TEST(RunPipelineTest, WorkersLeaveTheTerminationSignalsToTheCallingThread) {
             open += sigismember(&blocked, signal) ? 0 : 1;
     };
     Pipeline pipeline(
-        4, [&] { return [&](std::string_view, std::int64_t, Worked&) { count(); }; },
+        4,
+        [&] {
+            return Pipeline::Worker{[&](std::string_view, std::int64_t, Worked&) { count(); },
+                                    [&] { count(); }};
+        },
         [&](Worked&) { count(); });
     std::int64_t read = 0;
     EXPECT_TRUE(pipeline.run(numberedLines(1000, read), [](const Worked&) { return true; }));

@@ -7,6 +7,7 @@
 #include "batch/run/LineReader.h"
 #include "batch/run/OutputBlock.h"
 #include "batch/run/OutputTarget.h"
+#include "batch/run/PortafoglioMerge.h"
 #include "batch/run/RunInterruption.h"
 #include "batch/run/RunPipeline.h"
 #include "batch/run/StylesheetStep.h"
@@ -477,16 +478,24 @@ bool BatchRun::processLines() {
         store = [xml](OutputBlock& block) { block.stored = xml->writeBlock(block.xml); };
     Pipeline pipeline(
         m_threads,
-        [this, update]() -> Pipeline::Work {
+        [this, update] {
             auto worker = std::make_shared<MessageProcessor>();
             worker->followRun(m_processor);
-            if (m_command.portafoglio)
-                worker->setPortafoglio(
-                    m_portafogli.emplace_back(std::make_unique<Portafoglio>()).get());
-            return [worker, work = std::make_shared<LineWork>(*worker, update)](
-                       std::string_view bytes, std::int64_t number, OutputBlock& block) {
-                (*work)(bytes, number, block);
-            };
+            Pipeline::Worker made{[worker, work = std::make_shared<LineWork>(*worker, update)](
+                                      std::string_view bytes, std::int64_t number,
+                                      OutputBlock& block) { (*work)(bytes, number, block); }};
+            if (m_command.portafoglio) {
+                // Each worker sums its own lines, and merges its sums with
+                // the others' once it has no more.
+                auto portafoglio =
+                    std::make_shared<std::unique_ptr<Portafoglio>>(std::make_unique<Portafoglio>());
+                worker->setPortafoglio(portafoglio->get());
+                made.done = [this, worker, portafoglio] {
+                    worker->setPortafoglio(nullptr);
+                    m_portafogli.add(std::move(*portafoglio));
+                };
+            }
+            return made;
         },
         std::move(store));
     const bool delivered = pipeline.run(
@@ -537,14 +546,13 @@ bool BatchRun::deliver(OutputBlock& block) {
     return true;
 }
 
-// After the last bond: the workers' sums are exact, so merged in any order
-// they give what one thread gives.
+// After the last bond, the workers' sums merged as they finished: exact, they
+// give in any order what one thread gives.
 bool BatchRun::addPortafoglio() {
     if (!m_command.portafoglio)
         return true;
-    Portafoglio portafoglio;
-    for (const auto& worker : m_portafogli)
-        portafoglio.merge(*worker);
+    const std::unique_ptr<Portafoglio> merged = m_portafogli.take();
+    Portafoglio& portafoglio = *merged;
     portafoglio.Calculate();
     // The bonds' results stand without it; the exit status says it is missing.
     if (portafoglio.FuoriScala()) {

@@ -3,6 +3,7 @@
 #include "batch/line/MessageProcessor.h"
 #include "batch/run/BatchLog.h"
 #include "batch/run/LineReader.h"
+#include "batch/run/PortafoglioMerge.h"
 #include "settings/Settings.h"
 
 #include <QString>
@@ -116,7 +117,7 @@ private:
     bool m_readerGone = false;         // the standard output or the stream closed by its reader
     bool m_portafoglioMissing = false; // asked for, but its figures are out of range
     // With --portafoglio, one a worker: each adds its own lines.
-    std::vector<std::unique_ptr<Portafoglio>> m_portafogli;
+    PortafoglioMerge m_portafogli;
 };
 
 } // namespace renditor::principale

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -56,17 +57,26 @@ public:
     // there is no worker).
     using Store = std::function<void(Block& block)>;
 
+    // What each thread works with: a Work of its own, so that none shares its
+    // state, and what it does once the input is over and no run is left for
+    // it (`done`, optional; on the thread that did the work, while other
+    // threads may still work out the last runs).
+    struct Worker {
+        Work work;
+        std::function<void()> done = {};
+    };
+
     // `threads` workers at most (1: everything on the calling thread), started
-    // as the runs come, each with the Work that `makeWork` gives it, so that
-    // none shares its state.
-    RunPipeline(int threads, std::function<Work()> makeWork, Store store = {})
-        : m_threads(std::max(threads, 1)), m_makeWork(std::move(makeWork)),
+    // as the runs come, each with what `makeWorker` gives it.
+    RunPipeline(int threads, std::function<Worker()> makeWorker, Store store = {})
+        : m_threads(std::max(threads, 1)), m_makeWorker(std::move(makeWorker)),
           m_store(std::move(store)) {}
 
     // Reads and delivers on the calling thread; false when a delivery stopped
-    // it. An exception thrown by a worker (its work or its store) is thrown
-    // again here once the blocks before it are delivered, its own block with
-    // the lines worked out before it. While it waits for the workers,
+    // it, and then no worker is done. An exception thrown by a worker (its
+    // work or its store) is thrown again here once the blocks before it are
+    // delivered, its own block with the lines worked out before it; one
+    // thrown by a worker's `done`, once every block is delivered. While it waits for the workers,
     // `whileWaiting`, when given, is called every few milliseconds: for the
     // calling thread's own events.
     bool run(const Read& read, const Deliver& deliver,
@@ -128,22 +138,24 @@ private:
     bool runHere(const Read& read, const Deliver& deliver);
 
     int m_threads;
-    std::function<Work()> m_makeWork;
+    std::function<Worker()> m_makeWorker;
     Store m_store;
 };
 
 template <typename Block>
 bool RunPipeline<Block>::runHere(const Read& read, const Deliver& deliver) {
-    const Work work = m_makeWork();
+    const Worker worker = m_makeWorker();
     Run run;
     std::string line;
     for (std::int64_t next = 1, index = 0; run.fill(read, line, next, index);
          next += static_cast<std::int64_t>(run.ends.size()), ++index) {
-        run.workOut(work);
+        run.workOut(worker.work);
         run.storeWith(m_store);
         if (!run.deliver(deliver))
             return false;
     }
+    if (worker.done)
+        worker.done();
     return true;
 }
 
@@ -161,6 +173,9 @@ bool RunPipeline<Block>::run(const Read& read, const Deliver& deliver,
     std::deque<Run*> waiting;
     std::vector<std::unique_ptr<Run>> spare;
     bool closing = false;
+    bool stoppedEarly = false;
+    bool inputOver = false;
+    std::exception_ptr doneFailure; // the first a worker's `done` threw
     std::vector<std::thread> workers;
     // The runs worked out and not yet stored, each at its index modulo the
     // window, which no two runs in flight share; the next one to store, and
@@ -170,11 +185,13 @@ bool RunPipeline<Block>::run(const Read& read, const Deliver& deliver,
     std::int64_t storeNext = 0;
     bool storerBusy = false;
 
-    // Runs still waiting are dropped; the workers finish the ones they hold.
-    auto stop = [&] {
+    // Runs still waiting are dropped; the workers finish the ones they hold,
+    // and are done unless the run stopped `early`.
+    auto stop = [&](bool early) {
         {
             std::lock_guard lock(mutex);
             closing = true;
+            stoppedEarly = early;
             waiting.clear();
         }
         workAvailable.notify_all();
@@ -249,7 +266,7 @@ bool RunPipeline<Block>::run(const Read& read, const Deliver& deliver,
         try {
             std::vector<Run*> batch;
             batch.reserve(window);
-            workers.emplace_back([&, work = m_makeWork(), batch = std::move(batch)]() mutable {
+            workers.emplace_back([&, worker = m_makeWorker(), batch = std::move(batch)]() mutable {
                 // A termination signal is the calling thread's to handle, between
                 // its steps: a handler run here could cut into one of them.
                 const TerminationSignals::Held held;
@@ -257,20 +274,33 @@ bool RunPipeline<Block>::run(const Read& read, const Deliver& deliver,
                     Run* run = nullptr;
                     {
                         std::unique_lock lock(mutex);
-                        workAvailable.wait(lock, [&] { return closing || !waiting.empty(); });
-                        if (waiting.empty())
-                            return;
+                        workAvailable.wait(
+                            lock, [&] { return closing || inputOver || !waiting.empty(); });
+                        if (waiting.empty()) {
+                            if (!inputOver || stoppedEarly)
+                                return;
+                            break;
+                        }
                         run = waiting.front();
                         waiting.pop_front();
                     }
-                    run->workOut(work);
+                    run->workOut(worker.work);
                     finishRun(run, batch);
+                }
+                // No exception may leave a thread of its own.
+                try {
+                    if (worker.done)
+                        worker.done();
+                } catch (...) {
+                    std::lock_guard lock(mutex);
+                    if (!doneFailure)
+                        doneFailure = std::current_exception();
                 }
             });
         } catch (const std::system_error&) {
         }
     };
-    Work here; // the work of a run without workers
+    std::optional<Worker> here; // the work of a run without workers
     std::vector<Run*> batchHere;
 
     bool completed = true;
@@ -289,6 +319,11 @@ bool RunPipeline<Block>::run(const Read& read, const Deliver& deliver,
                 }
                 if (!run->fill(read, line, next, index)) {
                     inputLeft = false;
+                    {
+                        std::lock_guard lock(mutex);
+                        inputOver = true;
+                    }
+                    workAvailable.notify_all();
                     break;
                 }
                 next += static_cast<std::int64_t>(run->ends.size());
@@ -310,11 +345,11 @@ bool RunPipeline<Block>::run(const Read& read, const Deliver& deliver,
                 break;
             if (workers.empty()) {
                 if (!here) {
-                    here = m_makeWork();
+                    here = m_makeWorker();
                     batchHere.reserve(window);
                 }
                 waiting.pop_front(); // the same run: no worker takes one
-                inFlight.front()->workOut(here);
+                inFlight.front()->workOut(here->work);
                 finishRun(inFlight.front().get(), batchHere);
             }
             waitFor(*inFlight.front());
@@ -322,11 +357,15 @@ bool RunPipeline<Block>::run(const Read& read, const Deliver& deliver,
             spare.push_back(std::move(inFlight.front()));
             inFlight.pop_front();
         }
+        if (completed && here && here->done)
+            here->done();
     } catch (...) {
-        stop();
+        stop(/*early=*/true);
         throw;
     }
-    stop();
+    stop(/*early=*/!completed);
+    if (doneFailure)
+        std::rethrow_exception(doneFailure);
     return completed;
 }
 
