@@ -5,6 +5,7 @@
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "ReleaseText.h"
+#include "SettingsFileCases.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -659,6 +661,61 @@ TEST_F(BatchRunTest, StampDutyColumnInTheShippedPages) {
     EXPECT_TRUE(page.contains("<th>Aliquota fiscale (%)</th>\n<th>Imposta di bollo (% annuo)</th>"))
         << page.toStdString();
     EXPECT_EQ(page.count("<td class=\"n\">0,2</td>"), 2);
+}
+
+// Each settings file of the cases both modes share: the batch takes the rate
+// and the duty it names, and then carries them in each bond's element; it
+// stops before the first line on a value it cannot take; a file it cannot
+// read leaves it the defaults, said once.
+TEST_F(BatchRunTest, SettingsFilesGiveTheirRatesOrStopTheRun) {
+    folder.write("tipico.txt", GoodLine + "\n");
+    auto element = [&](const char* name) -> std::optional<QString> {
+        const QString xml = QString::fromUtf8(folder.read("data/tipico.txt.xml"));
+        const QString open = u'<' + QLatin1String(name) + u'>';
+        const qsizetype from = xml.indexOf(open);
+        if (from < 0)
+            return std::nullopt;
+        const qsizetype start = from + open.size();
+        return xml.mid(start, xml.indexOf(u'<', start) - start);
+    };
+    auto optional = [](const char* text) {
+        return text ? std::optional<QString>(QString::fromLatin1(text)) : std::nullopt;
+    };
+    for (const SettingsFileCase& c : SettingsFileCases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder.path("renditor.ini")).removeRecursively();
+        QFile::remove(folder.path("renditor.ini"));
+        QFile::remove(folder.path("data/tipico.txt.xml"));
+        if (c.outcome == SettingsFileCase::Outcome::Unreadable)
+            QDir().mkpath(folder.path("renditor.ini"));
+        else if (!c.file.isEmpty())
+            folder.write("renditor.ini", c.file);
+        const int status = run({"tipico.txt", "XML"});
+        switch (c.outcome) {
+        case SettingsFileCase::Outcome::Calculated:
+        case SettingsFileCase::Outcome::Unreadable:
+            ASSERT_EQ(status, 0) << said.toStdString();
+            EXPECT_EQ(element("YieldToMaturityNetto"), QString::fromLatin1(c.batchNet));
+            EXPECT_EQ(element("AliquotaFiscale"), optional(c.aliquotaElement));
+            EXPECT_EQ(element("ImpostaBollo"), optional(c.bolloElement));
+            EXPECT_EQ(said.count(u"impossibile leggere il file"_qs),
+                      c.outcome == SettingsFileCase::Outcome::Unreadable ? 1 : 0)
+                << said.toStdString();
+            break;
+        case SettingsFileCase::Outcome::TaxRefused:
+        case SettingsFileCase::Outcome::DutyRefused:
+            EXPECT_EQ(status, 1);
+            EXPECT_TRUE(
+                said.contains(c.outcome == SettingsFileCase::Outcome::TaxRefused
+                                  ? u"aliquota fiscale non valida nel file delle "
+                                    u"impostazioni: "_qs
+                                  : u"imposta di bollo non valida nel file renditor.ini: "_qs))
+                << said.toStdString();
+            EXPECT_FALSE(folder.exists("data/tipico.txt.xml"));
+            break;
+        }
+    }
+    QDir(folder.path("renditor.ini")).removeRecursively();
 }
 
 // The powers' line of --version on every path, the disagreeing one as the
