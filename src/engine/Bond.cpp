@@ -4,6 +4,7 @@
 #include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
 #include "engine/CouponCalendar.h"
+#include "engine/DaysPerYear.h"
 #include "engine/numerics/DiscountedSums.h"
 #include "engine/numerics/YieldSolver.h"
 
@@ -16,7 +17,6 @@ namespace renditor {
 
 namespace {
 
-constexpr double DaysPerYear = 365.0;
 // The twelve-month bill may run a year and two days.
 constexpr double MaxBillDays = 367.0;
 
