@@ -23,7 +23,7 @@ SettingValue Settings::value(const SettingKey& key) const {
     if (m_file.ValueTooLong(section, name)) {
         value.state = SettingValue::State::Bad;
         value.text = FileINI::TooLongValueText(value.text);
-        value.reason = QStringLiteral("più di %1 caratteri").arg(FileINI::ReadLimit);
+        value.reason = QStringLiteral("più di %1 caratteri").arg(FileINI::ReadLength);
         return value;
     }
     if (!key.accepted) {

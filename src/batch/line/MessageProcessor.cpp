@@ -506,11 +506,6 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
     return results;
 }
 
-QString MessageProcessor::XMLmessage() const {
-    const std::string_view bytes = XMLbytes();
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 // The inputs as read, then either the results (the first nine, the
 // exchange's net yield, the convexity and a bill's simple yield; then the
 // lookup's flag, the tax rate when one was named, the first coupon date when

@@ -43,11 +43,11 @@ public:
     // empty on a line with errors.
     QStringList warnings;
 
+    // What the batch XML file holds before the first element and after the last.
     QString XMLHeader() const;
     QString XMLTail() const;
-    QString XMLmessage() const;
-    // The same element in UTF-8, as the XML file holds it: what a run writes,
-    // without a conversion from UTF-16. Valid until the next line.
+    // The last line's <bond> element in UTF-8, as the XML file holds it: what
+    // a run writes, without a conversion from UTF-16. Valid until the next line.
     std::string_view XMLbytes() const { return {m_xmlBytes.data(), m_xmlSize}; }
 
     // `updatedata`: the run refreshes trade prices online, and then calculates
