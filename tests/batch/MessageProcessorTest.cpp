@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <optional>
 #include <stdexcept>
 
@@ -42,11 +44,46 @@ QString valueOf(const QString& xml, const char* tag) {
     return xml.mid(from, xml.indexOf(u'<', from) - from);
 }
 
-TEST(MessageProcessorTest, HeaderAndTail) {
+// The batch XML file is the header, the elements of the good lines and the
+// tail: a document whose root holds the bonds and whose declaration names the
+// encoding its bytes are in, with bonds or without.
+TEST(MessageProcessorTest, HeaderAndTailMakeADocumentOfTheElements) {
+    LocaleScope locale("it_IT");
     MessageProcessor p;
-    EXPECT_EQ(p.XMLHeader(), u"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<bonds>");
-    EXPECT_EQ(p.XMLTail(), u"</bonds>");
     EXPECT_TRUE(elementText(p).isEmpty());
+    p.createXMLMessage(line("Società è;IT0000000001;01/02/2003;99,5;4,5;2;15/03/2006;101.2;"
+                            "1000;01/02/2013;100"),
+                       false);
+    ASSERT_TRUE(p.errCol.isEmpty());
+    for (int bonds : {0, 1, 3}) {
+        QByteArray file = p.XMLHeader().toUtf8();
+        for (int i = 0; i < bonds; ++i)
+            file.append(p.XMLbytes().data(), qsizetype(p.XMLbytes().size()));
+        file += p.XMLTail().toUtf8();
+        xmlDoc* document =
+            xmlReadMemory(file.constData(), int(file.size()), nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_NE(document, nullptr) << bonds;
+        EXPECT_STREQ(reinterpret_cast<const char*>(document->encoding), "UTF-8");
+        const xmlNode* root = xmlDocGetRootElement(document);
+        EXPECT_STREQ(reinterpret_cast<const char*>(root->name), "bonds");
+        int found = 0;
+        for (const xmlNode* child = root->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE)
+                continue;
+            EXPECT_STREQ(reinterpret_cast<const char*>(child->name), "bond");
+            ++found;
+            const xmlNode* first = child->children;
+            while (first && first->type != XML_ELEMENT_NODE)
+                first = first->next;
+            ASSERT_NE(first, nullptr);
+            EXPECT_STREQ(reinterpret_cast<const char*>(first->name), "DescrizioneTitolo");
+            xmlChar* description = xmlNodeGetContent(first);
+            EXPECT_STREQ(reinterpret_cast<const char*>(description), "Società è");
+            xmlFree(description);
+        }
+        EXPECT_EQ(found, bonds);
+        xmlFreeDoc(document);
+    }
 }
 
 TEST(MessageProcessorTest, ExampleLineWithItsErrorUnderAnItalianLocale) {
