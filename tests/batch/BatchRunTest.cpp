@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "batch/run/CommandLine.h"
 #include "batch/run/principale.h"
 #include "platform/LocaleText.h"
 
@@ -751,7 +752,7 @@ TEST(BatchVersionTest, NamesThePowersPathTheProcessTakes) {
                          u"concorda con essa)"});
     }
     for (const Case& c : cases) {
-        const QStringList lines = principale::versionText(c.path).split(u'\n');
+        const QStringList lines = CommandLine::version(c.path).split(u'\n');
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines[0], u"renditor "_qs + releaseText());
         EXPECT_EQ(lines[1], QString::fromUtf16(c.line));

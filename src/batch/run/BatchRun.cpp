@@ -14,6 +14,7 @@
 #include "batch/xml/PortafoglioElement.h"
 #include "batch/xml/XmlFileSink.h"
 #include "engine/Portafoglio.h"
+#include "engine/numerics/DiscountPowers.h"
 #include "platform/FileWriting.h"
 #include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
@@ -104,6 +105,24 @@ void processLine(MessageProcessor& processor, qint64 number, std::string_view by
     line.notice = processor.takeQuoteNotice();
 }
 
+void printUsage(std::FILE* stream) {
+    std::fputs(CommandLine::usage().toLocal8Bit().constData(), stream);
+    std::fputs("\n", stream);
+    std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
+}
+
+// 0 when what was printed on standard output reached it; quietly
+// ReaderGoneStatus when its reader went away; else 1 with the reason.
+int outputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    if (errno == EPIPE)
+        return ReaderGoneStatus;
+    complain(QStringLiteral("scrittura sullo standard output non riuscita: ") +
+             QString::fromLocal8Bit(std::strerror(errno)));
+    return 1;
+}
+
 } // namespace
 
 BatchRun::BatchRun(const CommandLine& command, bool processEnds)
@@ -170,9 +189,9 @@ int BatchRun::steps() {
     nameFiles();
     if (!checkOutputTarget())
         return UsageStatus;
-    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() || !checkInput() || !chooseTaxRate() ||
-        !openInput() || !openIntermediate() || !processLines() || !addPortafoglio() ||
-        !finishIntermediate())
+    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() || !checkInput() ||
+        !chooseTaxRate() || !openInput() || !openIntermediate() || !processLines() ||
+        !addPortafoglio() || !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
@@ -360,8 +379,8 @@ bool BatchRun::chooseTaxRate() {
         return true;
     const SettingValue value = m_settings->value(Settings::AliquotaTassazione);
     if (value.state == SettingValue::State::Bad)
-        return badSetting(
-            QStringLiteral("aliquota fiscale non valida nel file delle impostazioni"), value);
+        return badSetting(QStringLiteral("aliquota fiscale non valida nel file delle impostazioni"),
+                          value);
     if (value.number) {
         m_processor.setAliquotaFiscale(value.number);
         m_log.WriteLog(QStringLiteral("Aliquota fiscale dal file delle impostazioni -> ") +
@@ -697,6 +716,34 @@ int BatchRun::fail(const QString& message, const QString& detail) {
         complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
                      .arg(m_logPath, m_log.errorString()));
     return 1;
+}
+
+void pointToHelp() {
+    std::fputs("Per l'aiuto completo: renditor --help\n", stderr);
+}
+
+int runBatch(const QStringList& arguments, bool processEnds) {
+    const CommandLine command = CommandLine::parse(arguments);
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        printUsage(stdout);
+        return outputWritten();
+    case CommandLine::Action::Version:
+        std::fputs(CommandLine::version(powersPath()).toLocal8Bit().constData(), stdout);
+        return outputWritten();
+    case CommandLine::Action::Usage:
+        complain(command.problem);
+        pointToHelp();
+        return UsageStatus;
+    case CommandLine::Action::Run:
+        break;
+    }
+    RunInterruption::begin();
+    TerminationSignals termination(RunInterruption::onTermination);
+    // Once the run is over a signal changes nothing, up to the process's end.
+    if (processEnds)
+        termination.keepToTheEnd();
+    return BatchRun(command, processEnds).run();
 }
 
 } // namespace renditor::principale
