@@ -2,7 +2,6 @@
 
 #include "common/Version.h"
 #include "engine/InputRules.h"
-#include "platform/LocaleText.h"
 #include "platform/ProgramFolder.h"
 #include "settings/StoredNumber.h"
 
