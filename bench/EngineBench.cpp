@@ -1,6 +1,6 @@
 // Speed of one whole calculation and of the yield solver alone.
 #include "engine/Bond.h"
-#include "engine/YieldSolver.h"
+#include "engine/numerics/YieldSolver.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

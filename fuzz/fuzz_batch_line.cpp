@@ -50,16 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static renditor::MessageProcessor fromFile;
     fromFile.createXMLMessageFromFile(
         std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), false);
+    const QString element =
+        QString::fromUtf8(processor.XMLbytes().data(), qsizetype(processor.XMLbytes().size()));
     if (fromFile.XMLbytes() != processor.XMLbytes() || fromFile.errCol != processor.errCol)
-        fuzz::broken("the file's bytes give the element of their text", processor.XMLmessage());
-    const QByteArray xml = processor.XMLmessage().toUtf8();
+        fuzz::broken("the file's bytes give the element of their text", element);
+    const QByteArray xml = element.toUtf8();
     xmlDoc* doc =
         xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET);
     if (!doc)
-        fuzz::broken("the element is well-formed XML", processor.XMLmessage());
+        fuzz::broken("the element is well-formed XML", element);
     xmlFreeDoc(doc);
-    const bool results = processor.XMLmessage().contains(u"<ControvaloreAcquisto>");
+    const bool results = element.contains(u"<ControvaloreAcquisto>");
     if (processor.errCol.isEmpty() != results)
-        fuzz::broken("results exactly when there is no message", processor.XMLmessage());
+        fuzz::broken("results exactly when there is no message", element);
     return 0;
 }

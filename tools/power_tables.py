@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints the table of the four-lane exp, in src/engine/FourLaneExp.h.
+"""Prints the table of the four-lane exp, in src/engine/numerics/FourLaneExp.h.
 
   power_tables.py   2^(k/128) for k = 0..127: H = 2^(k/128) rounded to the
                     nearest double, T = 2^(k/128) / H - 1 rounded; the bits of

@@ -1,4 +1,4 @@
-#include "batch/Main.h"
+#include "app/Main.h"
 #include "windows/WindowMode.h"
 
 int main(int argc, char** argv) {

@@ -4,8 +4,9 @@
 #include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
 #include "engine/CouponCalendar.h"
-#include "engine/DiscountedSums.h"
-#include "engine/YieldSolver.h"
+#include "engine/DaysPerYear.h"
+#include "engine/numerics/DiscountedSums.h"
+#include "engine/numerics/YieldSolver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@ namespace renditor {
 
 namespace {
 
-constexpr double DaysPerYear = 365.0;
 // The twelve-month bill may run a year and two days.
 constexpr double MaxBillDays = 367.0;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ExactSum.h"
+#include "engine/numerics/ExactSum.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +9,7 @@
 namespace renditor {
 
 class Bond;
+class DayTotals;
 
 // The bonds of a batch file taken together, as one holding: what was paid,
 // the one yield of all their flows, the duration and the receipts a year.
@@ -66,8 +67,6 @@ public:
     const std::vector<Anno>& Flussi() const { return m_flussi; }
 
 private:
-    class Giorni;
-
     void sum(WideSum& total, double term) { m_fuoriScala |= !total.add(term); }
 
     std::int64_t m_titoli = 0;
@@ -77,8 +76,8 @@ private:
     WideSum m_pagati;
     WideSum m_pagatiPerDuration;
     // By day: the trade-date groups, and the groups after them.
-    std::unique_ptr<Giorni> m_acquisti;
-    std::unique_ptr<Giorni> m_incassi;
+    std::unique_ptr<DayTotals> m_acquisti;
+    std::unique_ptr<DayTotals> m_incassi;
     bool m_fuoriScala = false;
 
     double m_yieldLordo = 0.0;

@@ -83,10 +83,6 @@ QString normalizeDecimal(QString text) {
     return text.replace(u'.', separator).replace(u',', separator);
 }
 
-std::optional<double> readSettingsRate(QString text) {
-    return readNumber(normalizeDecimal(std::move(text)));
-}
-
 std::optional<Date> readDate(QStringView text) {
     const Conventions& c = conventions();
     text = text.trimmed();

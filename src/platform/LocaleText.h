@@ -50,10 +50,6 @@ std::optional<double> readNumber(QStringView text);
 // in every locale, whatever its own separators.
 QString normalizeDecimal(QString text);
 
-// A rate of the settings file, written by hand under any convention:
-// normalizeDecimal, then readNumber.
-std::optional<double> readSettingsRate(QString text);
-
 // A date in the locale's order of day, month and year, separated by the locale's
 // date separator or by "/", "-" or "."; day and month of one or two digits; a
 // year of four digits or of two (00-29 are the 2000s, 30-99 the 1900s).

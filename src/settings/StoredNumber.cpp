@@ -18,6 +18,7 @@ bool isDigit(QChar ch) {
 
 std::optional<double> readStoredNumber(QStringView text) {
     text = text.trimmed();
+    const QString locales = DecimalSeparator();
     std::string plain;
     plain.reserve(static_cast<std::size_t>(text.size()));
     qsizetype i = 0;
@@ -32,6 +33,10 @@ std::optional<double> readStoredNumber(QStringView text) {
         } else if ((ch == u'.' || ch == u',') && !separator) {
             plain.push_back('.');
             separator = true;
+        } else if (!separator && !locales.isEmpty() && text.mid(i).startsWith(locales)) {
+            plain.push_back('.');
+            separator = true;
+            i += locales.size() - 1;
         } else {
             break;
         }

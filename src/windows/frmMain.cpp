@@ -5,16 +5,15 @@
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
 #include "engine/CouponCalendar.h"
+#include "engine/InputRules.h"
 #include "platform/Clock.h"
 #include "platform/FileWriting.h"
-#include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
 #include "platform/Toolkit.h"
 #include "report/HtmlReport.h"
-#include "settings/FileINI.h"
-#include "settings/ImpostaBolloSetting.h"
+#include "settings/Settings.h"
 #include "windows/DecimalKeyFilter.h"
 #include "windows/LinkActivation.h"
 #include "windows/WindowLook.h"
@@ -275,11 +274,18 @@ void frmMain::Command1_Click() {
     }
     Bond bond;
     fillBond(bond);
-    const auto rate = readTaxRate();
+    // One reading of the settings file for the whole calculation.
+    const Settings settings;
+    if (const auto& failure = settings.unreadable()) {
+        critical(tr("Impossibile leggere il file delle impostazioni %1: %2")
+                     .arg(failure->path, failure->reason));
+        return;
+    }
+    const auto rate = readTaxRate(settings);
     if (!rate)
         return;
     bond.setAliquotaFiscale(*rate);
-    const auto bollo = readStampDuty();
+    const auto bollo = readStampDuty(settings);
     if (!bollo)
         return;
     bond.setImpostaBollo(*bollo);
@@ -461,37 +467,28 @@ void frmMain::fillBond(Bond& bond) const {
 }
 
 // The withholding-tax rate as a fraction, from the percentage in the settings
-// file; nothing, once the user is told, when the file cannot be read or the
-// rate is no percentage, as a silent default would compute the wrong taxes.
-std::optional<double> frmMain::readTaxRate() const {
-    const FileINI::Snapshot file;
-    if (const auto& failure = file.unreadable()) {
-        critical(tr("Impossibile leggere il file delle impostazioni %1: %2")
-                     .arg(failure->path, failure->reason));
-        return std::nullopt;
-    }
-    // Either "." or "," may stand for the decimal separator in the file; a
-    // value longer than can be read is no rate either.
-    const QString section = QStringLiteral("GLOBALI"), key = QStringLiteral("AliquotaTassazione");
-    const auto percent = readSettingsRate(file.ReadFromFile(section, key, numberText(12.5)));
-    if (!percent || !InputRules::taxRateAccepted(*percent) || file.ValueTooLong(section, key)) {
+// file, 12.5 % when it names none; nothing, once the user is told, when it
+// names one that is no percentage, as a silent default would compute the
+// wrong taxes.
+std::optional<double> frmMain::readTaxRate(const Settings& settings) const {
+    const SettingValue value = settings.value(Settings::AliquotaTassazione);
+    if (value.state == SettingValue::State::Bad) {
         critical(tr("Aliquota di tassazione non valida nel file renditor.ini"));
         return std::nullopt;
     }
-    return *percent / 100;
+    return value.number.value_or(12.5) / 100;
 }
 
 // The stamp duty a year as a fraction, 0 when the settings file names none;
 // nothing, once the user is told, when it names one that is no percentage
-// from 0 to 5. The tax rate's reading has already said when the file cannot
-// be read.
-std::optional<double> frmMain::readStampDuty() const {
-    const ImpostaBolloSetting setting = ImpostaBolloSetting::read();
-    if (!setting.valid()) {
+// from 0 to 5.
+std::optional<double> frmMain::readStampDuty(const Settings& settings) const {
+    const SettingValue value = settings.value(Settings::ImpostaBollo);
+    if (value.state == SettingValue::State::Bad) {
         critical(tr("Imposta di bollo non valida nel file renditor.ini"));
         return std::nullopt;
     }
-    return setting.percent().value_or(0.0) / 100;
+    return value.number.value_or(0.0) / 100;
 }
 
 void frmMain::showResults(const Bond& bond) {

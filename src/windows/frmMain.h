@@ -15,6 +15,7 @@ class QPushButton;
 namespace renditor {
 
 class Bond;
+class Settings;
 class frmCommissioni;
 
 // The main window: one bond purchase typed in, validated with every problem
@@ -89,8 +90,8 @@ private:
     void checkRedemption(QStringList& errors) const;
     void repairCommission();
     void fillBond(Bond& bond) const;
-    std::optional<double> readTaxRate() const;
-    std::optional<double> readStampDuty() const;
+    std::optional<double> readTaxRate(const Settings& settings) const;
+    std::optional<double> readStampDuty(const Settings& settings) const;
     void showResults(const Bond& bond);
     void writeReport(const Bond& bond);
     void Command2_Click();

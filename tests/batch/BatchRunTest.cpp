@@ -1,21 +1,26 @@
-#include "batch/Main.h"
+#include "app/Main.h"
+#include "batch/run/CommandLine.h"
 #include "batch/run/principale.h"
 #include "platform/LocaleText.h"
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "ReleaseText.h"
+#include "SettingsFileCases.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <map>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 using namespace renditor;
 
@@ -591,8 +596,7 @@ TEST_F(BatchRunTest, StampDutyOptionAndSetting) {
     for (int i = 0; i < 2; ++i)
         EXPECT_LT(*readNumber(net[i]), *readNumber(netBefore[i]) - 0.0015);
     // The last element of a bond, after the tax rate when there is one.
-    EXPECT_TRUE(
-        charged.contains("</Convessita>\r\n<ImpostaBollo>0,2</ImpostaBollo>\r\n</bond>"));
+    EXPECT_TRUE(charged.contains("</Convessita>\r\n<ImpostaBollo>0,2</ImpostaBollo>\r\n</bond>"));
     ASSERT_EQ(run({"--aliquota", "26", "--bollo=0.2", "bonds.txt", "XML"}), 0);
     EXPECT_TRUE(folder.read("data/bonds.txt.xml")
                     .contains("<AliquotaFiscale>26</AliquotaFiscale>\r\n"
@@ -658,4 +662,100 @@ TEST_F(BatchRunTest, StampDutyColumnInTheShippedPages) {
     EXPECT_TRUE(page.contains("<th>Aliquota fiscale (%)</th>\n<th>Imposta di bollo (% annuo)</th>"))
         << page.toStdString();
     EXPECT_EQ(page.count("<td class=\"n\">0,2</td>"), 2);
+}
+
+// Each settings file of the cases both modes share: the batch takes the rate
+// and the duty it names, and then carries them in each bond's element; it
+// stops before the first line on a value it cannot take; a file it cannot
+// read leaves it the defaults, said once.
+TEST_F(BatchRunTest, SettingsFilesGiveTheirRatesOrStopTheRun) {
+    folder.write("tipico.txt", GoodLine + "\n");
+    auto element = [&](const char* name) -> std::optional<QString> {
+        const QString xml = QString::fromUtf8(folder.read("data/tipico.txt.xml"));
+        const QString open = u'<' + QLatin1String(name) + u'>';
+        const qsizetype from = xml.indexOf(open);
+        if (from < 0)
+            return std::nullopt;
+        const qsizetype start = from + open.size();
+        return xml.mid(start, xml.indexOf(u'<', start) - start);
+    };
+    auto optional = [](const char* text) {
+        return text ? std::optional<QString>(QString::fromLatin1(text)) : std::nullopt;
+    };
+    for (const SettingsFileCase& c : SettingsFileCases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder.path("renditor.ini")).removeRecursively();
+        QFile::remove(folder.path("renditor.ini"));
+        QFile::remove(folder.path("data/tipico.txt.xml"));
+        if (c.outcome == SettingsFileCase::Outcome::Unreadable)
+            QDir().mkpath(folder.path("renditor.ini"));
+        else if (!c.file.isEmpty())
+            folder.write("renditor.ini", c.file);
+        const int status = run({"tipico.txt", "XML"});
+        switch (c.outcome) {
+        case SettingsFileCase::Outcome::Calculated:
+        case SettingsFileCase::Outcome::Unreadable:
+            ASSERT_EQ(status, 0) << said.toStdString();
+            EXPECT_EQ(element("YieldToMaturityNetto"), QString::fromLatin1(c.batchNet));
+            EXPECT_EQ(element("AliquotaFiscale"), optional(c.aliquotaElement));
+            EXPECT_EQ(element("ImpostaBollo"), optional(c.bolloElement));
+            EXPECT_EQ(said.count(u"impossibile leggere il file"_qs),
+                      c.outcome == SettingsFileCase::Outcome::Unreadable ? 1 : 0)
+                << said.toStdString();
+            break;
+        case SettingsFileCase::Outcome::TaxRefused:
+        case SettingsFileCase::Outcome::DutyRefused:
+            EXPECT_EQ(status, 1);
+            EXPECT_TRUE(
+                said.contains(c.outcome == SettingsFileCase::Outcome::TaxRefused
+                                  ? u"aliquota fiscale non valida nel file delle "
+                                    u"impostazioni: "_qs
+                                  : u"imposta di bollo non valida nel file renditor.ini: "_qs))
+                << said.toStdString();
+            EXPECT_FALSE(folder.exists("data/tipico.txt.xml"));
+            break;
+        }
+    }
+    QDir(folder.path("renditor.ini")).removeRecursively();
+}
+
+// The powers' line of --version on every path, the disagreeing one as the
+// check finds it against a library whose exp is one unit in the last place
+// off below -100, as a newer release's might be.
+TEST(BatchVersionTest, NamesThePowersPathTheProcessTakes) {
+    TempProgramFolder folder;
+    double (*const library)(double) = [](double x) { return std::exp(x); };
+    double (*const offBelowMinus100)(double) = [](double x) {
+        return x < -100 ? std::nextafter(std::exp(x), 0.0) : std::exp(x);
+    };
+#if defined(__x86_64__)
+    const bool fourLanes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    const bool fourLanes = false;
+#endif
+    struct Case {
+        PowersPath path;
+        const char16_t* line;
+    };
+    std::vector<Case> cases = {
+        {choosePowersPath("library", fourLanes, library),
+         u"Calcolo delle potenze: libreria C (richiesta con RENDITOR_POWERS=library)"},
+        {choosePowersPath(nullptr, false, library),
+         u"Calcolo delle potenze: libreria C (processore senza AVX2 e FMA)"},
+    };
+    if (fourLanes) {
+        cases.push_back({choosePowersPath(nullptr, true, library),
+                         u"Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato "
+                         u"sulla libreria C"});
+        cases.push_back({choosePowersPath(nullptr, true, offBelowMinus100),
+                         u"Calcolo delle potenze: libreria C (il calcolo a quattro corsie non "
+                         u"concorda con essa)"});
+    }
+    for (const Case& c : cases) {
+        const QStringList lines = CommandLine::version(c.path).split(u'\n');
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0], u"renditor "_qs + releaseText());
+        EXPECT_EQ(lines[1], QString::fromUtf16(c.line));
+        EXPECT_TRUE(lines[2].startsWith(u"Modalità: portatile"_qs)) << lines[2].toStdString();
+    }
 }

@@ -222,9 +222,9 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
 }
 
 // A folder, a FIFO or a device under the settings file's name: the run that
-// would read the quote service's address there is told so once, in the log
-// and on stderr, and goes on with the default address; the FIFO is never
-// opened, which would hold the run until some writer came.
+// would read its tax rate, stamp duty and quote service's address there is
+// told so once, in the log and on stderr, and goes on with the defaults; the
+// FIFO is never opened, which would hold the run until some writer came.
 TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
     const QString name = folder.path("renditor.ini");
     const QByteArray encoded = QFile::encodeName(name);
@@ -237,14 +237,16 @@ TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
         EXPECT_FALSE(guard.release()) << "aperta in lettura: " << c.reason;
         const QString warning = u"ATTENZIONE: impossibile leggere il file "_qs + name + u" ("_qs +
                                 QString::fromUtf8(c.reason) +
-                                u"); si usa l'indirizzo predefinito del servizio di quotazioni"_qs;
+                                u"); si usano i valori predefiniti: aliquota fiscale 12,5, "
+                                u"nessuna imposta di bollo, indirizzo predefinito del servizio "
+                                u"di quotazioni"_qs;
         const QString logged = log("data/senzacodice.txt.xml.log");
-        EXPECT_EQ(logged.count(warning), 1) << logged.toStdString();
-        EXPECT_TRUE(logged.contains(u" - "_qs + warning + u"\r\n"_qs)) << c.reason;
-        EXPECT_EQ(said.count(warning), 1) << said.toStdString();
-        // The tax rate falls back too, and says so.
-        EXPECT_TRUE(said.contains(u"si usa l'aliquota fiscale predefinita (12,5)"_qs))
-            << said.toStdString();
+        EXPECT_EQ(logged.count(u"impossibile leggere il file "_qs + name), 1)
+            << logged.toStdString();
+        EXPECT_TRUE(logged.contains(u" - "_qs + warning + u"\r\n"_qs)) << logged.toStdString();
+        EXPECT_EQ(said.count(u"impossibile leggere il file "_qs + name), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(warning)) << said.toStdString();
+        EXPECT_FALSE(folder.read("data/senzacodice.txt.xml").contains("<AliquotaFiscale>"));
         EXPECT_TRUE(folder.read("data/senzacodice.txt.xml").contains("<bond>")) << c.reason;
         ::remove(encoded.constData());
     }

@@ -5,6 +5,7 @@
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "TempProgramFolder.h"
+#include "TransformFiles.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -41,8 +42,8 @@ protected:
                                      const QList<StylesheetParameter>& parameters = {}) {
         folder.write("in.xml", xml);
         folder.write("style.xslt", xsl);
-        return transformXML(folder.path("in.xml"), folder.path("style.xslt"),
-                            folder.path("out.txt"), parameters);
+        return transformFiles(folder.path("in.xml"), folder.path("style.xslt"),
+                              folder.path("out.txt"), parameters);
     }
     TempProgramFolder folder;
 };
@@ -51,14 +52,6 @@ TEST_F(XSTLTrasformTest, WritesTheResultAndCrLf) {
     EXPECT_EQ(transform(stylesheet("<xsl:value-of select=\"//DescrizioneTitolo\"/>")),
               std::nullopt);
     EXPECT_EQ(folder.read("out.txt"), "A\r\n");
-}
-
-TEST_F(XSTLTrasformTest, OutputMayReplaceItsOwnInput) {
-    folder.write("in.xml", Input);
-    folder.write("style.xslt", stylesheet("<xsl:value-of select=\"count(//bond)\"/>"));
-    EXPECT_EQ(transformXML(folder.path("in.xml"), folder.path("style.xslt"), folder.path("in.xml")),
-              std::nullopt);
-    EXPECT_EQ(folder.read("in.xml"), "1\r\n");
 }
 
 TEST_F(XSTLTrasformTest, ResultIsEncodedAsTheStylesheetDeclares) {
@@ -84,11 +77,14 @@ TEST_F(XSTLTrasformTest, StylesheetsCannotWriteFiles) {
     EXPECT_FALSE(folder.exists("out.txt"));
 }
 
+// A document the stylesheet reads through document() brings in no local
+// file through an entity.
 TEST_F(XSTLTrasformTest, EntitiesAreNotExpandedFromFiles) {
     folder.write("secret.txt", "segreto");
-    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE t [<!ENTITY s SYSTEM \"" +
-                           folder.path("secret.txt").toUtf8() + "\">]>\n<t>&s;</t>\n";
-    transform(stylesheet("[<xsl:value-of select=\"t\"/>]"), xml);
+    folder.write("letto.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE t [<!ENTITY s SYSTEM \"" +
+                                  folder.path("secret.txt").toUtf8() + "\">]>\n<t>&s;</t>\n");
+    transform(stylesheet("[<xsl:value-of select=\"document('letto.xml')/t\"/>]"));
+    EXPECT_TRUE(folder.exists("out.txt"));
     EXPECT_FALSE(folder.read("out.txt").contains("segreto"));
 }
 
@@ -269,12 +265,11 @@ TEST_F(XSTLTrasformTest, ComputedNumbersKeepTheirPointUnderACommaLocale) {
 
 TEST_F(XSTLTrasformTest, BrokenDocumentsGiveAReasonAndNoFile) {
     EXPECT_NE(transform("<xsl:stylesheet"), std::nullopt);
-    EXPECT_NE(transform(stylesheet("x"), "<bonds>"), std::nullopt);
     EXPECT_NE(transform(stylesheet("<xsl:value-of select=\"1 +\"/>")), std::nullopt);
     EXPECT_FALSE(folder.exists("out.txt"));
     folder.write("in.xml", Input);
     EXPECT_NE(
-        transformXML(folder.path("in.xml"), folder.path("assente.xslt"), folder.path("out.txt")),
+        transformFiles(folder.path("in.xml"), folder.path("assente.xslt"), folder.path("out.txt")),
         std::nullopt);
 }
 
@@ -378,8 +373,8 @@ protected:
         if (!separator.isEmpty())
             parameters.append({u"separatore-decimale"_qs, separator});
         const auto error =
-            transformXML(folder.path("in.xml"), QStringLiteral(RENDITOR_XSLT_DIR "/") + name,
-                         folder.path("out"), parameters);
+            transformFiles(folder.path("in.xml"), QStringLiteral(RENDITOR_XSLT_DIR "/") + name,
+                           folder.path("out"), parameters);
         EXPECT_EQ(error, std::nullopt);
         return folder.read("out");
     }

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "platform/LocaleText.h"
 
+#include "ElementText.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "QuoteServer.h"
@@ -134,6 +135,7 @@ TEST(YahooQuotesAnswerTest, AFailureKeepsTheValuesOfEarlierCalls) {
 
 class YahooQuotesTest : public ::testing::Test {
 protected:
+    // The batch runs find the server in the settings file.
     YahooQuotesTest() : m_locale("it_IT") {
         folder.write("renditor.ini", "[QUOTAZIONI]\nIndirizzo=" + server.address().toUtf8() + "\n");
     }
@@ -150,7 +152,7 @@ TEST_F(YahooQuotesTest, FetchesTheQuoteWithTheCodeEncodedAsAQueryValue) {
     server.answer = [](const QByteArray&) {
         return QuoteServer::http(200, QByteArray(FullAnswer).replace("IT0001", "BTP 2030&x+y/é"));
     };
-    YahooQuotes q;
+    YahooQuotes q(server.address());
     EXPECT_TRUE(q.getQuotes(u"BTP 2030&x+y/é"_qs));
     EXPECT_EQ(q.LastPrice(), 101.25);
     ASSERT_EQ(server.requests.size(), 1);
@@ -158,12 +160,11 @@ TEST_F(YahooQuotesTest, FetchesTheQuoteWithTheCodeEncodedAsAQueryValue) {
               "GET /d/quotes.csv?s=BTP%202030%26x%2By%2F%C3%A9&f=sl1d1t1c1ohgvbap&e=.csv HTTP/1.1");
 }
 
-TEST_F(YahooQuotesTest, AddressDefaultsToTheServiceAndMayCarryAPath) {
-    folder.write("renditor.ini", "");
-    EXPECT_EQ(YahooQuotes::requestUrl(u"A"_qs).toString(),
+TEST(YahooQuotesAddressTest, AddressDefaultsToTheServiceAndMayCarryAPath) {
+    EXPECT_EQ(YahooQuotes::requestUrl(QString::fromLatin1(YahooQuotes::DefaultAddress), u"A"_qs)
+                  .toString(),
               u"http://download.finance.yahoo.com/d/quotes.csv?s=A&f=sl1d1t1c1ohgvbap&e=.csv");
-    folder.write("renditor.ini", "[QUOTAZIONI]\nIndirizzo=http://127.0.0.1:8080/prova/\n");
-    EXPECT_EQ(YahooQuotes::requestUrl(u"A"_qs).toString(),
+    EXPECT_EQ(YahooQuotes::requestUrl(u" http://127.0.0.1:8080/prova/ "_qs, u"A"_qs).toString(),
               u"http://127.0.0.1:8080/prova/d/quotes.csv?s=A&f=sl1d1t1c1ohgvbap&e=.csv");
 }
 
@@ -216,7 +217,7 @@ TEST_F(YahooQuotesTest, OnlyAWholeAnswerWithAUsablePriceAndA2xxStatusCounts) {
                 return QuoteServer::http(200, "X;99,75;d;t;c;1;2;3;4;5;6;7");
             return c.response;
         };
-        YahooQuotes q;
+        YahooQuotes q(server.address());
         EXPECT_EQ(q.getQuotes(u"X"_qs), c.result);
         EXPECT_EQ(q.LastPrice(), c.lastPrice);
         EXPECT_FALSE(q.timedOut());
@@ -250,7 +251,7 @@ TEST_F(YahooQuotesTest, ServersThatDoNotAnswerWholeGiveUpInTime) {
         server.behaviour = behaviour;
         QElapsedTimer clock;
         clock.start();
-        YahooQuotes q;
+        YahooQuotes q(server.address());
         EXPECT_FALSE(q.getQuotes(u"X"_qs)) << int(behaviour);
         EXPECT_LT(clock.elapsed(), limits.TotalMs + HangMargin) << int(behaviour);
         EXPECT_EQ(q.LastPrice(), 0) << int(behaviour);
@@ -280,35 +281,39 @@ TEST_F(YahooQuotesTest, EachTimeLimitEndsALookupOnItsOwn) {
         server.behaviour = c.behaviour;
         QElapsedTimer clock;
         clock.start();
-        YahooQuotes q;
+        YahooQuotes q(server.address());
         EXPECT_FALSE(q.getQuotes(u"X"_qs));
         EXPECT_LT(clock.elapsed(), longMs);
         EXPECT_TRUE(q.timedOut());
     }
 }
 
-// Sets the quote service's address to a loopback port that nothing listens
-// on (it was free a moment ago), and returns the port.
-quint16 pointAtAClosedPort(TempProgramFolder& folder) {
+// A loopback port that nothing listens on (it was free a moment ago).
+quint16 closedPort() {
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
     const quint16 port = closed.serverPort();
     closed.close();
+    return port;
+}
+
+// Sets the settings file's quote service to a closed port, and returns the port.
+quint16 pointAtAClosedPort(TempProgramFolder& folder) {
+    const quint16 port = closedPort();
     folder.write("renditor.ini",
                  "[QUOTAZIONI]\nIndirizzo=http://127.0.0.1:" + QByteArray::number(port) + "\n");
     return port;
 }
 
 TEST_F(YahooQuotesTest, NothingListeningIsAFailedLookup) {
-    const quint16 port = pointAtAClosedPort(folder);
-    YahooQuotes q;
+    const quint16 port = closedPort();
+    YahooQuotes q(u"http://127.0.0.1:%1"_qs.arg(port));
     EXPECT_FALSE(q.getQuotes(u"X"_qs));
     ASSERT_TRUE(q.unreachable());
     EXPECT_TRUE(q.unreachable()->startsWith(u"http://127.0.0.1:%1 ("_qs.arg(port)))
         << q.unreachable()->toStdString();
     EXPECT_FALSE(q.timedOut());
-    folder.write("renditor.ini", "[QUOTAZIONI]\nIndirizzo=ftp://127.0.0.1/\n");
-    EXPECT_FALSE(q.getQuotes(u"X"_qs));
+    EXPECT_FALSE(YahooQuotes(u"ftp://127.0.0.1/"_qs).getQuotes(u"X"_qs));
 }
 
 TEST_F(YahooQuotesTest, BatchRunWithUpdate) {
@@ -460,13 +465,14 @@ TEST_F(YahooQuotesTest, WorkersOfARunGiveUpTogether) {
     YahooQuotes::setLimits({/*TotalMs=*/2000, /*IdleMs=*/200, /*MaxBody=*/64 * 1024});
     server.behaviour = QuoteServer::Behaviour::Silent;
     MessageProcessor run, first, second;
+    run.setQuoteAddress(server.address());
     first.followRun(run);
     second.followRun(run);
     const QString line = u"T;IT1;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100"_qs;
     int notices = 0;
     for (MessageProcessor* processor : {&first, &second, &first, &second, &first}) {
         processor->createXMLMessage(line, true);
-        EXPECT_TRUE(processor->XMLmessage().contains(u"<ErroreRicercaDati>"));
+        EXPECT_TRUE(elementText(*processor).contains(u"<ErroreRicercaDati>"));
         notices += processor->takeQuoteNotice().has_value();
     }
     EXPECT_TRUE(server.waitForRequests(3));
@@ -478,6 +484,7 @@ TEST_F(YahooQuotesTest, TheLookupsOfOneRunShareOneClient) {
     // A client of the run keeps its connection open from one line to the next.
     server.keepAlive = true;
     MessageProcessor processor;
+    processor.setQuoteAddress(server.address());
     for (const char* code : {"A", "B", "C"})
         processor.createXMLMessage(
             u"T;%1;01/03/2020;97;4;2;24/07/2021;98.5;10000;01/03/2090;100"_qs.arg(

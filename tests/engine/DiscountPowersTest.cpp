@@ -1,5 +1,5 @@
-#include "engine/DiscountPowers.h"
-#include "engine/DiscountedSums.h"
+#include "engine/numerics/DiscountPowers.h"
+#include "engine/numerics/DiscountedSums.h"
 
 #include <bit>
 #include <cmath>
@@ -29,6 +29,22 @@ void expectLibraryPowers(const std::vector<double>& times, double u) {
             << "t = " << times[j] << ", u = " << u << ", posizione " << j;
 }
 
+// The C library's exp, but one unit in the last place lower below -100: a
+// library that differs from the four lanes' anywhere, as a newer release's
+// might.
+double expOffBelowMinus100(double x) {
+    const double power = std::exp(x);
+    return x < -100 ? std::nextafter(power, 0.0) : power;
+}
+
+bool processorHasFourLanes() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 // The path in use is the one the environment and the processor call for: on
@@ -48,6 +64,34 @@ TEST(DiscountPowersTest, FourLanesAreInUseWhereTheProcessorHasThem) {
     }
 #endif
     EXPECT_EQ(powersPath(), PowersPath::LibraryNoFourLanes);
+}
+
+// What the environment asks, what the processor has and what the check
+// against the library finds decide the path, in that order.
+TEST(DiscountPowersTest, ThePathFollowsTheRequestTheProcessorAndTheCheck) {
+    double (*const library)(double) = [](double x) { return std::exp(x); };
+    struct Case {
+        const char* asked;
+        bool fourLanes;
+        double (*libraryExp)(double);
+        PowersPath expected;
+    };
+    const Case cases[] = {
+        {"library", true, library, PowersPath::LibraryAsked},
+        {"library", false, library, PowersPath::LibraryAsked},
+        {nullptr, false, library, PowersPath::LibraryNoFourLanes},
+        {nullptr, false, expOffBelowMinus100, PowersPath::LibraryNoFourLanes},
+        {nullptr, true, library, PowersPath::FourLanes},
+        {"LIBRARY", true, library, PowersPath::FourLanes},
+        {nullptr, true, expOffBelowMinus100, PowersPath::LibraryDisagrees},
+    };
+    for (const Case& c : cases) {
+        // The check runs the four lanes, which a processor without them cannot.
+        if (c.fourLanes && !processorHasFourLanes())
+            continue;
+        EXPECT_EQ(choosePowersPath(c.asked, c.fourLanes, c.libraryExp), c.expected)
+            << (c.asked ? c.asked : "(nessuna richiesta)") << ", " << c.fourLanes;
+    }
 }
 
 TEST(DiscountPowersTest, EqualsTheLibraryExpBitForBit) {

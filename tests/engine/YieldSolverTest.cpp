@@ -1,4 +1,4 @@
-#include "engine/YieldSolver.h"
+#include "engine/numerics/YieldSolver.h"
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
 

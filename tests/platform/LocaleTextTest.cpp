@@ -6,8 +6,12 @@
 #include "TestLocales.h"
 
 #include <QString>
+#include <cctype>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <thread>
 
 using namespace renditor;
@@ -18,11 +22,46 @@ Date ymd(int y, int m, int d) {
     return Date::fromYmd(y, m, d).value();
 }
 
+// A case's name in the test's name: its place, its locale and its text, each
+// mark spelt out, as a test name takes letters, digits and "_" only.
+std::string caseName(std::size_t index, const char* locale, const char* text) {
+    std::string name = std::to_string(index) + '_' + locale + '_';
+    for (const char* c = text; *c; ++c) {
+        switch (*c) {
+        case ',':
+            name += "virgola";
+            break;
+        case '.':
+            name += "punto";
+            break;
+        case '-':
+            name += "meno";
+            break;
+        case '+':
+            name += "piu";
+            break;
+        case '/':
+            name += "barra";
+            break;
+        case ' ':
+            name += "spazio";
+            break;
+        default:
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : 'x';
+        }
+    }
+    return name;
+}
+
 struct NumberCase {
     const char* locale;
     const char* text;
     std::optional<double> expected;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.locale << " \"" << c.text << '"';
+}
 
 class ReadNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
@@ -49,13 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"it_IT", "1E", std::nullopt}, NumberCase{"it_IT", "1e999", std::nullopt},
         NumberCase{"it_IT", "- 5", std::nullopt}, NumberCase{"en_US", "99.5", 99.5},
         NumberCase{"en_US", "99,5", 995.0}, NumberCase{"en_US", "1,000.50", 1000.5},
-        NumberCase{"en_US", "1.000,50", std::nullopt}, NumberCase{"en_US", "-0", 0.0}));
+        NumberCase{"en_US", "1.000,50", std::nullopt}, NumberCase{"en_US", "-0", 0.0}),
+    [](const auto& info) { return caseName(info.index, info.param.locale, info.param.text); });
 
 struct DateCase {
     const char* locale;
     const char* text;
     std::optional<Date> expected;
 };
+
+void PrintTo(const DateCase& c, std::ostream* out) {
+    *out << c.locale << " \"" << c.text << '"';
+}
 
 class ReadDateTest : public ::testing::TestWithParam<DateCase> {};
 
@@ -92,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(ItalianAndEnglish, ReadDateTest,
                                            DateCase{"en_US", "15/03/2006", std::nullopt},
                                            DateCase{"de_DE", "15.03.2006", ymd(2006, 3, 15)},
                                            DateCase{"ja_JP", "2006/03/15", ymd(2006, 3, 15)},
-                                           DateCase{"C", "15/03/2006", ymd(2006, 3, 15)}));
+                                           DateCase{"C", "15/03/2006", ymd(2006, 3, 15)}),
+                         [](const auto& info) {
+                             return caseName(info.index, info.param.locale, info.param.text);
+                         });
 
 // A field written under either convention reads as the same value.
 TEST(LocaleTextTest, EitherMarkReadsAsTheDecimalSeparator) {
@@ -106,11 +153,11 @@ TEST(LocaleTextTest, EitherMarkReadsAsTheDecimalSeparator) {
 
 // The services a window and the batch ask for, in locales of several scripts:
 // the separator is the locale's own, never one of its digits; the numbers
-// written keep ASCII digits and read back; a settings rate and the window's
-// default tax rate read under either convention.
+// written keep ASCII digits and read back; a field read under either
+// convention.
 class LocaleServicesTest : public ::testing::TestWithParam<TestLocale> {};
 
-TEST_P(LocaleServicesTest, SeparatorNumbersAndRates) {
+TEST_P(LocaleServicesTest, SeparatorAndNumbers) {
     const TestLocale& row = GetParam();
     LocaleScope locale(row.qtName);
     const QString decimal = QString::fromUtf8(row.decimal);
@@ -132,12 +179,6 @@ TEST_P(LocaleServicesTest, SeparatorNumbersAndRates) {
         EXPECT_EQ(readNumber(normalizeDecimal(QString::fromLatin1(either))), 98.5) << either;
         EXPECT_EQ(readPlainDecimal(QString::fromLatin1(either)), 98.5) << either;
     }
-    EXPECT_EQ(readSettingsRate(u"12,5"_qs), 12.5);
-    EXPECT_EQ(readSettingsRate(u" 0.2 "_qs), 0.2);
-    EXPECT_EQ(readSettingsRate(u"26"_qs), 26.0);
-    EXPECT_EQ(readSettingsRate(u"dodici"_qs), std::nullopt);
-    // The window's tax rate when the settings file names none.
-    EXPECT_EQ(readSettingsRate(numberText(12.5)), 12.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleServicesTest, ::testing::ValuesIn(TestLocales),

@@ -14,6 +14,7 @@
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 using namespace renditor;
 
@@ -46,80 +49,65 @@ protected:
     LocaleScope m_locale;
 };
 
-// Each field by its name, its accessible name and, for a read-out whose label
-// carries a unit, the unit as its description.
+// Each field is named after the label that stands for it (its buddy), each
+// button after its own text, and no two alike in a window; a read-out whose
+// label carries a unit tells the unit as its description, and the About
+// window's links are named after the addresses they open.
 TEST_F(KeyboardAndAccessTest, EveryFieldIsNamedAfterItsLabelAndNoTwoAlike) {
-    struct Field {
-        const char *name, *accessibleName, *unit;
-    };
-    const std::map<std::string, std::vector<Field>> windows = {
-        {"frmMain",
-         {{"txtDataEmissione", "Data emissione", ""},
-          {"txtPrezzoEmissione", "Prezzo emissione", ""},
-          {"txtTassoCedolare", "Tasso cedolare(%)", ""},
-          {"cbxPeriodicita", "Periodicità cedola", ""},
-          {"txtDataPrimaCedola", "Data prima cedola", ""},
-          {"txtDataOperazione", "Data operazione", ""},
-          {"txtValoreNominale", "Valore Nominale", ""},
-          {"txtPrezzoOperazione", "Prezzo operazione", ""},
-          {"txtCommissioni", "Commissioni", ""},
-          {"txtDataUltimaCedola", "Data Ultima Cedola staccata", ""},
-          {"txtDataRimborso", "Data rimborso", ""},
-          {"txtPrezzoRimborso", "Prezzo rimborso", ""},
-          {"txtRateoCorrente", "Rateo lordo corrente(%)", "percentuale"},
-          {"txtcontrovalore", "Controvalore operazione di acquisto(in divisa)", "in divisa"},
-          {"txtCY", "Current yield(lordo)", ""},
-          {"txtCAY", "Adjusted current yield(lordo)", ""},
-          {"txtYTML", "Yield to maturity(lordo)", ""},
-          {"txtYTMN", "Yield to maturity(netto)", ""},
-          {"txtYTMNBorsa", "Yield to maturity(netto Borsa)",
-           "senza la tassazione del capital gain"},
-          {"txtTTM", "Time to maturity(in anni)", "in anni"},
-          {"txtDuration", "Macaulay Duration(in anni)", "in anni"},
-          {"txtMduration", "Modified duration(in anni)", "in anni"},
-          {"txtConvessita", "Convessità", "in anni al quadrato"},
-          {"Check1", "Genera report in HTML", ""},
-          {"Command1", "Calcola", ""},
-          {"Command2", "Informazioni su..", ""}}},
-        {"frmCommissioni",
-         {{"cbxScenario", "Scenario", ""},
-          {"txtComPerc", "Commissioni di negoziazione(%)", ""},
-          {"txtComMin", "Minimo(in divisa)", ""},
-          {"txtComMax", "Massimo(in divisa)", ""},
-          {"txtNominale", "Nominale", ""},
-          {"txtPrezzoOperazione", "Prezzo operazione", ""},
-          {"txtCommissioni", "Commissioni calcolate", ""},
-          {"Command1", "Elimina", ""},
-          {"Command2", "Salva", ""},
-          {"btnCalcola", "Calcola", ""},
-          {"btnConferma", "Conferma", ""}}},
-        {"frmAbout",
-         {{"Label5", "https://renditor.example/", ""},
-          {"Label3", "aiuto@renditor.example", ""},
-          {"cmdOK", "OK", ""}}},
-    };
     frmMain main;
     frmCommissioni commissions;
     frmAbout about(nullptr, Addresses);
-    const std::map<std::string, QWidget*> opened = {
-        {"frmMain", &main}, {"frmCommissioni", &commissions}, {"frmAbout", &about}};
-    for (const auto& [windowName, fields] : windows) {
-        QWidget* window = opened.at(windowName);
+    // What a caption reads aloud: its mnemonic's mark is no letter.
+    auto spoken = [](QString caption) { return caption.remove(u'&'); };
+    for (QWidget* window : std::initializer_list<QWidget*>{&main, &commissions, &about}) {
+        const std::string windowName = window->objectName().toStdString();
         QStringList names;
-        for (const Field& f : fields) {
-            auto* widget = window->findChild<QWidget*>(QString::fromLatin1(f.name));
-            ASSERT_NE(widget, nullptr) << windowName << ' ' << f.name;
-            const QString name = accessible(widget, QAccessible::Name);
-            EXPECT_EQ(name, QString::fromUtf8(f.accessibleName)) << windowName << ' ' << f.name;
-            if (*f.unit) {
-                EXPECT_EQ(accessible(widget, QAccessible::Description), QString::fromUtf8(f.unit))
-                    << windowName << ' ' << f.name;
-            }
-            EXPECT_FALSE(names.contains(name))
-                << windowName << ": two fields named " << name.toStdString();
-            names << name;
+        QList<QWidget*> labelled;
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->buddy())
+                continue;
+            labelled << label->buddy();
+            names << accessible(label->buddy(), QAccessible::Name);
+            EXPECT_EQ(names.last(), spoken(label->text()))
+                << windowName << ' ' << label->buddy()->objectName().toStdString();
         }
+        QList<QWidget*> fields;
+        // A list's own text box is the list's.
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+            if (!qobject_cast<QComboBox*>(edit->parentWidget()))
+                fields << edit;
+        for (QComboBox* list : window->findChildren<QComboBox*>())
+            fields << list;
+        for (QWidget* field : fields)
+            EXPECT_TRUE(labelled.contains(field))
+                << windowName << ": no label names " << field->objectName().toStdString();
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            names << accessible(button, QAccessible::Name);
+            EXPECT_EQ(names.last(), spoken(button->text()))
+                << windowName << ' ' << button->objectName().toStdString();
+        }
+        for (const QString& name : names)
+            EXPECT_EQ(names.count(name), 1) << windowName << ": two named " << name.toStdString();
     }
+
+    const std::pair<const char*, const char*> units[] = {
+        {"txtRateoCorrente", "percentuale"},
+        {"txtcontrovalore", "in divisa"},
+        {"txtYTMNBorsa", "senza la tassazione del capital gain"},
+        {"txtTTM", "in anni"},
+        {"txtDuration", "in anni"},
+        {"txtMduration", "in anni"},
+        {"txtConvessita", "in anni al quadrato"},
+    };
+    for (const auto& [name, unit] : units)
+        EXPECT_EQ(accessible(main.findChild<QWidget*>(QString::fromLatin1(name)),
+                             QAccessible::Description),
+                  QString::fromUtf8(unit))
+            << name;
+    EXPECT_EQ(accessible(about.findChild<QWidget*>(u"Label5"_qs), QAccessible::Name),
+              Addresses.homePage);
+    EXPECT_EQ(accessible(about.findChild<QWidget*>(u"Label3"_qs), QAccessible::Name),
+              Addresses.email);
 }
 
 // Shown, active and holding the focus: the focus may arrive a little after

@@ -1,6 +1,7 @@
 #include "windows/WindowMode.h"
 #include "windows/DisplayProbe.h"
 
+#include "EnvironmentScope.h"
 #include "FakeDisplay.h"
 #include "ProgramEnvironment.h"
 #include "TempFolder.h"
@@ -21,40 +22,6 @@ namespace {
 
 const char* const SessionVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                                         "XDG_RUNTIME_DIR"};
-constexpr int Variables = 4;
-
-// Sets the session's variables for the life of a test (nullptr unsets one)
-// and puts them back.
-class SessionScope {
-public:
-    SessionScope(const char* display, const char* wayland, const char* platform,
-                 const QByteArray& runtime = QByteArray()) {
-        const char* values[] = {display, wayland, platform,
-                                runtime.isEmpty() ? nullptr : runtime.constData()};
-        for (int i = 0; i < Variables; ++i) {
-            const char* name = SessionVariables[i];
-            m_saved[i] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                         : std::nullopt;
-            if (values[i])
-                qputenv(name, values[i]);
-            else
-                qunsetenv(name);
-        }
-    }
-    ~SessionScope() {
-        for (int i = 0; i < Variables; ++i)
-            if (m_saved[i])
-                qputenv(SessionVariables[i], *m_saved[i]);
-            else
-                qunsetenv(SessionVariables[i]);
-    }
-    SessionScope(const SessionScope&) = delete;
-    SessionScope& operator=(const SessionScope&) = delete;
-
-private:
-    std::optional<QByteArray> m_saved[Variables];
-};
-
 // An X display number with no server: no socket answers for it.
 // Each test looks from a number of its own: a fake server one test sets up
 // must not answer for the dead display of another running beside it.
@@ -138,9 +105,11 @@ TEST(WindowMode, ADisplayCountsOnlyWhenItsServerAnswers) {
     const auto wait = display::answerWait();
     display::setAnswerWait(std::chrono::milliseconds(1000));
     for (const Case& c : cases) {
-        SessionScope scope(c.display.isEmpty() ? nullptr : c.display.constData(),
-                           c.wayland.isEmpty() ? nullptr : c.wayland.constData(), c.platform,
-                           runtimeFolder);
+        const EnvironmentScope scope(
+            {{"DISPLAY", c.display.isEmpty() ? nullptr : c.display.constData()},
+             {"WAYLAND_DISPLAY", c.wayland.isEmpty() ? nullptr : c.wayland.constData()},
+             {"QT_QPA_PLATFORM", c.platform},
+             {"XDG_RUNTIME_DIR", runtimeFolder.isEmpty() ? nullptr : runtimeFolder.constData()}});
         EXPECT_EQ(graphicalPlatform(), c.chosen)
             << c.display.constData() << " | " << c.wayland.constData() << " | "
             << (c.platform ? c.platform : "-");

@@ -1,7 +1,5 @@
 #include "windows/frmMain.h"
 
-#include "common/Rounding.h"
-#include "engine/Bond.h"
 #include "platform/LocaleText.h"
 
 #include "BondRefusals.h"
@@ -9,6 +7,7 @@
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
 #include "ReleaseText.h"
+#include "SettingsFileCases.h"
 #include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 #include "TestLocales.h"
@@ -43,25 +42,6 @@ Typed typicalRequest() {
         {u"txtValoreNominale"_qs, u"10000"_qs},      {u"txtCommissioni"_qs, u"15"_qs},
         {u"txtDataRimborso"_qs, u"01/03/2009"_qs},   {u"txtPrezzoRimborso"_qs, u"100"_qs},
         {u"txtDataPrimaCedola"_qs, u""_qs}};
-}
-
-// The typical request as the engine computes it, for read-outs that depend on
-// a changed input.
-Bond typicalBond(std::int32_t nominal, double commissions, double taxRate) {
-    Bond b;
-    b.setDataEmissione(*readDate(u"01/03/2004"));
-    b.setPrezzoEmissione(97);
-    b.setTassoCedolare(0.04);
-    b.setPeriodicita(2);
-    b.setDataOperazione(*readDate(u"24/07/2006"));
-    b.setPrezzoOperazione(98.5);
-    b.setValoreNominale(nominal);
-    b.setCommissioni(commissions);
-    b.setDatarimborso(*readDate(u"01/03/2009"));
-    b.setPrezzoRimborso(100);
-    b.setAliquotaFiscale(taxRate);
-    b.Calculate();
-    return b;
 }
 
 class frmMainTest : public ::testing::Test {
@@ -321,107 +301,81 @@ TEST_F(frmMainTest, CommissionLettersAreRepairedToZero) {
 
 TEST_F(frmMainTest, NominalIsRoundedHalfToEven) {
     for (const auto& [typed, expected] :
-         {std::pair{u"1000,5"_qs, 1000}, std::pair{u"1001,5"_qs, 1002}}) {
+         // N * (0.985 + 0.02 * 145 / 184 * (1 - 0.125)) - 0.125 * N * 0.03 * 875 / 1826:
+         // the price, the accrued coupon less its tax, less the tax credited on
+         // the issue discount accrued in 875 of the 1826 days, for N = 1000 and 1002.
+         {std::pair{u"1000,5"_qs, u"996,99"_qs}, std::pair{u"1001,5"_qs, u"998,99"_qs}}) {
         Typed fields = typicalRequest();
         fields[u"txtValoreNominale"_qs] = typed;
         fields[u"txtCommissioni"_qs] = u"0"_qs;
         type(fields);
         calculate();
-        const Bond reference = typicalBond(expected, 0, 0.125);
-        EXPECT_EQ(text("txtcontrovalore"),
-                  numberText(RoundHalfEven(reference.controvaloreAcquisto(), 2)))
-            << typed.toStdString();
+        EXPECT_EQ(text("txtcontrovalore"), expected) << typed.toStdString();
     }
 }
 
-TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
-    struct Case {
-        const char* file;
-        const char* ytmn;
-    };
-    // 20 %: the net yield of the same purchase taxed at 0.2, from the engine.
-    const Bond taxedAt20 = typicalBond(10000, 15, 0.2);
-    const QString at20 = numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4));
-
-    for (const auto& [file, expected] :
-         {std::pair{"", u"4,0251"_qs}, std::pair{"[GLOBALI]\nAliquotaTassazione=20\n", at20},
-          std::pair{"[GLOBALI]\nAliquotaTassazione=12,5\n", u"4,0251"_qs},
-          std::pair{"[globali]\naliquotatassazione=12.5\n", u"4,0251"_qs}}) {
-        if (*file)
-            folder.write("renditor.ini", file);
-        else
-            QFile::remove(folder.path("renditor.ini"));
-        window.txtYTMN->clear();
-        type(typicalRequest());
-        calculate();
-        EXPECT_EQ(text("txtYTMN"), expected) << file;
-    }
-    EXPECT_TRUE(desktop.boxes.isEmpty());
-
-    // No rate, or no percentage: a negative net yield or the wrong taxes otherwise.
-    // A value longer than the 254 characters read is none either: cut, 5,000
-    // zeros and 26 would read as 0 %.
-    const QByteArray longRate = QByteArray(5000, '0') + "26";
-    for (const char* rate : {"dodici", "150", "-5", "100,5", longRate.constData()}) {
-        folder.write("renditor.ini", QByteArray("[GLOBALI]\nAliquotaTassazione=") + rate + '\n');
+// Each settings file of the cases both modes share: the window calculates
+// with the rate and the duty it names, or refuses it with the key's message,
+// as a silent default would compute the wrong taxes.
+TEST_F(frmMainTest, SettingsFilesGiveTheirRatesOrAreRefused) {
+    type(typicalRequest());
+    for (const SettingsFileCase& c : SettingsFileCases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder.path("renditor.ini")).removeRecursively();
+        QFile::remove(folder.path("renditor.ini"));
+        if (c.outcome == SettingsFileCase::Outcome::Unreadable)
+            QDir().mkpath(folder.path("renditor.ini"));
+        else if (!c.file.isEmpty())
+            folder.write("renditor.ini", c.file);
         desktop.boxes.clear();
         window.txtYTMN->clear();
         calculate();
-        EXPECT_EQ(desktop.texts(),
-                  QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs})
-            << QByteArray(rate).left(20).constData();
-        EXPECT_EQ(text("txtYTMN"), u"") << QByteArray(rate).left(20).constData();
+        switch (c.outcome) {
+        case SettingsFileCase::Outcome::Calculated:
+            EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'\n').toStdString();
+            EXPECT_EQ(text("txtYTMN"), QString::fromLatin1(c.windowNet));
+            break;
+        case SettingsFileCase::Outcome::TaxRefused:
+            EXPECT_EQ(desktop.texts(),
+                      QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs});
+            EXPECT_EQ(text("txtYTMN"), u"");
+            break;
+        case SettingsFileCase::Outcome::DutyRefused:
+            EXPECT_EQ(desktop.texts(),
+                      QStringList{u"Imposta di bollo non valida nel file renditor.ini"_qs});
+            EXPECT_EQ(text("txtYTMN"), u"");
+            break;
+        case SettingsFileCase::Outcome::Unreadable:
+            EXPECT_EQ(desktop.texts(),
+                      QStringList{u"Impossibile leggere il file delle impostazioni "_qs +
+                                  folder.path("renditor.ini") +
+                                  u": è una cartella, non un file"_qs});
+            EXPECT_EQ(text("txtYTMN"), u"");
+            break;
+        }
     }
-    // The ends of the range are rates.
-    for (const char* rate : {"0", "100"}) {
-        folder.write("renditor.ini", QByteArray("[GLOBALI]\nAliquotaTassazione=") + rate + '\n');
-        desktop.boxes.clear();
-        calculate();
-        EXPECT_TRUE(desktop.boxes.isEmpty()) << rate;
-        EXPECT_NE(text("txtYTMN"), u"") << rate;
-    }
+    QDir(folder.path("renditor.ini")).removeRecursively();
 }
 
-// The stamp duty of the settings file enters the net yield and the report's
-// events; a rate that is no percentage from 0 to 5 stops the calculation.
-TEST_F(frmMainTest, StampDutyComesFromTheSettingsFile) {
-    Bond charged = typicalBond(10000, 15, 0.125);
-    charged.setImpostaBollo(0.002);
-    charged.Calculate();
-    const QString net = numberText(RoundHalfEven(charged.YieldToMaturityNetto() * 100, 4));
-    ASSERT_NE(net, u"4,0251"_qs);
-
+// The stamp duty's charges are the report's events too: each 31 December
+// from 2006 to 2008 and the redemption, the redemption's after its rows.
+TEST_F(frmMainTest, StampDutyChargesAreListedInTheReport) {
     window.Check1->setChecked(true);
-    for (const auto& [file, expected] : {std::pair{"[GLOBALI]\nImpostaBollo=\n", u"4,0251"_qs},
-                                         std::pair{"[GLOBALI]\nImpostaBollo=0\n", u"4,0251"_qs},
-                                         std::pair{"[GLOBALI]\nImpostaBollo=0,2\n", net},
-                                         std::pair{"[GLOBALI]\nImpostaBollo=0.2\n", net}}) {
+    for (const auto& [file, charges] : {std::pair{"[GLOBALI]\nImpostaBollo=0\n", 0},
+                                        std::pair{"[GLOBALI]\nImpostaBollo=0,2\n", 4}}) {
         folder.write("renditor.ini", file);
-        window.txtYTMN->clear();
         type(typicalRequest());
         calculate();
-        EXPECT_EQ(text("txtYTMN"), expected) << file;
-        // Each 31 December from 2006 to 2008 and the redemption, besides the rate's row.
-        const bool inForce = expected == net;
-        EXPECT_EQ(folder.read("FlussiDiCassa.html").count("Imposta di bollo"), inForce ? 5 : 0)
-            << file;
-    }
-    EXPECT_TRUE(desktop.boxes.isEmpty());
-    // The redemption's charge after its rows.
-    const QByteArray page = folder.read("FlussiDiCassa.html");
-    EXPECT_GT(page.lastIndexOf("Imposta di bollo"),
-              page.lastIndexOf("Addebito scarto di emissione"));
-
-    const QByteArray longRate = QByteArray(5000, '0') + "2";
-    for (const char* rate : {"-1", "6", "abc", longRate.constData()}) {
-        folder.write("renditor.ini", QByteArray("[GLOBALI]\nImpostaBollo=") + rate + '\n');
-        desktop.boxes.clear();
-        window.txtYTMN->clear();
-        calculate();
-        EXPECT_EQ(desktop.texts(),
-                  QStringList{u"Imposta di bollo non valida nel file renditor.ini"_qs})
-            << QByteArray(rate).left(20).constData();
-        EXPECT_EQ(text("txtYTMN"), u"") << QByteArray(rate).left(20).constData();
+        EXPECT_TRUE(desktop.boxes.isEmpty()) << file;
+        // The rate's row besides the charges.
+        const QByteArray page = folder.read("FlussiDiCassa.html");
+        EXPECT_EQ(page.count("Imposta di bollo"), charges == 0 ? 0 : charges + 1) << file;
+        if (charges != 0) {
+            EXPECT_GT(page.lastIndexOf("Imposta di bollo"),
+                      page.lastIndexOf("Addebito scarto di emissione"));
+            for (const char* day : {"31/12/2006", "31/12/2007", "31/12/2008"})
+                EXPECT_TRUE(page.contains(day)) << day;
+        }
     }
 }
 
@@ -618,12 +572,10 @@ TEST_F(frmMainTest, AReportThatCannotBeWrittenIsSaidAndNotOpened) {
 TEST_F(frmMainTest, InstalledReadsAndWritesTheUsersFolders) {
     TempInstalledTree tree;
     tree.write("home/config/renditor/renditor.ini", "[GLOBALI]\nAliquotaTassazione=20\n");
-    const Bond taxedAt20 = typicalBond(10000, 15, 0.2);
     type(typicalRequest());
     window.Check1->setChecked(true);
     calculate();
-    EXPECT_EQ(text("txtYTMN"),
-              numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4)));
+    EXPECT_EQ(text("txtYTMN"), u"3,6756"); // tools/typical_request.py 20 0 15
     const QString report = tree.path("home/cache/renditor/FlussiDiCassa.html");
     EXPECT_EQ(desktop.opened, QStringList{report});
     EXPECT_TRUE(tree.read("home/cache/renditor/FlussiDiCassa.html").startsWith("<"));

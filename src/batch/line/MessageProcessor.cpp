@@ -5,9 +5,9 @@
 #include "engine/Bond.h"
 #include "engine/CalculationError.h"
 #include "engine/CouponCalendar.h"
+#include "engine/InputRules.h"
 #include "engine/Portafoglio.h"
 #include "platform/Clock.h"
-#include "platform/InputRules.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
 
@@ -213,12 +213,15 @@ private:
     std::optional<Reason> m_givenUp;
 };
 
-MessageProcessor::MessageProcessor() : m_budget(std::make_shared<QuoteBudget>()) {}
+MessageProcessor::MessageProcessor()
+    : m_quoteAddress(QString::fromLatin1(YahooQuotes::DefaultAddress)),
+      m_budget(std::make_shared<QuoteBudget>()) {}
 MessageProcessor::~MessageProcessor() = default;
 
 void MessageProcessor::followRun(const MessageProcessor& run) {
     m_aliquotaRun = run.m_aliquotaRun;
     m_bolloRun = run.m_bolloRun;
+    m_quoteAddress = run.m_quoteAddress;
     m_budget = run.m_budget;
 }
 
@@ -421,7 +424,7 @@ std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, Lo
     }
     if (!m_client)
         m_client = std::make_unique<QNetworkAccessManager>();
-    YahooQuotes quotes(*m_client);
+    YahooQuotes quotes(*m_client, m_quoteAddress);
     const bool found = quotes.getQuotes(code);
     if (found)
         lookup = Lookup::Done;
@@ -501,11 +504,6 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
     if (m_portafoglio)
         m_portafoglio->add(bond, line.valoreNominale, results.controvalore);
     return results;
-}
-
-QString MessageProcessor::XMLmessage() const {
-    const std::string_view bytes = XMLbytes();
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 // The inputs as read, then either the results (the first nine, the

@@ -43,11 +43,11 @@ public:
     // empty on a line with errors.
     QStringList warnings;
 
+    // What the batch XML file holds before the first element and after the last.
     QString XMLHeader() const;
     QString XMLTail() const;
-    QString XMLmessage() const;
-    // The same element in UTF-8, as the XML file holds it: what a run writes,
-    // without a conversion from UTF-16. Valid until the next line.
+    // The last line's <bond> element in UTF-8, as the XML file holds it: what
+    // a run writes, without a conversion from UTF-16. Valid until the next line.
     std::string_view XMLbytes() const { return {m_xmlBytes.data(), m_xmlSize}; }
 
     // `updatedata`: the run refreshes trade prices online, and then calculates
@@ -67,12 +67,16 @@ public:
     // std::invalid_argument out of range.
     void setImpostaBollo(std::optional<double> percent);
 
+    // The quote service's address, for the lookups of `updatedata`; without one
+    // YahooQuotes::DefaultAddress.
+    void setQuoteAddress(const QString& address) { m_quoteAddress = address; }
+
     // Once in a run, after the line on which the quote service was given up:
     // the reason, for the run's log. Nothing otherwise.
     std::optional<QString> takeQuoteNotice();
 
     // For the processors of a run's worker threads: the run's settings (the
-    // tax rate, the stamp duty) taken from `run`, and the quote time-outs counted with its own,
+    // tax rate, the stamp duty, the quote service's address) taken from `run`, and the quote time-outs counted with its own,
     // so that the run gives up once, as on one thread.
     void followRun(const MessageProcessor& run);
 
@@ -105,6 +109,7 @@ private:
     Bond m_bond; // every line's, its flows' capacity kept likewise
     std::optional<double> m_aliquotaRun;
     std::optional<double> m_bolloRun;                // above 0 when set
+    QString m_quoteAddress;
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
     std::shared_ptr<QuoteBudget> m_budget;
     std::optional<QString> m_quoteNotice;

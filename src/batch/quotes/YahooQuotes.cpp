@@ -3,7 +3,6 @@
 #include "common/Rounding.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
-#include "settings/FileINI.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -135,10 +134,8 @@ void YahooQuotes::setLimits(const Limits& limits) {
     currentLimits() = limits;
 }
 
-QUrl YahooQuotes::requestUrl(const QString& EquityCode) {
-    QUrl url(FileINI::ReadFromFile(QStringLiteral("QUOTAZIONI"), QStringLiteral("Indirizzo"),
-                                   QString::fromLatin1(DefaultAddress))
-                 .trimmed());
+QUrl YahooQuotes::requestUrl(const QString& address, const QString& EquityCode) {
+    QUrl url(address.trimmed());
     QString path = url.path(QUrl::FullyEncoded);
     while (path.endsWith(u'/'))
         path.chop(1);
@@ -153,10 +150,10 @@ QUrl YahooQuotes::requestUrl(const QString& EquityCode) {
 bool YahooQuotes::getQuotes(const QString& EquityCode) {
     Fetched fetched;
     if (m_client) {
-        fetched = fetch(*m_client, requestUrl(EquityCode));
+        fetched = fetch(*m_client, requestUrl(m_address, EquityCode));
     } else {
         QNetworkAccessManager client;
-        fetched = fetch(client, requestUrl(EquityCode));
+        fetched = fetch(client, requestUrl(m_address, EquityCode));
     }
     m_timedOut = fetched.timedOut;
     m_unreachable = fetched.unreachable;

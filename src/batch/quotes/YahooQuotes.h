@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class QNetworkAccessManager;
 
@@ -13,8 +14,9 @@ namespace renditor {
 // "/d/quotes.csv?s=<code>&f=sl1d1t1c1ohgvbap&e=.csv", answered by one line of
 // twelve ";"-separated fields with decimal commas in the prices.
 //
-// The service's address is read from the settings file (section "QUOTAZIONI",
-// key "Indirizzo"), defaulting to DefaultAddress. Only a 2xx answer is read;
+// The service's address is the caller's (the batch takes it from the settings
+// file's [QUOTAZIONI] Indirizzo), DefaultAddress unless it gives another.
+// Only a 2xx answer is read;
 // a redirect is followed only on the same scheme, host and port, at most
 // MaxRedirects times, so an answer can never come from elsewhere.
 class YahooQuotes {
@@ -35,10 +37,13 @@ public:
     };
     static void setLimits(const Limits& limits);
 
-    // A lookup through a client of its own, made and dropped within the call.
-    YahooQuotes() = default;
+    // Lookups at the service at `address`, through a client of its own, made
+    // and dropped within each call.
+    explicit YahooQuotes(QString address = QString::fromLatin1(DefaultAddress))
+        : m_address(std::move(address)) {}
     // Lookups through the client of the whole run, which outlives this object.
-    explicit YahooQuotes(QNetworkAccessManager& client) : m_client(&client) {}
+    YahooQuotes(QNetworkAccessManager& client, QString address)
+        : m_client(&client), m_address(std::move(address)) {}
 
     // The properties of the quote line. Only LastPrice is used by the batch;
     // the others are the class's public interface all the same.
@@ -75,7 +80,9 @@ public:
     // leaves every property as it was.
     bool readAnswer(const QString& answer);
 
-    static QUrl requestUrl(const QString& EquityCode);
+    // The request for `EquityCode` at the service at `address`, which may
+    // carry a path of its own.
+    static QUrl requestUrl(const QString& address, const QString& EquityCode);
 
 private:
     // readAnswer's reading, straight into the properties.
@@ -83,6 +90,7 @@ private:
     bool readPrice(const QString& field, double& property) const;
 
     QNetworkAccessManager* m_client = nullptr;
+    QString m_address;
     bool m_timedOut = false;
     std::optional<QString> m_unreachable;
     double m_lastPrice = 0;

@@ -1,8 +1,9 @@
 #include "CommandLine.h"
 
-#include "platform/InputRules.h"
-#include "platform/LocaleText.h"
-#include "settings/ImpostaBolloSetting.h"
+#include "common/Version.h"
+#include "engine/InputRules.h"
+#include "platform/ProgramFolder.h"
+#include "settings/StoredNumber.h"
 
 namespace renditor {
 
@@ -19,7 +20,8 @@ struct Option {
 };
 
 const Option Options[] = {
-    {u'o', u"output", "FILE", "scrive il risultato in FILE invece che nella cartella dei dati\n"
+    {u'o', u"output", "FILE",
+     "scrive il risultato in FILE invece che nella cartella dei dati\n"
      "                       (-: sullo standard output; un dispositivo o una FIFO lo\n"
      "                       riceve intero, una volta completo)",
      [](CommandLine& c, const QString& value) {
@@ -50,8 +52,8 @@ const Option Options[] = {
      "                       che non ne hanno una (senza l'opzione: AliquotaTassazione\n"
      "                       di renditor.ini, altrimenti 12,5)",
      [](CommandLine& c, const QString& value) {
-         // "." and "," both separate the decimals, as in the input lines.
-         c.aliquota = readNumber(normalizeDecimal(value.trimmed()));
+         // Written by hand, as the settings file's rate.
+         c.aliquota = readStoredNumber(value);
          if (c.aliquota && InputRules::taxRateAccepted(*c.aliquota))
              return QString();
          return QStringLiteral("aliquota fiscale non valida: %1 (un numero da 0 a 100)").arg(value);
@@ -60,9 +62,11 @@ const Option Options[] = {
      "imposta di bollo annua in percento, da 0 a 5, nel rendimento\n"
      "                       netto (prevale su ImpostaBollo di renditor.ini)",
      [](CommandLine& c, const QString& value) {
-         c.bollo = ImpostaBolloSetting::parse(value);
-         if (c.bollo)
+         const auto percent = readStoredNumber(value);
+         if (percent && InputRules::stampDutyAccepted(*percent)) {
+             c.bollo = percent;
              return QString();
+         }
          return QStringLiteral("imposta di bollo non valida: %1 (un numero da 0 a 5)").arg(value);
      }},
     {0, u"portafoglio", nullptr,
@@ -160,6 +164,36 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     if (positional.size() == 3 && !command.update)
         command.ignored = positional[2];
     return command;
+}
+
+namespace {
+
+// The line of --version that names how the powers of the discount factor are
+// worked out, so that a machine on the slower path says so.
+const char* powersLine(PowersPath path) {
+    switch (path) {
+    case PowersPath::FourLanes:
+        return "Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria "
+               "C\n";
+    case PowersPath::LibraryAsked:
+        return "Calcolo delle potenze: libreria C (richiesta con RENDITOR_POWERS=library)\n";
+    case PowersPath::LibraryNoFourLanes:
+        return "Calcolo delle potenze: libreria C (processore senza AVX2 e FMA)\n";
+    case PowersPath::LibraryDisagrees:
+        return "Calcolo delle potenze: libreria C (il calcolo a quattro corsie non concorda con "
+               "essa)\n";
+    }
+    return "";
+}
+
+} // namespace
+
+QString CommandLine::version(PowersPath path) {
+    return QStringLiteral("renditor %1.%2.%3\n")
+               .arg(VersionMajor)
+               .arg(VersionMinor)
+               .arg(VersionRevision) +
+           QLatin1String(powersLine(path)) + pathsDescription();
 }
 
 QString CommandLine::usage() {

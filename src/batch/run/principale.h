@@ -2,8 +2,9 @@
 
 #include <QStringList>
 
-// The batch run that the start procedure (batch/Main.h) chooses when the
-// command line has arguments.
+// The batch run that the start procedure (app/Main.h) chooses when the
+// command line has arguments: the module's procedures, made beside the class
+// they start (BatchRun.cpp).
 namespace renditor::principale {
 
 // The exit statuses of a run besides 0, the result written (rejected lines
@@ -29,5 +30,9 @@ inline constexpr int ReaderGoneStatus = 141;
 // largest memory to the operating system instead of freeing it piece by piece,
 // and a signal that comes once the run is over changes nothing up to the exit.
 int runBatch(const QStringList& arguments, bool processEnds = false);
+
+// After the reason of a usage error, on standard error: the whole help would
+// bury it, so only where it is.
+void pointToHelp();
 
 } // namespace renditor::principale

@@ -32,8 +32,16 @@ enum class PowersPath {
     LibraryDisagrees,   // the check against the library failed
 };
 
-// The path of this process, decided at the first call.
+// The path of this process, decided at the first call:
+// choosePowersPath(RENDITOR_POWERS, whether the processor has AVX2 and FMA,
+// the C library's exp).
 PowersPath powersPath();
+
+// The path a process would take: `asked`, the environment's RENDITOR_POWERS
+// (null when unset); `fourLanes`, whether the processor has AVX2 and FMA;
+// `libraryExp`, the exp the four lanes are checked against, bit for bit.
+// Without the four lanes in the build, LibraryNoFourLanes unless asked.
+PowersPath choosePowersPath(const char* asked, bool fourLanes, double (*libraryExp)(double));
 
 // powers[j] = std::exp(times[j] * u) for every j, bit for bit what the C
 // library gives. The bench's and the tests' way to the exp path; the engine

@@ -1,4 +1,4 @@
-#include "principale.h"
+#include "BatchRun.h"
 
 #include "batch/line/MessageProcessor.h"
 #include "batch/run/BatchLog.h"
@@ -6,28 +6,26 @@
 #include "batch/run/LinePipeline.h"
 #include "batch/run/LineReader.h"
 #include "batch/run/OutputTarget.h"
+#include "batch/run/RunInterruption.h"
+#include "batch/run/TerminalProgress.h"
+#include "batch/run/principale.h"
 #include "batch/stylesheet/XSTLTrasform.h"
 #include "batch/xml/BondDocument.h"
 #include "batch/xml/PortafoglioElement.h"
 #include "batch/xml/XmlFileSink.h"
-#include "common/Version.h"
-#include "engine/DiscountPowers.h"
 #include "engine/Portafoglio.h"
+#include "engine/numerics/DiscountPowers.h"
 #include "platform/FileWriting.h"
 #include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "settings/FileINI.h"
-#include "settings/ImpostaBolloSetting.h"
-#include "settings/SettingsTaxRate.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -40,18 +38,17 @@
 
 namespace renditor::principale {
 
+// One line once processed: what the ordered sink logs and passes on. Reused
+// from run to run of the pipeline, so that its buffers keep their capacity.
+struct ProcessedLine {
+    qint64 number = 0;
+    QStringList errors;            // empty: a good line
+    QStringList warnings;          // a good line's, for the log
+    std::string element;           // a good line's <bond> element, UTF-8
+    std::optional<QString> notice; // once a run: why the quote service was given up
+};
+
 namespace {
-
-// Whether the cursor stands at the end of a progress line, for a message that
-// must begin on a line of its own.
-std::atomic<bool> progressOnScreen{false};
-
-void complain(const QString& message) {
-    if (progressOnScreen.exchange(false))
-        std::fputc('\n', stderr);
-    std::fprintf(stderr, "renditor: %s\n", message.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
 
 // `bytes` and a line end on standard output, written out now; the error number
 // when they cannot be (EPIPE: a closed pipe; ENOSPC: a full device), else 0.
@@ -73,76 +70,6 @@ bool isFormatName(const QString& format) {
     return true;
 }
 
-// After the reason of a usage error: the whole help would bury it.
-void pointToHelp() {
-    std::fputs("Per l'aiuto completo: renditor --help\n", stderr);
-}
-
-// --- The terminal ----------------------------------------------------------------
-
-// One self-updating line on a terminal; nothing when stderr is a file or a pipe.
-class Progress {
-public:
-    Progress(qint64 total, bool quiet)
-        : m_total(total), m_enabled(!quiet && isatty(STDERR_FILENO)) {
-        m_clock.start();
-    }
-    void update(qint64 lines, qint64 position, bool force = false) {
-        if (!m_enabled || (!force && m_clock.elapsed() < 200))
-            return;
-        m_clock.restart();
-        if (m_total > 0)
-            std::fprintf(stderr, "\rRighe elaborate: %lld (%d%%)", static_cast<long long>(lines),
-                         int(position * 100 / m_total));
-        else
-            std::fprintf(stderr, "\rRighe elaborate: %lld", static_cast<long long>(lines));
-        std::fflush(stderr);
-        progressOnScreen = true;
-    }
-    void finish(qint64 lines, qint64 position) {
-        update(lines, position, true);
-        if (progressOnScreen.exchange(false))
-            std::fputc('\n', stderr);
-    }
-
-private:
-    qint64 m_total;
-    bool m_enabled;
-    QElapsedTimer m_clock;
-};
-
-// --- Interruption ------------------------------------------------------------------
-
-std::atomic<BatchLog*> interruptedLog{nullptr};
-// How far the run has come, for the handler of the termination signals. Once
-// the new result is in place, a signal no longer interrupts the run: the few
-// steps left end it as it went, and the log tells. Once the log is complete,
-// a signal is not even told: the outcome is decided and stays so until the
-// process ends.
-enum class Phase { Working, ResultInPlace, Over };
-std::atomic<Phase> runPhase{Phase::Working};
-std::atomic<int> lateSignal{0};
-
-// Only async-signal-safe calls: the half-written files go, the log and the
-// terminal say why, and the process ends by the signal itself.
-void onTermination(int signal) {
-    if (runPhase.load() != Phase::Working) {
-        lateSignal.store(signal);
-        return;
-    }
-    PendingFile::removeAllForSignal();
-    char message[96] = "ERRORE: procedura interrotta dal segnale ";
-    std::strncat(message, TerminationSignals::name(signal), 16);
-    if (BatchLog* log = interruptedLog.load())
-        log->writeFromSignal(message);
-    char line[128] = "\nrenditor: ";
-    std::strncat(line, message, sizeof line - 16);
-    const char* text = progressOnScreen.load() ? line : line + 1;
-    std::strncat(line, "\n", 2);
-    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, std::strlen(text));
-    TerminationSignals::endBy(signal);
-}
-
 // A leak checker would take memory left to the exit for a leak.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool LeakChecked = true;
@@ -156,20 +83,8 @@ constexpr bool LeakChecked = false;
 constexpr bool LeakChecked = false;
 #endif
 
-// --- The run -----------------------------------------------------------------------
-
 // Quote lookups in flight at most, so that the quote service is not flooded.
 constexpr int MaxLookupThreads = 4;
-
-// One line once processed: what the ordered sink logs and passes on. Reused
-// from run to run of the pipeline, so that its buffers keep their capacity.
-struct ProcessedLine {
-    qint64 number = 0;
-    QStringList errors;            // empty: a good line
-    QStringList warnings;          // a good line's, for the log
-    std::string element;           // a good line's <bond> element, UTF-8
-    std::optional<QString> notice; // once a run: why the quote service was given up
-};
 
 void processLine(MessageProcessor& processor, qint64 number, std::string_view bytes, bool update,
                  ProcessedLine& line) {
@@ -190,101 +105,51 @@ void processLine(MessageProcessor& processor, qint64 number, std::string_view by
     line.notice = processor.takeQuoteNotice();
 }
 
-class BatchRun {
-public:
-    BatchRun(const CommandLine& command, bool processEnds)
-        : m_command(command), m_leaveMemory(processEnds && !LeakChecked),
-          m_threads(threadsFor(command)) {
-        m_processor.setAliquotaFiscale(command.aliquota);
-    }
-    ~BatchRun() { interruptedLog.store(nullptr); }
-    int run();
+void printUsage(std::FILE* stream) {
+    std::fputs(CommandLine::usage().toLocal8Bit().constData(), stream);
+    std::fputs("\n", stream);
+    std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
+}
 
-private:
-    int steps();
-    void nameFiles();
-    bool checkOutputTarget();
-    bool openLog();
-    bool checkFormat();
-    bool readImpostaBollo();
-    bool checkInput();
-    bool chooseTaxRate();
-    bool openInput();
-    bool openIntermediate();
-    bool processLines();
-    void deliver(ProcessedLine& line);
-    bool addPortafoglio();
-    bool finishIntermediate();
-    bool produceOutput();
-    bool convert();
-    bool commitOutput();
-    // The result goes to a stream, standard output or a device or FIFO named
-    // by -o, rather than to a file of its own.
-    bool streamed() const { return m_toStandardOutput || !m_stream.isEmpty(); }
-    QString resultName() const {
-        return m_toStandardOutput   ? QStringLiteral("standard output")
-               : m_stream.isEmpty() ? m_outputPath
-                                    : m_stream;
-    }
-    // What a failed commitOutput says: "scrittura sullo standard output non
-    // riuscita: REASON" and the like, or for a file the reason alone.
-    QString commitFailure() const;
-    // The reader of the stream went away (EPIPE): the run ends quietly.
-    bool readerGone() const { return streamed() && m_output->errorCode() == EPIPE; }
-    int finish(bool produced);
-    int outOfMemory() noexcept;
+// 0 when what was printed on standard output reached it; quietly
+// ReaderGoneStatus when its reader went away; else 1 with the reason.
+int outputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    if (errno == EPIPE)
+        return ReaderGoneStatus;
+    complain(QStringLiteral("scrittura sullo standard output non riuscita: ") +
+             QString::fromLocal8Bit(std::strerror(errno)));
+    return 1;
+}
 
-    // Logs `message`, says it on the terminal with `detail` (a path, a name),
-    // closes the log: the run ends with status 1.
-    int fail(const QString& message, const QString& detail = {});
-    bool stop(const QString& message, const QString& detail = {}) {
-        m_failure = fail(message, detail);
-        return false;
-    }
-    // The same for a usage error, with the pointer to the help.
-    bool usage(const QString& message, const QString& detail) {
-        fail(message, detail);
-        pointToHelp();
-        m_failure = UsageStatus;
-        return false;
-    }
+} // namespace
 
-    static int threadsFor(const CommandLine& command) {
-        const int threads = command.jobs > 0 ? command.jobs : availableCores();
-        return command.update ? std::min(threads, MaxLookupThreads) : threads;
-    }
+BatchRun::BatchRun(const CommandLine& command, bool processEnds)
+    : m_command(command), m_leaveMemory(processEnds && !LeakChecked),
+      m_threads(threadsFor(command)) {
+    m_processor.setAliquotaFiscale(command.aliquota);
+}
 
-    const CommandLine& m_command;
-    // The documents' memory is left to the operating system at the exit.
-    const bool m_leaveMemory;
-    const int m_threads; // the lines' workers
-    int m_failure = 1;
+BatchRun::~BatchRun() {
+    RunInterruption::setLog(nullptr);
+}
 
-    QString m_inputPath;
-    bool m_fromStandardInput = false; // "-"
-    bool m_toStandardOutput = false;  // "-o -"
-    QString m_stream;                 // a device or FIFO named by -o, its absolute path
-    QString m_dataFolder;
-    QString m_outputPath;
-    QString m_logPath;
-    QString m_stylesheet; // empty for an XML run
-    QString m_documentUrl;
+int BatchRun::threadsFor(const CommandLine& command) {
+    const int threads = command.jobs > 0 ? command.jobs : availableCores();
+    return command.update ? std::min(threads, MaxLookupThreads) : threads;
+}
 
-    BatchLog m_log;
-    LineReader m_input;
-    std::unique_ptr<PendingFile> m_output;
-    std::unique_ptr<XmlFileSink> m_xml;
-    std::unique_ptr<BondDocument> m_document;
-    BondSink* m_sink = nullptr;
-    MessageProcessor m_processor;
-    qint64 m_lines = 0;
-    qint64 m_rejected = 0;
-    bool m_sinkFailed = false;
-    bool m_readerGone = false;         // the standard output or the stream closed by its reader
-    bool m_portafoglioMissing = false; // asked for, but its figures are out of range
-    // With --portafoglio, one a worker: each adds its own lines.
-    std::vector<std::unique_ptr<Portafoglio>> m_portafogli;
-};
+bool BatchRun::usage(const QString& message, const QString& detail) {
+    fail(message, detail);
+    pointToHelp();
+    m_failure = UsageStatus;
+    return false;
+}
+
+bool BatchRun::readerGone() const {
+    return streamed() && m_output->errorCode() == EPIPE;
+}
 
 int BatchRun::run() {
     try {
@@ -308,12 +173,12 @@ int BatchRun::outOfMemory() noexcept {
     m_document.reset();
     if (m_output)
         m_output->discard();
-    interruptedLog.store(nullptr);
-    runPhase.store(Phase::Over); // the log's last word follows
+    RunInterruption::setLog(nullptr);
+    RunInterruption::setPhase(RunInterruption::Phase::Over); // the log's last word follows
     static constexpr char message[] = "ERRORE: memoria esaurita";
     m_log.closeWith(message);
     static constexpr char line[] = "\nrenditor: ERRORE: memoria esaurita\n";
-    const bool afterProgress = progressOnScreen.exchange(false);
+    const bool afterProgress = TerminalProgress::closeLine();
     [[maybe_unused]] const int error = writeAll(STDERR_FILENO, afterProgress ? line : line + 1,
                                                 sizeof line - (afterProgress ? 1 : 2));
     return 1;
@@ -324,9 +189,9 @@ int BatchRun::steps() {
     nameFiles();
     if (!checkOutputTarget())
         return UsageStatus;
-    if (!openLog() || !checkFormat() || !readImpostaBollo() || !checkInput() || !chooseTaxRate() ||
-        !openInput() || !openIntermediate() || !processLines() || !addPortafoglio() ||
-        !finishIntermediate())
+    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() || !checkInput() ||
+        !chooseTaxRate() || !openInput() || !openIntermediate() || !processLines() ||
+        !addPortafoglio() || !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
@@ -387,19 +252,19 @@ bool BatchRun::openLog() {
     }
     // Known to the handler before the file is emptied, so that a signal from
     // then on leaves this run's lines and the reason.
-    interruptedLog.store(&m_log);
+    RunInterruption::setLog(&m_log);
     const bool opened = m_log.open(m_logPath, [this] {
         complain(QStringLiteral("un'altra esecuzione sullo stesso input e formato è in corso; "
                                 "attendo che termini (%1)")
                      .arg(m_logPath));
     });
     if (!opened) {
-        interruptedLog.store(nullptr);
+        RunInterruption::setLog(nullptr);
         complain(QStringLiteral("impossibile creare il file di log %1: %2")
                      .arg(m_logPath, m_log.errorString()));
         return false;
     }
-    interruptedLog.store(&m_log);
+    RunInterruption::setLog(&m_log);
     m_log.WriteLog(QStringLiteral("Avviata procedura batch"));
     m_log.WriteLog(QStringLiteral("File di input -> ") + m_inputPath);
     m_log.WriteLog(QStringLiteral("Formato di output -> ") + m_command.format);
@@ -439,23 +304,48 @@ bool BatchRun::checkFormat() {
     return true;
 }
 
-// The stamp duty of the command line or else of the settings file; a rate the
-// file names but that is no percentage from 0 to 5 stops the run, as a silent
-// none would compute every net yield without it.
+// One reading of the settings file for the whole run, when the run takes a
+// key from it: a file that cannot be read leaves each of those keys to its
+// default, said once.
+bool BatchRun::readSettings() {
+    QStringList defaults;
+    if (!m_command.aliquota)
+        defaults << QStringLiteral("aliquota fiscale ") + numberText(12.5);
+    if (!m_command.bollo)
+        defaults << QStringLiteral("nessuna imposta di bollo");
+    if (m_command.update)
+        defaults << QStringLiteral("indirizzo predefinito del servizio di quotazioni");
+    if (defaults.isEmpty())
+        return true;
+    m_settings.emplace();
+    if (const auto& failure = m_settings->unreadable()) {
+        const QString message = QStringLiteral("ATTENZIONE: impossibile leggere il file ") +
+                                failure->path + QStringLiteral(" (") + failure->reason +
+                                QStringLiteral("); si usano i valori predefiniti: ") +
+                                defaults.join(QStringLiteral(", "));
+        m_log.WriteLog(message);
+        complain(message);
+    }
+    return true;
+}
+
+// A value the run would take from the settings file but cannot stops the run
+// before its first line: a silent default would compute every result wrong.
+bool BatchRun::badSetting(const QString& what, const SettingValue& value) {
+    return stop(QStringLiteral("ERRORE: ") + what + QStringLiteral(": ") + value.text +
+                    QStringLiteral(" (") + value.reason + u')',
+                FileINI::path());
+}
+
+// The stamp duty of the command line or else of the settings file.
 bool BatchRun::readImpostaBollo() {
     std::optional<double> percent = m_command.bollo;
     if (!percent) {
-        const ImpostaBolloSetting setting = ImpostaBolloSetting::read();
-        if (const auto& failure = setting.unreadable())
-            m_log.WriteLog(QStringLiteral("ATTENZIONE: impossibile leggere il file ") +
-                           failure->path + QStringLiteral(" (") + failure->reason +
-                           QStringLiteral("); nessuna imposta di bollo"));
-        else if (!setting.valid())
-            return stop(
-                QStringLiteral("ERRORE: imposta di bollo non valida nel file renditor.ini: ") +
-                    setting.text(),
-                FileINI::path());
-        percent = setting.percent();
+        const SettingValue value = m_settings->value(Settings::ImpostaBollo);
+        if (value.state == SettingValue::State::Bad)
+            return badSetting(QStringLiteral("imposta di bollo non valida nel file renditor.ini"),
+                              value);
+        percent = value.number;
     }
     m_processor.setImpostaBollo(percent);
     if (percent && *percent > 0)
@@ -471,21 +361,13 @@ bool BatchRun::checkInput() {
     if (m_command.update) {
         m_log.WriteLog(QStringLiteral("Funzione di ricerca prezzi on-line attivata"));
         // Cut, the address would lead every lookup astray.
-        const QString section = QStringLiteral("QUOTAZIONI"), key = QStringLiteral("Indirizzo");
-        if (FileINI::ValueTooLong(section, key))
-            return stop(QStringLiteral("ERRORE: indirizzo del servizio di quotazioni non valido "
-                                       "nel file delle impostazioni: ") +
-                            FileINI::TooLongValueText(FileINI::ReadFromFile(section, key, {})) +
-                            QStringLiteral(" (più di %1 caratteri)").arg(FileINI::ReadLimit),
-                        FileINI::path());
-        if (const auto failure = FileINI::unreadable()) {
-            const QString message =
-                QStringLiteral("ATTENZIONE: impossibile leggere il file ") + failure->path +
-                QStringLiteral(" (") + failure->reason +
-                QStringLiteral("); si usa l'indirizzo predefinito del servizio di quotazioni");
-            m_log.WriteLog(message);
-            complain(message);
-        }
+        const SettingValue value = m_settings->value(Settings::Indirizzo);
+        if (value.state == SettingValue::State::Bad)
+            return badSetting(QStringLiteral("indirizzo del servizio di quotazioni non valido "
+                                             "nel file delle impostazioni"),
+                              value);
+        if (value.state == SettingValue::State::Taken)
+            m_processor.setQuoteAddress(value.text);
     }
     return true;
 }
@@ -495,23 +377,14 @@ bool BatchRun::checkInput() {
 bool BatchRun::chooseTaxRate() {
     if (m_command.aliquota)
         return true;
-    const SettingsTaxRate settings = SettingsTaxRate::read();
-    if (settings.unreadable) {
-        const QString message =
-            QStringLiteral("ATTENZIONE: impossibile leggere il file ") + *settings.unreadable +
-            QStringLiteral("; si usa l'aliquota fiscale predefinita (") + numberText(12.5) + u')';
-        m_log.WriteLog(message);
-        complain(message);
-    }
-    if (settings.invalid)
-        return stop(QStringLiteral("ERRORE: aliquota fiscale non valida nel file delle "
-                                   "impostazioni: ") +
-                        *settings.invalid + QStringLiteral(" (un numero da 0 a 100)"),
-                    settingsFilePath());
-    if (settings.percent) {
-        m_processor.setAliquotaFiscale(settings.percent);
+    const SettingValue value = m_settings->value(Settings::AliquotaTassazione);
+    if (value.state == SettingValue::State::Bad)
+        return badSetting(QStringLiteral("aliquota fiscale non valida nel file delle impostazioni"),
+                          value);
+    if (value.number) {
+        m_processor.setAliquotaFiscale(value.number);
         m_log.WriteLog(QStringLiteral("Aliquota fiscale dal file delle impostazioni -> ") +
-                       numberText(*settings.percent));
+                       numberText(*value.number));
     }
     return true;
 }
@@ -562,7 +435,7 @@ bool BatchRun::openIntermediate() {
 // the workers, each with a processor of its own that follows the run's, and
 // delivered here. A wide counter: the numbering stays right beyond 32,767 lines.
 bool BatchRun::processLines() {
-    Progress progress(m_input.size(), m_command.quiet);
+    TerminalProgress progress(m_input.size(), m_command.quiet);
     const bool update = m_command.update;
     LinePipeline<ProcessedLine> pipeline(m_threads, [this, update] {
         auto worker = std::make_shared<MessageProcessor>();
@@ -714,11 +587,11 @@ bool BatchRun::convert() {
         std::fprintf(stderr, "Conversione nel formato %s in corso...",
                      m_command.format.toLocal8Bit().constData());
         std::fflush(stderr);
-        progressOnScreen = true;
+        TerminalProgress::markLineOpen();
     }
     std::optional<QString> error = transformDocument(m_document->document(), m_stylesheet,
                                                      *m_output, parameters, m_leaveMemory);
-    if (onTerminal && progressOnScreen.exchange(false)) {
+    if (onTerminal && TerminalProgress::closeLine()) {
         std::fputs(" fatto\n", stderr);
         std::fflush(stderr);
     }
@@ -753,13 +626,13 @@ bool BatchRun::commitOutput() {
         const TerminationSignals::Held held;
         const bool done = m_output->commit();
         if (done)
-            runPhase.store(Phase::ResultInPlace);
+            RunInterruption::setPhase(RunInterruption::Phase::ResultInPlace);
         return done;
     }
     const bool done =
         m_toStandardOutput ? m_output->copyTo(STDOUT_FILENO) : m_output->copyTo(m_stream);
     if (done)
-        runPhase.store(Phase::ResultInPlace);
+        RunInterruption::setPhase(RunInterruption::Phase::ResultInPlace);
     return done;
 }
 
@@ -794,16 +667,16 @@ int BatchRun::finish(bool produced) {
         // The last word of the log and the end of what a signal may change,
         // in one step.
         const TerminationSignals::Held held;
-        if (const int signal = lateSignal.exchange(0))
+        if (const int signal = RunInterruption::takeLateSignal())
             m_log.WriteLog(QStringLiteral("ATTENZIONE: segnale %1 ricevuto con il risultato già "
                                           "generato; la procedura si conclude regolarmente")
                                .arg(QLatin1String(TerminationSignals::name(signal))));
         m_log.WriteLog(QStringLiteral("Procedura terminata"));
-        runPhase.store(Phase::Over);
+        RunInterruption::setPhase(RunInterruption::Phase::Over);
     }
     if (m_leaveMemory && m_document)
         m_document->leaveToProcessExit();
-    interruptedLog.store(nullptr);
+    RunInterruption::setLog(nullptr);
     if (!m_log.close()) {
         complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
                      .arg(m_logPath, m_log.errorString()));
@@ -832,8 +705,8 @@ int BatchRun::fail(const QString& message, const QString& detail) {
     {
         // The log's last word, after which a signal changes nothing.
         const TerminationSignals::Held held;
-        interruptedLog.store(nullptr);
-        runPhase.store(Phase::Over);
+        RunInterruption::setLog(nullptr);
+        RunInterruption::setPhase(RunInterruption::Phase::Over);
     }
     try {
         m_log.WriteLog(message);
@@ -845,43 +718,9 @@ int BatchRun::fail(const QString& message, const QString& detail) {
     return 1;
 }
 
-// The line of --version that names how the powers of the discount factor are
-// worked out, so that a machine on the slower path says so.
-const char* powersLine() {
-    switch (powersPath()) {
-    case PowersPath::FourLanes:
-        return "Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria "
-               "C\n";
-    case PowersPath::LibraryAsked:
-        return "Calcolo delle potenze: libreria C (richiesta con RENDITOR_POWERS=library)\n";
-    case PowersPath::LibraryNoFourLanes:
-        return "Calcolo delle potenze: libreria C (processore senza AVX2 e FMA)\n";
-    case PowersPath::LibraryDisagrees:
-        return "Calcolo delle potenze: libreria C (il calcolo a quattro corsie non concorda con "
-               "essa)\n";
-    }
-    return "";
+void pointToHelp() {
+    std::fputs("Per l'aiuto completo: renditor --help\n", stderr);
 }
-
-void printUsage(std::FILE* stream) {
-    std::fputs(CommandLine::usage().toLocal8Bit().constData(), stream);
-    std::fputs("\n", stream);
-    std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
-}
-
-// 0 when what was printed on standard output reached it; quietly
-// ReaderGoneStatus when its reader went away; else 1 with the reason.
-int outputWritten() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return 0;
-    if (errno == EPIPE)
-        return ReaderGoneStatus;
-    complain(QStringLiteral("scrittura sullo standard output non riuscita: ") +
-             QString::fromLocal8Bit(std::strerror(errno)));
-    return 1;
-}
-
-} // namespace
 
 int runBatch(const QStringList& arguments, bool processEnds) {
     const CommandLine command = CommandLine::parse(arguments);
@@ -890,8 +729,7 @@ int runBatch(const QStringList& arguments, bool processEnds) {
         printUsage(stdout);
         return outputWritten();
     case CommandLine::Action::Version:
-        std::printf("renditor %d.%d.%d\n%s%s", VersionMajor, VersionMinor, VersionRevision,
-                    powersLine(), pathsDescription().toLocal8Bit().constData());
+        std::fputs(CommandLine::version(powersPath()).toLocal8Bit().constData(), stdout);
         return outputWritten();
     case CommandLine::Action::Usage:
         complain(command.problem);
@@ -900,9 +738,8 @@ int runBatch(const QStringList& arguments, bool processEnds) {
     case CommandLine::Action::Run:
         break;
     }
-    runPhase.store(Phase::Working);
-    lateSignal.store(0);
-    TerminationSignals termination(onTermination);
+    RunInterruption::begin();
+    TerminationSignals termination(RunInterruption::onTermination);
     // Once the run is over a signal changes nothing, up to the process's end.
     if (processEnds)
         termination.keepToTheEnd();

@@ -1,6 +1,6 @@
 #include "DiscountPowers.h"
 
-#include "engine/FourLaneExp.h"
+#include "engine/numerics/FourLaneExp.h"
 
 #include <algorithm>
 #include <array>
@@ -42,12 +42,9 @@ __attribute__((target("avx2,fma"))) void powersFourAtATime(std::span<const doubl
     }
 }
 
-// The library's exp, called where the compiler cannot work it out itself.
-double (*volatile libraryExp)(double) = ::exp;
-
 // Every table entry, both signs, the ends of the main path and the tiny
 // arguments: a library whose exp differs anywhere differs on some of these.
-bool agreesWithLibrary() {
+bool agreesWithLibrary(double (*libraryExp)(double)) {
     std::array<double, 4096> times;
     std::uint64_t state = 0x9e3779b97f4a7c15ULL;
     for (std::size_t i = 0; i < times.size(); ++i) {
@@ -67,17 +64,16 @@ bool agreesWithLibrary() {
 
 #endif
 
+// The library's exp, called where the compiler cannot work it out itself.
+double (*volatile libraryExp)(double) = ::exp;
+
 PowersPath findPath() {
-    const char* asked = std::getenv("RENDITOR_POWERS");
-    if (asked && std::string_view(asked) == "library")
-        return PowersPath::LibraryAsked;
 #if RENDITOR_FOUR_AT_A_TIME
-    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
-        return PowersPath::LibraryNoFourLanes;
-    return agreesWithLibrary() ? PowersPath::FourLanes : PowersPath::LibraryDisagrees;
+    const bool fourLanes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
-    return PowersPath::LibraryNoFourLanes;
+    const bool fourLanes = false;
 #endif
+    return choosePowersPath(std::getenv("RENDITOR_POWERS"), fourLanes, libraryExp);
 }
 
 #if RENDITOR_FOUR_AT_A_TIME
@@ -92,6 +88,20 @@ bool fourAtATime() {
 PowersPath powersPath() {
     static const PowersPath path = findPath();
     return path;
+}
+
+PowersPath choosePowersPath(const char* asked, bool fourLanes,
+                            [[maybe_unused]] double (*libraryExp)(double)) {
+    if (asked && std::string_view(asked) == "library")
+        return PowersPath::LibraryAsked;
+#if RENDITOR_FOUR_AT_A_TIME
+    if (!fourLanes)
+        return PowersPath::LibraryNoFourLanes;
+    return agreesWithLibrary(libraryExp) ? PowersPath::FourLanes : PowersPath::LibraryDisagrees;
+#else
+    (void)fourLanes;
+    return PowersPath::LibraryNoFourLanes;
+#endif
 }
 
 void discountPowers(std::span<const double> times, double u, std::span<double> powers) {

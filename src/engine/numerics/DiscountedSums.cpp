@@ -1,7 +1,7 @@
 #include "DiscountedSums.h"
 
-#include "engine/DiscountPowers.h"
-#include "engine/FourLaneExp.h"
+#include "engine/numerics/DiscountPowers.h"
+#include "engine/numerics/FourLaneExp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "YieldSolver.h"
 
-#include "engine/DiscountedSums.h"
+#include "engine/numerics/DiscountedSums.h"
 
 #include <array>
 #include <cmath>
