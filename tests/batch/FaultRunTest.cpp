@@ -16,6 +16,7 @@
 #include "QuoteServer.h"
 #include "TempProgramFolder.h"
 #include "TestLocales.h"
+#include "ThreadExitDestructors.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -1039,6 +1041,30 @@ TEST_F(ProcessRunTest, MemoryThatRunsOutOnAnyThreadEndsTheRunCleanly) {
         // The least bound leaves no room for the lines' work.
         EXPECT_GT(outOfMemory, 0) << jobs;
     }
+}
+
+// The threads of a run, started afresh for each, register no destructor of a
+// thread_local object: the C library ends the process when it has no memory
+// for one, and memory may run out just as a worker, the writer or the flusher
+// takes its first step. The first run stands for what the calling thread sets
+// up once for good; the second's threads are all new.
+TEST_F(FaultRunTest, ARunsThreadsRegisterNothingTheCLibraryWouldAbortFor) {
+    const int before = threadExitDestructors();
+    std::thread([] {
+        thread_local std::string seen = "visto";
+        EXPECT_EQ(seen.size(), 5u);
+    }).join();
+    ASSERT_EQ(threadExitDestructors(), before + 1) << "the count misses such objects";
+
+    QByteArray lines; // beyond the flusher's first step of 4 MiB of XML
+    for (int i = 0; i < 6'000; ++i)
+        lines += Line;
+    folder.write("fili.txt", lines);
+    ASSERT_EQ(run({"-j", "4", "fili.txt", "XML"}), 0);
+    const int settled = threadExitDestructors();
+    ASSERT_EQ(run({"-j", "4", "fili.txt", "XML"}), 0);
+    ASSERT_GT(QFileInfo(folder.path("data/fili.txt.xml")).size(), 4 << 20);
+    EXPECT_EQ(threadExitDestructors(), settled);
 }
 
 // A run under the locale of the user's environment, in locales of several
