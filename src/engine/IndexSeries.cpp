@@ -15,6 +15,10 @@ bool sameLetters(std::string_view a, std::string_view b) {
                                               [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+bool monthBefore(const std::pair<int, double>& entry, int key) {
+    return entry.first < key;
+}
+
 } // namespace
 
 std::string monthText(Month month) {
@@ -67,8 +71,7 @@ bool IndexSeries::add(Month month, double value) {
         m_values.emplace_back(key, value);
         return true;
     }
-    const auto at = std::lower_bound(m_values.begin(), m_values.end(), key,
-                                     [](const auto& entry, int k) { return entry.first < k; });
+    const auto at = std::lower_bound(m_values.begin(), m_values.end(), key, monthBefore);
     if (at->first == key)
         return false;
     m_values.emplace(at, key, value);
@@ -106,8 +109,7 @@ IndexLookup IndexSeries::at(Month month) const {
             return missing(month, MissingReason::ProjectionOutOfRange);
         return IndexReading{value, month};
     }
-    const auto at = std::lower_bound(m_values.begin(), m_values.end(), key,
-                                     [](const auto& entry, int k) { return entry.first < k; });
+    const auto at = std::lower_bound(m_values.begin(), m_values.end(), key, monthBefore);
     if (at->first != key)
         return missing(month, MissingReason::Gap);
     return IndexReading{at->second, std::nullopt};
