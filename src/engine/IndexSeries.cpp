@@ -95,7 +95,7 @@ MissingIndex IndexSeries::missing(Month month, MissingReason reason) const {
     return {m_name, month, reason, firstMonth().value_or(none), lastKnownMonth().value_or(none)};
 }
 
-IndexLookup IndexSeries::at(Month month) const {
+IndexLookup IndexSeries::at(Month month, double assumedInflation) const {
     if (m_values.empty())
         return missing(month, MissingReason::EmptySeries);
     const int key = month.ordinal();
@@ -103,7 +103,7 @@ IndexLookup IndexSeries::at(Month month) const {
         return missing(month, MissingReason::BeforeFirst);
     const auto& [lastKey, lastValue] = m_values.back();
     if (key > lastKey) {
-        const double growth = 1 + m_assumedInflation;
+        const double growth = 1 + assumedInflation;
         const double value = lastValue * std::pow(growth, (key - lastKey) / 12.0);
         if (!(growth > 0 && value > 0 && value <= MaxIndexValue))
             return missing(month, MissingReason::ProjectionOutOfRange);
@@ -115,12 +115,12 @@ IndexLookup IndexSeries::at(Month month) const {
     return IndexReading{at->second, std::nullopt};
 }
 
-IndexLookup IndexSeries::referenceIndex(Date day) const {
+IndexLookup IndexSeries::referenceIndex(Date day, double assumedInflation) const {
     const Month month = Month::of(day);
-    const IndexLookup earlier = at(month.plus(-3));
+    const IndexLookup earlier = at(month.plus(-3), assumedInflation);
     if (!earlier.found())
         return earlier;
-    const IndexLookup later = at(month.plus(-2));
+    const IndexLookup later = at(month.plus(-2), assumedInflation);
     if (!later.found())
         return later;
     // The later month is projected whenever the earlier one is.

@@ -95,12 +95,14 @@ private:
 
 // The monthly values of one index, as the user's index file lists them, and the
 // months after the last known one projected from it at an assumed yearly
-// inflation pi:
+// inflation pi, a fraction (0.02 is 2 %) each lookup is given:
 //
 //     I(L + k) = I(L) * (1 + pi)^(k / 12).
 //
 // A month before the first or in a gap before the last known one is missing:
-// the series never guesses a month that the index has published.
+// the series never guesses a month that the index has published. The
+// inflation is the caller's, not the series': one series read from the file
+// serves every bond and every thread of a run, and is never changed after.
 class IndexSeries {
 public:
     explicit IndexSeries(IndexName name) : m_name(name) {}
@@ -115,21 +117,16 @@ public:
     std::optional<Month> firstMonth() const;
     std::optional<Month> lastKnownMonth() const;
 
-    // A fraction a year (0.02 is 2 %); DefaultAssumedInflation until set.
-    void setAssumedInflation(double yearly) { m_assumedInflation = yearly; }
-    double assumedInflation() const { return m_assumedInflation; }
-
-    IndexLookup at(Month month) const;
+    IndexLookup at(Month month, double assumedInflation = DefaultAssumedInflation) const;
 
     // The reference index of a day by the issuer's rule (ReferenceIndex in
     // Indexation.h), from the months three and two before the day's month.
-    IndexLookup referenceIndex(Date day) const;
+    IndexLookup referenceIndex(Date day, double assumedInflation = DefaultAssumedInflation) const;
 
 private:
     MissingIndex missing(Month month, MissingReason reason) const;
 
     IndexName m_name;
-    double m_assumedInflation = DefaultAssumedInflation;
     std::vector<std::pair<int, double>> m_values; // by month ordinal, in order
 };
 

@@ -18,12 +18,16 @@ double forHolding(double perThousand, std::int32_t nominal) {
 
 } // namespace
 
+double IndexedAmount(double realPerUnit, std::int32_t nominal, double ci) {
+    return forHolding(realPerUnit * 1000 * ci, nominal);
+}
+
 double EuroLinkedCoupon(double annualRate, int periodsPerYear, std::int32_t nominal, double ci) {
-    return forHolding(annualRate / periodsPerYear * 1000 * ci, nominal);
+    return IndexedAmount(annualRate / periodsPerYear, nominal, ci);
 }
 
 double EuroLinkedRedemption(std::int32_t nominal, double ci) {
-    return forHolding(1000 * std::max(ci, 1.0), nominal);
+    return IndexedAmount(1.0, nominal, std::max(ci, 1.0));
 }
 
 // The accrued coupons rounded here are a rate per period of at most 6 decimals
@@ -49,8 +53,12 @@ double EuroLinkedConsideration(std::int32_t nominal, double ci, double price,
 }
 
 ItalianLinkedPayment ItalianLinkedCoupon(double annualRate, std::int32_t nominal, double ci) {
-    return {forHolding(annualRate / 2 * 1000 * std::max(ci, 1.0), nominal),
-            forHolding(1000 * std::max(ci - 1, 0.0), nominal)};
+    return {IndexedAmount(annualRate / 2, nominal, std::max(ci, 1.0)),
+            ItalianLinkedRevaluation(nominal, ci)};
+}
+
+double ItalianLinkedRevaluation(std::int32_t nominal, double ci) {
+    return forHolding(1000 * std::max(ci - 1, 0.0), nominal);
 }
 
 double ItalianIndexBase::coefficientAt(double referenceIndex) const {

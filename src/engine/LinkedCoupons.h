@@ -19,6 +19,11 @@ namespace renditor {
 // multiplication, times the holding's thousands. Crediting it to the cent is
 // the paying bank's, outside the issuer's rule.
 
+// A real amount of `realPerUnit` per unit of nominal revalued at `ci`, for a
+// holding of `nominal`: realPerUnit * 1000 * ci per 1,000, as above. Every
+// amount below is one of these.
+double IndexedAmount(double realPerUnit, std::int32_t nominal, double ci);
+
 // Euro-area-linked bonds (the Treasury's decree on the general terms of its
 // bonds issued by auction, Gazzetta Ufficiale of 29 December 2022, art. 16).
 
@@ -49,6 +54,9 @@ struct ItalianLinkedPayment {
 // A half-year's payment, CI the coefficient of its date against its base
 // (ItalianIndexBase).
 ItalianLinkedPayment ItalianLinkedCoupon(double annualRate, std::int32_t nominal, double ci);
+
+// The revaluation alone, N * max(CI - 1, 0).
+double ItalianLinkedRevaluation(std::int32_t nominal, double ci);
 
 // The base an Italian-linked bond's coefficient is reckoned from, carried from
 // coupon to coupon: the reference index of the bond's start for the first,

@@ -43,17 +43,15 @@ TEST(IndexSeriesTest, KnownMonthsInAnyOrderAndOnlyOnce) {
 // I(L + k) = I(L) * (1 + pi)^(k / 12): a year on at 2 % is 102, half a year
 // 100 * sqrt(1.02) = 100.995049383620780...
 TEST(IndexSeriesTest, LaterMonthsAreProjectedFromTheLastKnownOne) {
-    IndexSeries series = foiFrom({{{2024, 11}, 99.0}, {{2024, 12}, 100.0}});
-    EXPECT_EQ(series.assumedInflation(), 0.02);
+    const IndexSeries series = foiFrom({{{2024, 11}, 99.0}, {{2024, 12}, 100.0}});
     const IndexLookup year = series.at({2025, 12});
     EXPECT_NEAR(year.value(), 102.0, 1e-12);
     EXPECT_EQ(year.reading().projectedThrough, (Month{2025, 12}));
     EXPECT_NEAR(series.at({2025, 6}).value(), 100.99504938362078, 1e-12);
 
-    series.setAssumedInflation(0.0);
-    EXPECT_EQ(series.at({2030, 1}).value(), 100.0);
-    series.setAssumedInflation(-0.01);
-    EXPECT_NEAR(series.at({2026, 12}).value(), 100 * 0.99 * 0.99, 1e-12);
+    EXPECT_NEAR(series.at({2025, 12}, DefaultAssumedInflation).value(), 102.0, 1e-12);
+    EXPECT_EQ(series.at({2030, 1}, 0.0).value(), 100.0);
+    EXPECT_NEAR(series.at({2026, 12}, -0.01).value(), 100 * 0.99 * 0.99, 1e-12);
 }
 
 TEST(IndexSeriesTest, AMissingMonthIsAnErrorThatNamesIt) {
@@ -97,9 +95,7 @@ TEST(IndexSeriesTest, AMissingMonthIsAnErrorThatNamesIt) {
          "la stima dell'indice FOI di 2023-03 è fuori dai limiti di calcolo"},
     };
     for (const Case& c : cases) {
-        IndexSeries copy = c.series;
-        copy.setAssumedInflation(c.inflation);
-        const IndexLookup lookup = copy.at(c.month);
+        const IndexLookup lookup = c.series.at(c.month, c.inflation);
         ASSERT_FALSE(lookup.found()) << c.text;
         EXPECT_EQ(lookup.missing().month, c.month);
         EXPECT_EQ(lookup.missing().reason, c.reason);
