@@ -90,6 +90,17 @@ void Bond::appendEvento(FlowSums& flows, Date data, const std::string& descrizio
     flows.add(data, segno * valore, &tipo == &Contanti);
 }
 
+// One group on the trade date, one a coupon, one on the redemption date; with
+// the stamp duty, at most one more group a charge.
+Bond::Capacity Bond::capacityOf(const CouponCalendar& calendar) const {
+    const int coupons = calendar.couponsAfter();
+    const std::size_t charges =
+        m_impostaBollo > 0
+            ? static_cast<std::size_t>(AddebitiBollo::maxCount(m_dataOperazione, m_datarimborso))
+            : 0;
+    return {coupons, charges, static_cast<std::size_t>(coupons) + 2 + charges};
+}
+
 void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first) {
     const double n = static_cast<double>(m_valoreNominale);
     const double p = m_prezzoOperazione;
@@ -99,20 +110,15 @@ void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first
     const double a = m_aliquotaFiscale;
     const double accrued = m_rateoCorrenteLordo;
 
-    // One group on the trade date, one a coupon, one on the redemption date;
-    // cut to the groups made when the events end, a failure included.
-    // With the stamp duty, at most one more group a charge.
-    const int coupons = calendar.couponsAfter();
+    // Cut to the groups made when the events end, a failure included.
+    const Capacity capacity = capacityOf(calendar);
+    const int coupons = capacity.coupons;
     const bool bollo = m_impostaBollo > 0;
-    const std::size_t chargeCount =
-        bollo ? static_cast<std::size_t>(AddebitiBollo::maxCount(m_dataOperazione, m_datarimborso))
-              : 0;
-    const std::size_t groups = static_cast<std::size_t>(coupons) + 2 + chargeCount;
     if (m_eventiKept)
-        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8 + chargeCount);
-    TempiFlussi.resize(groups);
-    FlussiLordi.resize(groups);
-    FlussiNetti.resize(groups);
+        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8 + capacity.charges);
+    TempiFlussi.resize(capacity.groups);
+    FlussiLordi.resize(capacity.groups);
+    FlussiNetti.resize(capacity.groups);
     FlowSums flows(*this);
     struct Cut {
         Bond& bond;
@@ -299,7 +305,7 @@ void Bond::Calculate() {
     m_dataUltimaCedola = FindLastCouponDate(calendar, first);
     m_rateoCorrenteLordo = finite(ComputeAccrued(calendar, first));
     const bool linked = m_indicizzazione != Indicizzazione::Nessuna;
-    if (linked)
+    if (linked) [[unlikely]]
         appendEventiIndicizzati(calendar, first);
     else
         appendEventi(calendar, first);
@@ -333,13 +339,9 @@ void Bond::Calculate() {
     // depend on the inflation assumed.
     std::span<const double> durationFlows = FlussiLordi;
     std::optional<double> durationYield = lordo;
-    if (linked) {
-        const auto [realeNetto, realeLordo] =
-            SolveYields(TempiFlussi, m_flussiRealiNetti, m_flussiRealiLordi);
-        m_yieldToMaturityRealeNetto = realeNetto.value_or(0.0);
-        m_yieldToMaturityRealeLordo = realeLordo.value_or(0.0);
+    if (linked) [[unlikely]] {
         durationFlows = m_flussiRealiLordi;
-        durationYield = realeLordo;
+        durationYield = solveYieldsReali();
     }
     const Durations durations = ComputeDuration(durationFlows, durationYield);
     m_duration = durations.duration;

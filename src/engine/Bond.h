@@ -109,8 +109,10 @@ public:
     void setEventiKept(bool kept) { m_eventiKept = kept; }
 
     // Computes every result from the inputs. Throws CalculationError, naming the
-    // condition, when an input would make it divide by zero or overflow; the
-    // results of the steps already done stay readable, the others keep 0.
+    // condition, when an input would make it divide by zero or overflow, or
+    // when a linked bond lacks what its indexation needs (its reason() then
+    // names the missing month and series); the results of the steps already
+    // done stay readable, the others keep 0.
     void Calculate();
 
     // What a report of the purchase shows besides the results, read-only: the
@@ -154,6 +156,12 @@ private:
     FirstCoupon findFirstCoupon(const CouponCalendar& calendar) const;
     Date FindLastCouponDate(const CouponCalendar& calendar, const FirstCoupon& first) const;
     double ComputeAccrued(const CouponCalendar& calendar, const FirstCoupon& first) const;
+    struct Capacity {
+        int coupons;         // after the trade
+        std::size_t charges; // of the stamp duty, at most
+        std::size_t groups;  // of dates, at most
+    };
+    Capacity capacityOf(const CouponCalendar& calendar) const;
     struct FlowSums;
     // `descrizione` must outlive the Bond: the event refers to it.
     // `tipo` is one of the engine's two type texts.
@@ -170,6 +178,8 @@ private:
     // A linked bond's events and flows, nominal and real (BondLinked.cpp).
     void appendEventiIndicizzati(const CouponCalendar& calendar, const FirstCoupon& first);
     void walkCedolePassate(LinkedCoefficients& coefficients, const CouponCalendar& calendar) const;
+    // The real yields, from the real flows; the gross one returned.
+    std::optional<double> solveYieldsReali();
     struct Durations {
         double duration = 0.0;
         double convessita = 0.0;

@@ -32,6 +32,7 @@
 #include "engine/FlowSums.h"
 #include "engine/LinkedCoefficients.h"
 #include "engine/LinkedCoupons.h"
+#include "engine/YieldSolver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,17 +91,14 @@ void Bond::appendEventiIndicizzati(const CouponCalendar& calendar, const FirstCo
 
     // The groups of a fixed-rate bond; with the revaluations, two more
     // events a coupon and two on the redemption date.
-    const int coupons = calendar.couponsAfter();
+    const Capacity capacity = capacityOf(calendar);
+    const int coupons = capacity.coupons;
     const bool bollo = m_impostaBollo > 0;
-    const std::size_t chargeCount =
-        bollo ? static_cast<std::size_t>(AddebitiBollo::maxCount(m_dataOperazione, m_datarimborso))
-              : 0;
-    const std::size_t groups = static_cast<std::size_t>(coupons) + 2 + chargeCount;
     if (m_eventiKept)
-        Eventi.reserve(4 * static_cast<std::size_t>(coupons) + 10 + chargeCount);
+        Eventi.reserve(4 * static_cast<std::size_t>(coupons) + 10 + capacity.charges);
     for (std::vector<double>* flows :
          {&TempiFlussi, &FlussiLordi, &FlussiNetti, &m_flussiRealiLordi, &m_flussiRealiNetti})
-        flows->resize(groups);
+        flows->resize(capacity.groups);
     FlowSums nominal(*this);
     // The same groups again, their times written over with the same values.
     FlowSums real(TempiFlussi.data(), m_flussiRealiLordi.data(), m_flussiRealiNetti.data(),
@@ -219,6 +217,13 @@ void Bond::appendEventiIndicizzati(const CouponCalendar& calendar, const FirstCo
     }
     chargesBefore(m_datarimborso, true);
     m_indiciStimati = coefficients.projected();
+}
+
+std::optional<double> Bond::solveYieldsReali() {
+    const auto [netto, lordo] = SolveYields(TempiFlussi, m_flussiRealiNetti, m_flussiRealiLordi);
+    m_yieldToMaturityRealeNetto = netto.value_or(0.0);
+    m_yieldToMaturityRealeLordo = lordo.value_or(0.0);
+    return lordo;
 }
 
 } // namespace renditor

@@ -49,17 +49,9 @@ IndexSeries foi2022() {
 // A semi-annual bond redeemed at 100, its tax rate 12.5 %, linked to `series`.
 Bond linked(Indicizzazione indicizzazione, const IndexSeries& series, double rate, Date trade,
             double price, Date redemption, std::int32_t nominal = 1000) {
-    Bond b;
+    Bond b = purchase(rate, 2, trade, price, redemption, nominal);
     b.setIndicizzazione(indicizzazione);
     b.setSerieIndici(&series);
-    b.setTassoCedolare(rate);
-    b.setPeriodicita(2);
-    b.setDataOperazione(trade);
-    b.setPrezzoOperazione(price);
-    b.setValoreNominale(nominal);
-    b.setDatarimborso(redemption);
-    b.setPrezzoRimborso(100);
-    b.setAliquotaFiscale(0.125);
     return b;
 }
 
@@ -198,6 +190,8 @@ TEST(LinkedBondTest, ItalianCouponsAndRevaluationsAsPublished) {
         steps(IndexName::FOI, {{{2022, 12}, 100.0}, {{2023, 6}, 100.339}}, {2023, 7});
     const IndexSeries since2016 =
         steps(IndexName::FOI, {{{2016, 7}, 100.0}, {{2023, 1}, 104.856}}, {2023, 2});
+    const Bond btp2030 =
+        italian(foi, 0.016, ymd(2022, 6, 28), ymd(2022, 9, 15), 99, ymd(2030, 6, 28));
     struct Case {
         const char* source;
         Bond bond;
@@ -206,12 +200,8 @@ TEST(LinkedBondTest, ItalianCouponsAndRevaluationsAsPublished) {
         double revaluation;
     };
     const Case cases[] = {
-        {"1.60 % 2030, 28 Dec 2022",
-         italian(foi, 0.016, ymd(2022, 6, 28), ymd(2022, 9, 15), 99, ymd(2030, 6, 28)),
-         ymd(2022, 12, 28), 8.51056, 63.82},
-        {"1.60 % 2030, 28 Jun 2023",
-         italian(foi, 0.016, ymd(2022, 6, 28), ymd(2022, 9, 15), 99, ymd(2030, 6, 28)),
-         ymd(2023, 6, 28), 8.11224, 14.03},
+        {"1.60 % 2030, 28 Dec 2022", btp2030, ymd(2022, 12, 28), 8.51056, 63.82},
+        {"1.60 % 2030, 28 Jun 2023", btp2030, ymd(2023, 6, 28), 8.11224, 14.03},
         {"2.00 % 2028, 14 Sep 2023",
          italian(rise2023, 0.02, ymd(2023, 3, 14), ymd(2023, 4, 3), 100.2, ymd(2028, 3, 14)),
          ymd(2023, 9, 14), 10.0339, 3.39},
