@@ -335,18 +335,14 @@ void Bond::Calculate() {
     m_yieldToMaturityLordo = lordo.value_or(0.0);
     m_yieldToMaturityNettoBorsa = solveYieldNettoBorsa(netto, lastNetto).value_or(0.0);
 
-    // A linked bond's durations are those of its real flows, which do not
-    // depend on the inflation assumed.
-    std::span<const double> durationFlows = FlussiLordi;
-    std::optional<double> durationYield = lordo;
     if (linked) [[unlikely]] {
-        durationFlows = m_flussiRealiLordi;
-        durationYield = solveYieldsReali();
+        calculateReali();
+        return;
     }
-    const Durations durations = ComputeDuration(durationFlows, durationYield);
+    const Durations durations = ComputeDuration(FlussiLordi, lordo);
     m_duration = durations.duration;
     m_convessita = durations.convessita;
-    m_durationM = RoundHalfEven(finite(m_duration / (1 + durationYield.value_or(0.0))), 3);
+    m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityLordo)), 3);
 }
 
 } // namespace renditor

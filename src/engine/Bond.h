@@ -178,8 +178,8 @@ private:
     // A linked bond's events and flows, nominal and real (BondLinked.cpp).
     void appendEventiIndicizzati(const CouponCalendar& calendar, const FirstCoupon& first);
     void walkCedolePassate(LinkedCoefficients& coefficients, const CouponCalendar& calendar) const;
-    // The real yields, from the real flows; the gross one returned.
-    std::optional<double> solveYieldsReali();
+    // A linked bond's last step: the real yields and the durations.
+    void calculateReali();
     struct Durations {
         double duration = 0.0;
         double convessita = 0.0;

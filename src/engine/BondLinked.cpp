@@ -25,6 +25,7 @@
 // repaid).
 #include "Bond.h"
 
+#include "common/Rounding.h"
 #include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
 #include "engine/CouponCalendar.h"
@@ -219,11 +220,16 @@ void Bond::appendEventiIndicizzati(const CouponCalendar& calendar, const FirstCo
     m_indiciStimati = coefficients.projected();
 }
 
-std::optional<double> Bond::solveYieldsReali() {
+// The real yields, and the durations and convexity of the real flows, which
+// do not depend on the inflation assumed.
+void Bond::calculateReali() {
     const auto [netto, lordo] = SolveYields(TempiFlussi, m_flussiRealiNetti, m_flussiRealiLordi);
     m_yieldToMaturityRealeNetto = netto.value_or(0.0);
     m_yieldToMaturityRealeLordo = lordo.value_or(0.0);
-    return lordo;
+    const Durations durations = ComputeDuration(m_flussiRealiLordi, lordo);
+    m_duration = durations.duration;
+    m_convessita = durations.convessita;
+    m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityRealeLordo)), 3);
 }
 
 } // namespace renditor
