@@ -79,14 +79,8 @@ double Bond::ComputeAccrued(const CouponCalendar& calendar, const FirstCoupon& f
 void Bond::appendEvento(FlowSums& flows, Date data, const std::string& descrizione,
                         std::int16_t segno, double valore, const std::string& tipo) {
     valore = finite(valore);
-    if (m_eventiKept) {
-        Evento& evento = Eventi.emplace_back();
-        evento.setDataEvento(data);
-        evento.shareDescrizioneEvento(descrizione);
-        evento.setSegnoEvento(segno);
-        evento.setValoreEvento(valore);
-        evento.shareTipoEvento(tipo);
-    }
+    if (m_eventiKept)
+        listEvento(data, descrizione, segno, valore, tipo);
     flows.add(data, segno * valore, &tipo == &Contanti);
 }
 

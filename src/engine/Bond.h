@@ -163,6 +163,16 @@ private:
     };
     Capacity capacityOf(const CouponCalendar& calendar) const;
     struct FlowSums;
+    // The event's texts are referred to: they must outlive the Bond.
+    void listEvento(Date data, const std::string& descrizione, std::int16_t segno, double valore,
+                    const std::string& tipo) {
+        Evento& evento = Eventi.emplace_back();
+        evento.setDataEvento(data);
+        evento.shareDescrizioneEvento(descrizione);
+        evento.setSegnoEvento(segno);
+        evento.setValoreEvento(valore);
+        evento.shareTipoEvento(tipo);
+    }
     // `descrizione` must outlive the Bond: the event refers to it.
     // `tipo` is one of the engine's two type texts.
     void appendEvento(FlowSums& flows, Date data, const std::string& descrizione,

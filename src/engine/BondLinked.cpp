@@ -124,14 +124,8 @@ void Bond::appendEventiIndicizzati(const CouponCalendar& calendar, const FirstCo
                    double reale, const std::string& tipo) {
         valore = finite(valore);
         reale = finite(reale);
-        if (m_eventiKept) {
-            Evento& evento = Eventi.emplace_back();
-            evento.setDataEvento(data);
-            evento.shareDescrizioneEvento(descrizione);
-            evento.setSegnoEvento(segno);
-            evento.setValoreEvento(valore);
-            evento.shareTipoEvento(tipo);
-        }
+        if (m_eventiKept)
+            listEvento(data, descrizione, segno, valore, tipo);
         const bool contanti = &tipo == &Contanti;
         nominal.add(data, segno * valore, contanti);
         real.add(data, segno * reale, contanti);
