@@ -222,7 +222,7 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
 }
 
 // A folder, a FIFO or a device under the settings file's name: the run that
-// would read its tax rate, stamp duty and quote service's address there is
+// would read its tax rate, stamp duty, inflation and quote service's address there is
 // told so once, in the log and on stderr, and goes on with the defaults; the
 // FIFO is never opened, which would hold the run until some writer came.
 TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
@@ -238,8 +238,8 @@ TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
         const QString warning = u"ATTENZIONE: impossibile leggere il file "_qs + name + u" ("_qs +
                                 QString::fromUtf8(c.reason) +
                                 u"); si usano i valori predefiniti: aliquota fiscale 12,5, "
-                                u"nessuna imposta di bollo, indirizzo predefinito del servizio "
-                                u"di quotazioni"_qs;
+                                u"nessuna imposta di bollo, inflazione attesa 2 %, indirizzo "
+                                u"predefinito del servizio di quotazioni"_qs;
         const QString logged = log("data/senzacodice.txt.xml.log");
         EXPECT_EQ(logged.count(u"impossibile leggere il file "_qs + name), 1)
             << logged.toStdString();

@@ -244,7 +244,8 @@ TEST(MessageProcessorTest, MessagesOfBadLines) {
     const Case cases[] = {
         {"", {fieldCount}},
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013", {fieldCount}},
-        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;01/08/2003;", {fieldCount}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;01/08/2003;;;",
+         {fieldCount}},
         // A trailing ";" is an empty twelfth field, the bond's tax rate; an
         // empty thirteenth is no first coupon date, and before it an empty
         // rate is the run's.
