@@ -49,15 +49,6 @@ std::shared_ptr<const IndexData> flat() {
     return std::make_shared<const IndexData>(IndexPath, text);
 }
 
-QString valueOf(const QString& xml, const char* tag) {
-    const QString open = QStringLiteral("<%1>").arg(QLatin1String(tag));
-    const auto start = xml.indexOf(open);
-    if (start < 0)
-        return QStringLiteral("(missing)");
-    const auto from = start + open.size();
-    return xml.mid(from, xml.indexOf(u'<', from) - from);
-}
-
 // A 4 % semi-annual bond issued on 1 February 2003, bought on 15 March 2006,
 // redeemed on 1 February 2013, then the fields from the twelfth on.
 QString lineWith(const char* more, const char* frequency = "2", const char* redemption = "100") {
