@@ -4,6 +4,7 @@
 #include "batch/quotes/YahooQuotes.h"
 #include "batch/run/principale.h"
 #include "platform/TerminationSignals.h"
+#include "settings/IndexData.h"
 
 #include "FifoFeed.h"
 #include "FifoGuard.h"
@@ -224,7 +225,7 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
 }
 
 // A folder, a FIFO or a device under the settings file's name: the run that
-// would read its tax rate, stamp duty and quote service's address there is
+// would read its tax rate, stamp duty, inflation and quote service's address there is
 // told so once, in the log and on stderr, and goes on with the defaults; the
 // FIFO is never opened, which would hold the run until some writer came.
 TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
@@ -240,8 +241,8 @@ TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
         const QString warning = u"ATTENZIONE: impossibile leggere il file "_qs + name + u" ("_qs +
                                 QString::fromUtf8(c.reason) +
                                 u"); si usano i valori predefiniti: aliquota fiscale 12,5, "
-                                u"nessuna imposta di bollo, indirizzo predefinito del servizio "
-                                u"di quotazioni"_qs;
+                                u"nessuna imposta di bollo, inflazione attesa 2 %, indirizzo "
+                                u"predefinito del servizio di quotazioni"_qs;
         const QString logged = log("data/senzacodice.txt.xml.log");
         EXPECT_EQ(logged.count(u"impossibile leggere il file "_qs + name), 1)
             << logged.toStdString();
@@ -252,6 +253,43 @@ TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
         EXPECT_TRUE(folder.read("data/senzacodice.txt.xml").contains("<bond>")) << c.reason;
         ::remove(encoded.constData());
     }
+}
+
+// The same under the index file's name, and a file larger than one is: the
+// run is told once that no index value is there, and goes on; a linked bond
+// then fails for want of them, saying why. The FIFO is never opened.
+TEST_F(FaultRunTest, IndexFileThatIsNoFileOrTooLarge) {
+    const QString name = folder.path("indici.txt");
+    const QByteArray encoded = QFile::encodeName(name);
+    folder.write("indicizzato.txt", "A;;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100;;;"
+                                    "HICPxT;100\n"
+                                    "B;;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100\n");
+    auto check = [&](const char* reason) {
+        QString said;
+        EXPECT_EQ(run({"indicizzato.txt", "XML"}, &said), 0) << reason;
+        const QString warning = u"ATTENZIONE: impossibile leggere il file degli indici "_qs + name +
+                                u" ("_qs + QString::fromUtf8(reason) +
+                                u"): nessun indice disponibile"_qs;
+        EXPECT_EQ(said.count(u"impossibile leggere"_qs), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(warning)) << said.toStdString();
+        const QString logged = log("data/indicizzato.txt.xml.log");
+        EXPECT_TRUE(logged.contains(u" - "_qs + warning + u"\r\n"_qs)) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(u"ERRORE:Calcolo non eseguibile: manca l'indice HICPxT di "
+                                    u"2006-04: nessun valore della serie HICPxT (il file degli "
+                                    u"indici "_qs +
+                                    name + u" non si è potuto leggere)\r\n"_qs))
+            << logged.toStdString();
+        EXPECT_EQ(folder.read("data/indicizzato.txt.xml").count("<bond>"), 1) << reason;
+    };
+    for (const NotAFile& c : NotAFiles) {
+        ASSERT_TRUE(c.make(encoded.constData())) << c.reason;
+        FifoGuard guard(name);
+        check(c.reason);
+        EXPECT_FALSE(guard.release()) << "aperta in lettura: " << c.reason;
+        ::remove(encoded.constData());
+    }
+    folder.write("indici.txt", QByteArray(IndexData::MaxFileSize + 1, '#'));
+    check("è più grande di 1 MB");
 }
 
 TEST_F(FaultRunTest, QuoteServerThatBreaksOffOrFloods) {

@@ -35,15 +35,6 @@ QString crlf(const char* lines) {
     return QString::fromUtf8(lines).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
-QString valueOf(const QString& xml, const char* tag) {
-    const QString open = QStringLiteral("<%1>").arg(QLatin1String(tag));
-    const auto start = xml.indexOf(open);
-    if (start < 0)
-        return QStringLiteral("(missing)");
-    const auto from = start + open.size();
-    return xml.mid(from, xml.indexOf(u'<', from) - from);
-}
-
 // The batch XML file is the header, the elements of the good lines and the
 // tail: a document whose root holds the bonds and whose declaration names the
 // encoding its bytes are in, with bonds or without.
@@ -244,7 +235,8 @@ TEST(MessageProcessorTest, MessagesOfBadLines) {
     const Case cases[] = {
         {"", {fieldCount}},
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013", {fieldCount}},
-        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;01/08/2003;", {fieldCount}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;01/08/2003;;;",
+         {fieldCount}},
         // A trailing ";" is an empty twelfth field, the bond's tax rate; an
         // empty thirteenth is no first coupon date, and before it an empty
         // rate is the run's.

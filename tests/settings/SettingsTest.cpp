@@ -74,6 +74,20 @@ TEST(SettingsTest, EachKeyWithItsReasonWhenItsValueIsBad) {
          "[GLOBALI]\nImpostaBollo=" + QByteArray(300, '7') + "\n",
          &Settings::ImpostaBollo,
          {State::Bad, QString(20, u'7') + u"…"_qs, {}, u"più di 254 caratteri"_qs}},
+        // The inflation may be negative, and is a rate of the prices, not of a
+        // tax: beyond 50 % either way it is a typing slip.
+        {"a deflation",
+         "[GLOBALI]\nInflazioneAttesa=-1,5\n",
+         &Settings::InflazioneAttesa,
+         {State::Taken, u"-1,5"_qs, -1.5, {}}},
+        {"an inflation out of range",
+         "[GLOBALI]\nInflazioneAttesa=50.01\n",
+         &Settings::InflazioneAttesa,
+         {State::Bad, u"50.01"_qs, {}, u"un numero da -50 a 50"_qs}},
+        {"an inflation in words",
+         "[GLOBALI]\nInflazioneAttesa=due\n",
+         &Settings::InflazioneAttesa,
+         {State::Bad, u"due"_qs, {}, u"un numero da -50 a 50"_qs}},
         {"an address",
          "[QUOTAZIONI]\nIndirizzo=http://127.0.0.1:8080/q\n",
          &Settings::Indirizzo,
@@ -114,7 +128,7 @@ TEST(SettingsTest, AFileThatCannotBeReadGivesNoKey) {
     ASSERT_TRUE(settings.unreadable());
     EXPECT_EQ(settings.unreadable()->path, folder.path("renditor.ini"));
     EXPECT_EQ(settings.unreadable()->reason, u"è una cartella, non un file");
-    for (const SettingKey* key :
-         {&Settings::AliquotaTassazione, &Settings::ImpostaBollo, &Settings::Indirizzo})
+    for (const SettingKey* key : {&Settings::AliquotaTassazione, &Settings::ImpostaBollo,
+                                  &Settings::InflazioneAttesa, &Settings::Indirizzo})
         expectValue(settings.value(*key), {State::Absent, {}, {}, {}});
 }

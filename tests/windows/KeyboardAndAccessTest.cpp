@@ -38,6 +38,17 @@ QString accessible(QWidget* widget, QAccessible::Text kind) {
     return face ? face->text(kind) : QString();
 }
 
+// Whether assistive technologies hear `label` as the label of `field`.
+bool labelledBy(QWidget* field, QLabel* label) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+    if (!face)
+        return false;
+    for (const auto& [other, relation] : face->relations(QAccessible::Label))
+        if (other->object() == label)
+            return true;
+    return false;
+}
+
 // The About window's links, as a build may name them.
 const frmAbout::Addresses Addresses{u"aiuto@renditor.example"_qs, u"https://renditor.example/"_qs};
 
@@ -67,6 +78,17 @@ TEST_F(KeyboardAndAccessTest, EveryFieldIsNamedAfterItsLabelAndNoTwoAlike) {
             if (!label->buddy())
                 continue;
             labelled << label->buddy();
+            EXPECT_TRUE(labelledBy(label->buddy(), label))
+                << windowName << ' ' << label->buddy()->objectName().toStdString();
+            // A list showing a value is named by it, as Qt names a list on
+            // Linux, and by its label through that relation.
+            const auto* list = qobject_cast<const QComboBox*>(label->buddy());
+            if (list && !list->currentText().isEmpty()) {
+                names << spoken(label->text());
+                EXPECT_EQ(accessible(label->buddy(), QAccessible::Name), list->currentText())
+                    << windowName << ' ' << list->objectName().toStdString();
+                continue;
+            }
             names << accessible(label->buddy(), QAccessible::Name);
             EXPECT_EQ(names.last(), spoken(label->text()))
                 << windowName << ' ' << label->buddy()->objectName().toStdString();
@@ -154,12 +176,21 @@ TEST_F(KeyboardAndAccessTest, TabWalksEachWindowAsItReads) {
     main.show();
     main.activateWindow();
     ASSERT_TRUE(readyForKeys(&main));
-    EXPECT_EQ(namesOf(tabChain(&main)),
-              (QStringList{u"txtDataEmissione"_qs, u"txtPrezzoEmissione"_qs, u"txtTassoCedolare"_qs,
-                           u"cbxPeriodicita"_qs, u"txtDataPrimaCedola"_qs, u"txtDataOperazione"_qs,
-                           u"txtValoreNominale"_qs, u"txtPrezzoOperazione"_qs, u"LblCommissioni"_qs,
-                           u"txtCommissioni"_qs, u"txtDataRimborso"_qs, u"txtPrezzoRimborso"_qs,
-                           u"Check1"_qs, u"Command2"_qs, u"Command1"_qs}));
+    EXPECT_EQ(
+        namesOf(tabChain(&main)),
+        (QStringList{u"txtDataEmissione"_qs, u"txtPrezzoEmissione"_qs, u"txtTassoCedolare"_qs,
+                     u"cbxPeriodicita"_qs, u"txtDataPrimaCedola"_qs, u"cbxIndicizzazione"_qs,
+                     u"txtDataOperazione"_qs, u"txtValoreNominale"_qs, u"txtPrezzoOperazione"_qs,
+                     u"LblCommissioni"_qs, u"txtCommissioni"_qs, u"txtDataRimborso"_qs,
+                     u"txtPrezzoRimborso"_qs, u"Check1"_qs, u"Command2"_qs, u"Command1"_qs}));
+    // The base index, a euro-area bond's alone, is reached once that is chosen.
+    main.cbxIndicizzazione->setFocus();
+    QTest::keyClick(main.cbxIndicizzazione, Qt::Key_Down);
+    EXPECT_EQ(main.cbxIndicizzazione->currentText(), u"Area euro");
+    QTest::keyClick(main.cbxIndicizzazione, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main.txtIndiceBase);
+    QTest::keyClick(main.txtIndiceBase, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main.txtDataOperazione);
     main.close();
 
     frmCommissioni commissions;
@@ -209,8 +240,8 @@ TEST_F(KeyboardAndAccessTest, TheTypicalRequestIsCalculatedWithKeysAlone) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    // No first coupon date, then the purchase.
-    for (const char* text : {"", "24/07/2006", "10000", "98.5", "", "15", "01/03/2009", "100"})
+    // No first coupon date, no indexation, then the purchase.
+    for (const char* text : {"", "", "24/07/2006", "10000", "98.5", "", "15", "01/03/2009", "100"})
         typeAndTab(text);
     // The report box, Informazioni su.., then Calcola, pressed with Space.
     EXPECT_TRUE(tabTo(main.Command1, 3));

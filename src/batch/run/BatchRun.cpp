@@ -21,6 +21,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "settings/FileINI.h"
+#include "settings/IndexData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,6 +83,10 @@ constexpr bool LeakChecked = false;
 #else
 constexpr bool LeakChecked = false;
 #endif
+
+// The lines of the index file that the terminal lists at most as not used;
+// the log lists every one.
+constexpr qsizetype MaxIndexProblemsShown = 10;
 
 // Quote lookups in flight at most, so that the quote service is not flooded.
 constexpr int MaxLookupThreads = 4;
@@ -189,9 +194,9 @@ int BatchRun::steps() {
     nameFiles();
     if (!checkOutputTarget())
         return UsageStatus;
-    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() || !checkInput() ||
-        !chooseTaxRate() || !openInput() || !openIntermediate() || !processLines() ||
-        !addPortafoglio() || !finishIntermediate())
+    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() ||
+        !readInflazione() || !checkInput() || !chooseTaxRate() || !readIndici() || !openInput() ||
+        !openIntermediate() || !processLines() || !addPortafoglio() || !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
@@ -313,6 +318,9 @@ bool BatchRun::readSettings() {
         defaults << QStringLiteral("aliquota fiscale ") + numberText(12.5);
     if (!m_command.bollo)
         defaults << QStringLiteral("nessuna imposta di bollo");
+    if (!m_command.inflazione)
+        defaults << QStringLiteral("inflazione attesa ") +
+                        numberText(DefaultAssumedInflation * 100) + QStringLiteral(" %");
     if (m_command.update)
         defaults << QStringLiteral("indirizzo predefinito del servizio di quotazioni");
     if (defaults.isEmpty())
@@ -354,6 +362,25 @@ bool BatchRun::readImpostaBollo() {
     return true;
 }
 
+// The inflation linked bonds are projected at: the command line's, or else
+// the settings file's, or else DefaultAssumedInflation. Said in the log only
+// when it is not that default, as the stamp duty is.
+bool BatchRun::readInflazione() {
+    std::optional<double> percent = m_command.inflazione;
+    if (!percent) {
+        const SettingValue value = m_settings->value(Settings::InflazioneAttesa);
+        if (value.state == SettingValue::State::Bad)
+            return badSetting(
+                QStringLiteral("inflazione attesa non valida nel file delle impostazioni"), value);
+        percent = value.number;
+    }
+    m_processor.setInflazioneAttesa(percent);
+    if (percent)
+        m_log.WriteLog(QStringLiteral("Inflazione attesa -> ") + numberText(*percent) +
+                       QStringLiteral(" % annuo"));
+    return true;
+}
+
 bool BatchRun::checkInput() {
     if (!m_fromStandardInput && !QFileInfo::exists(m_inputPath))
         return stop(QStringLiteral("Errore: File di input non esistente"), m_inputPath);
@@ -386,6 +413,31 @@ bool BatchRun::chooseTaxRate() {
         m_log.WriteLog(QStringLiteral("Aliquota fiscale dal file delle impostazioni -> ") +
                        numberText(*value.number));
     }
+    return true;
+}
+
+// One reading of the index file for the whole run, shared by every worker. A
+// file that is not there is said only by the linked bonds that need it; one
+// that cannot be read, and each line of it that is not used, on the terminal
+// (the first few) and in the log (all), the rest of the file serving the run.
+bool BatchRun::readIndici() {
+    auto indici = std::make_shared<const IndexData>();
+    if (indici->state() != IndexData::State::Missing)
+        m_log.WriteLog(QStringLiteral("File degli indici -> ") + indici->path() +
+                       QStringLiteral(": ") + indici->summary());
+    const QStringList problems = indici->problems();
+    for (qsizetype i = 0; i < problems.size(); ++i) {
+        const QString message = QStringLiteral("ATTENZIONE: ") + problems[i];
+        m_log.WriteLog(message);
+        if (i < MaxIndexProblemsShown)
+            complain(message);
+    }
+    if (problems.size() > MaxIndexProblemsShown)
+        complain(QStringLiteral("ATTENZIONE: altre %1 righe del file degli indici non usate; "
+                                "l'elenco completo è in %2")
+                     .arg(problems.size() - MaxIndexProblemsShown)
+                     .arg(m_logPath));
+    m_processor.setIndici(std::move(indici));
     return true;
 }
 

@@ -69,6 +69,19 @@ const Option Options[] = {
          }
          return QStringLiteral("imposta di bollo non valida: %1 (un numero da 0 a 5)").arg(value);
      }},
+    {0, u"inflazione", "PERCENTO",
+     "inflazione annua attesa in percento, da -50 a 50, a cui si\n"
+     "                       stimano gli indici dei titoli indicizzati oltre l'ultimo mese\n"
+     "                       noto (prevale su InflazioneAttesa di renditor.ini; altrimenti 2)",
+     [](CommandLine& c, const QString& value) {
+         const auto percent = readStoredNumber(value);
+         if (percent && InputRules::inflationAccepted(*percent)) {
+             c.inflazione = percent;
+             return QString();
+         }
+         return QStringLiteral("inflazione attesa non valida: %1 (un numero da -50 a 50)")
+             .arg(value);
+     }},
     {0, u"portafoglio", nullptr,
      "aggiunge il portafoglio: totali, rendimento e duration di tutti\n"
      "                       i titoli insieme, incassi per anno",
@@ -201,8 +214,10 @@ QString CommandLine::usage() {
         "Uso: renditor [OPZIONI] FILE_DI_INPUT FORMATO [UPDATE]\n"
         "\n"
         "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\"\n"
-        "                 e, facoltativi, un dodicesimo: l'aliquota fiscale in percento, e\n"
-        "                 un tredicesimo: la data della prima cedola;\n"
+        "                 e, facoltativi, un dodicesimo: l'aliquota fiscale in percento,\n"
+        "                 un tredicesimo: la data della prima cedola, un quattordicesimo:\n"
+        "                 l'indice di un titolo indicizzato all'inflazione (HICPxT o FOI)\n"
+        "                 e un quindicesimo: l'indice base di un titolo HICPxT;\n"
         "                 date come 2006-07-24 o nella forma della lingua; - legge lo\n"
         "                 standard input\n"
         "  FORMATO        XML, oppure il nome di un foglio di stile FORMATO.xslt\n"

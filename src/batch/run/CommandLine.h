@@ -37,6 +37,9 @@ struct CommandLine {
     std::optional<double> aliquota;
     // --bollo: the stamp duty in percent a year, over the settings file's.
     std::optional<double> bollo;
+    // --inflazione: the yearly inflation in percent that linked bonds' index
+    // series are projected at, over the settings file's.
+    std::optional<double> inflazione;
     // --portafoglio: the bonds' totals, yield and receipts after the last bond.
     bool portafoglio = false;
 };
