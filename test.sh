@@ -5,9 +5,9 @@
 # UndefinedBehaviorSanitizer. Each suite runs the engine's tests twice: on the
 # fast paths, and on the reference ones (the ".reference" tests): the C
 # library's powers (RENDITOR_POWERS=library) and the scalar day totals
-# (RENDITOR_DAY_TOTALS=scalar). The tests and benchmarks are asked for, so that a missing
-# package stops here instead of leaving them out. The first stage that fails
-# ends the run and is named on the last line.
+# (RENDITOR_DAY_TOTALS=scalar). The tests and benchmarks are asked for, so
+# that a missing package stops here instead of leaving them out. The first
+# stage that fails ends the run and is named on the last line.
 set -Eeuo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/bootstrap.sh"
 

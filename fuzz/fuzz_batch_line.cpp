@@ -7,11 +7,33 @@
 #include "batch/line/MessageProcessor.h"
 #include "platform/LocaleText.h"
 #include "platform/TextEncoding.h"
+#include "settings/IndexData.h"
 
+#include <charconv>
 #include <libxml/parser.h>
+#include <memory>
+#include <string>
 
 namespace {
 void quiet(void*, const char*, ...) {}
+
+// Both series from 1990 to 2030, rising, so that linked lines are calculated
+// as well as refused.
+std::shared_ptr<const renditor::IndexData> indexValues() {
+    std::string text;
+    double value = 80;
+    for (int year = 1990; year <= 2030; ++year)
+        for (int month = 1; month <= 12; ++month, value *= 1.002) {
+            char digits[32];
+            const auto written = std::to_chars(digits, digits + sizeof digits, value,
+                                               std::chars_format::fixed, 6);
+            for (const char* series : {"HICPxT", "FOI"})
+                text += std::string(series) + ';' + std::to_string(year) + '-' +
+                        (month < 10 ? "0" : "") + std::to_string(month) + ';' +
+                        std::string(digits, written.ptr) + '\n';
+        }
+    return std::make_shared<const renditor::IndexData>(QStringLiteral("indici.txt"), text);
+}
 
 void compareReaders(QStringView field) {
     if (const auto quick = renditor::readPlainDecimal(field)) {
@@ -43,23 +65,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (QStringView field : QStringView(line).split(u';'))
         compareReaders(field);
 
+    static const auto indici = indexValues();
     renditor::MessageProcessor processor;
+    processor.setIndici(indici);
     processor.createXMLMessage(line, /*updatedata=*/false);
     // The file's bytes as the batch hands them over, to one processor kept
     // from input to input, so that its buffers are not fresh.
     static renditor::MessageProcessor fromFile;
+    fromFile.setIndici(indici);
     fromFile.createXMLMessageFromFile(
         std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), false);
+    const QString element =
+        QString::fromUtf8(processor.XMLbytes().data(), qsizetype(processor.XMLbytes().size()));
     if (fromFile.XMLbytes() != processor.XMLbytes() || fromFile.errCol != processor.errCol)
-        fuzz::broken("the file's bytes give the element of their text", processor.XMLmessage());
-    const QByteArray xml = processor.XMLmessage().toUtf8();
+        fuzz::broken("the file's bytes give the element of their text", element);
+    const QByteArray xml = element.toUtf8();
     xmlDoc* doc =
         xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET);
     if (!doc)
-        fuzz::broken("the element is well-formed XML", processor.XMLmessage());
+        fuzz::broken("the element is well-formed XML", element);
     xmlFreeDoc(doc);
-    const bool results = processor.XMLmessage().contains(u"<ControvaloreAcquisto>");
+    const bool results = element.contains(u"<ControvaloreAcquisto>");
     if (processor.errCol.isEmpty() != results)
-        fuzz::broken("results exactly when there is no message", processor.XMLmessage());
+        fuzz::broken("results exactly when there is no message", element);
     return 0;
 }

@@ -33,11 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A line of the file cannot hold these; they are written as blanks.
     value.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(0), u' ');
 
-    (void)renditor::FileINI::ReadFromFile(u"GLOBALI"_qs, u"AliquotaTassazione"_qs, u"12,5"_qs);
-    (void)renditor::FileINI::ReadFromFile(u"COMMISSIONI"_qs, u"Scenari"_qs, u"0"_qs);
+    {
+        const renditor::FileINI::Snapshot file;
+        (void)file.ReadFromFile(u"GLOBALI"_qs, u"AliquotaTassazione"_qs, u"12,5"_qs);
+        (void)file.ValueTooLong(u"GLOBALI"_qs, u"AliquotaTassazione"_qs);
+        (void)file.ReadFromFile(u"COMMISSIONI"_qs, u"Scenari"_qs, u"0"_qs);
+    }
 
-    const auto failure =
-        renditor::FileINI::WriteToFile(u"COMMISSIONI"_qs, u"Scenario1Descrizione"_qs, value);
+    renditor::FileINI::Changes changes;
+    changes.write(u"COMMISSIONI"_qs, u"Scenario1Descrizione"_qs, value);
+    const auto failure = renditor::FileINI::apply(changes);
     if (value.size() > renditor::FileINI::MaxLength) {
         if (!failure)
             fuzz::broken("a value over 255 characters is refused", value);
@@ -46,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (failure)
         fuzz::broken("the write succeeds", value + QStringLiteral("\n") + failure->reason);
     const QString fallback = u"\u2400nessuno"_qs;
-    const QString read =
-        renditor::FileINI::ReadFromFile(u"commissioni"_qs, u"scenario1descrizione"_qs, fallback);
+    const QString read = renditor::FileINI::Snapshot().ReadFromFile(
+        u"commissioni"_qs, u"scenario1descrizione"_qs, fallback);
     QString expected = value.left(254);
     if (value.size() > 254 && value.at(253).isHighSurrogate())
         expected.chop(1);

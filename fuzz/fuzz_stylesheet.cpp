@@ -3,7 +3,7 @@
 // result, and never shows the text file, which only an entity could read.
 #include "FuzzSupport.h"
 
-#include "batch/stylesheet/XSTLTrasform.h"
+#include "../tests/batch/TransformFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const QStringList before = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const auto error = renditor::transformXML(
-        dir.filePath("in.xml"), dir.filePath("style.xslt"), dir.filePath("out.txt"),
-        {{QStringLiteral("separatore-decimale"), QStringLiteral(",")}});
+    const auto error =
+        transformFiles(dir.filePath("in.xml"), dir.filePath("style.xslt"), dir.filePath("out.txt"),
+                       {{QStringLiteral("separatore-decimale"), QStringLiteral(",")}});
 
     QFile out(dir.filePath("out.txt"));
     const QByteArray result = out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """The typical purchase of the main window, worked out apart from the program.
 
-    tools/typical_request.py [TAX_PERCENT [STAMP_DUTY_PERCENT]]   (default 12.5 0)
+    tools/typical_request.py [TAX_PERCENT [STAMP_DUTY_PERCENT [COMMISSIONS]]]
+                             (default 12.5 0 15)
 
 The purchase: issued on 1 March 2004 at 97, 4 % a year paid twice a year,
-bought on 24 July 2006 at 98.5 for 10,000 nominal with 15 of commissions,
-redeemed on 1 March 2009 at 100. Lists every net movement from the dates up
+bought on 24 July 2006 at 98.5 for 10,000 nominal with 15 of commissions (a
+batch line has none: 0), redeemed on 1 March 2009 at 100. Lists every net movement from the dates up
 (the accrued coupon, the taxes on it and on the issue discount, the coupons,
 the redemption, the capital gain taxed net of the issue discount, the stamp
 duty's charges on a straight-line price) and prints the net yield to
-maturity, solved by bisection in 60-digit decimals, as a percentage to six
-decimals and as the window rounds it to four.
+maturity, solved by bisection in 60-digit decimals: as a percentage to six
+decimals, as the window rounds it to four, and as the batch writes it, a
+fraction to seven decimals.
 """
 
 import datetime as dt
@@ -22,7 +24,7 @@ getcontext().prec = 60
 ISSUE, ISSUE_PRICE = dt.date(2004, 3, 1), Decimal(97)
 RATE, PER_YEAR = Decimal("0.04"), 2
 TRADE, PRICE = dt.date(2006, 7, 24), Decimal("98.5")
-NOMINAL, COMMISSIONS = Decimal(10000), Decimal(15)
+NOMINAL = Decimal(10000)
 REDEMPTION, REDEMPTION_PRICE = dt.date(2009, 3, 1), Decimal(100)
 COUPON_DATES = [dt.date(2006, 9, 1), dt.date(2007, 3, 1), dt.date(2007, 9, 1),
                 dt.date(2008, 3, 1), dt.date(2008, 9, 1), dt.date(2009, 3, 1)]
@@ -32,13 +34,13 @@ def days(a, b):
     return Decimal((b - a).days)
 
 
-def movements(tax, duty):
+def movements(tax, duty, commissions):
     """(date, amount) of every net movement."""
     n, p, r, e = NOMINAL, PRICE, REDEMPTION_PRICE, ISSUE_PRICE
     last, following = dt.date(2006, 3, 1), dt.date(2006, 9, 1)
     accrued = RATE / PER_YEAR * days(last, TRADE) / days(last, following)
     life, held = days(ISSUE, REDEMPTION), days(ISSUE, TRADE)
-    out = [(TRADE, -n * p / 100), (TRADE, -COMMISSIONS), (TRADE, -n * accrued),
+    out = [(TRADE, -n * p / 100), (TRADE, -commissions), (TRADE, -n * accrued),
            (TRADE, n * accrued * tax),
            # the tax on the issue discount accrued before the purchase, credited
            (TRADE, tax * held * (r - e) * n / life / 100)]
@@ -58,8 +60,8 @@ def movements(tax, duty):
     return out
 
 
-def net_yield(tax, duty):
-    flows = [(days(TRADE, d) / 365, a) for d, a in movements(tax, duty)]
+def net_yield(tax, duty, commissions):
+    flows = [(days(TRADE, d) / 365, a) for d, a in movements(tax, duty, commissions)]
 
     def value(y):
         return sum(a * ((1 + y) ** -t) for t, a in flows)
@@ -77,8 +79,9 @@ def net_yield(tax, duty):
 def main():
     tax = Decimal(sys.argv[1] if len(sys.argv) > 1 else "12.5") / 100
     duty = Decimal(sys.argv[2] if len(sys.argv) > 2 else "0") / 100
-    y = net_yield(tax, duty) * 100
-    print(f"{y:.6f} %, rounded {y.quantize(Decimal('0.0001'))}")
+    commissions = Decimal(sys.argv[3] if len(sys.argv) > 3 else "15")
+    y = net_yield(tax, duty, commissions)
+    print(f"{y * 100:.6f} %, window {(y * 100).quantize(Decimal('0.0001'))}, batch {y.quantize(Decimal('1e-7'))}")
 
 
 main()

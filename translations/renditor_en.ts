@@ -517,5 +517,101 @@ Do you want to proceed?</translation>
         <source>Data prima cedola fuori dal calendario delle cedole</source>
         <translation>First coupon date off the coupon calendar</translation>
     </message>
+    <message>
+        <source>Indicizzazione</source>
+        <translation>Indexation</translation>
+    </message>
+    <message>
+        <source>all&apos;inflazione: nessuna, area euro (indice HICPxT) o Italia (indice FOI)</source>
+        <translation>to inflation: none, euro area (HICPxT index) or Italy (FOI index)</translation>
+    </message>
+    <message>
+        <source>Indice base</source>
+        <translation>Base index</translation>
+    </message>
+    <message>
+        <source>L&apos;indice di riferimento base che il Tesoro pubblica per il titolo indicizzato all&apos;area euro, con cinque decimali</source>
+        <translation>The base reference index the Treasury publishes for the euro-area-linked bond, with five decimals</translation>
+    </message>
+    <message>
+        <source>Indicizzazione all&apos;inflazione</source>
+        <translation>Inflation indexation</translation>
+    </message>
+    <message>
+        <source>Coefficiente di indicizzazione</source>
+        <translation>Indexation coefficient</translation>
+    </message>
+    <message>
+        <source>Yield to maturity reale(lordo)</source>
+        <translation>Real yield to maturity(gross)</translation>
+    </message>
+    <message>
+        <source>Yield to maturity reale(netto)</source>
+        <translation>Real yield to maturity(net)</translation>
+    </message>
+    <message>
+        <source>Indici stimati</source>
+        <translation>Estimated indices</translation>
+    </message>
+    <message>
+        <source>sui flussi non rivalutati</source>
+        <translation>on the flows not revalued</translation>
+    </message>
+    <message>
+        <source>Nessuna</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Area euro</source>
+        <translation>Euro area</translation>
+    </message>
+    <message>
+        <source>Italia</source>
+        <translation>Italy</translation>
+    </message>
+    <message>
+        <source>Data emissione non valorizzata: un titolo indicizzato all&apos;Italia la richiede</source>
+        <translation>Issue date not given: an Italian-linked bond needs it</translation>
+    </message>
+    <message>
+        <source>Indice base non valorizzato</source>
+        <translation>Base index not given</translation>
+    </message>
+    <message>
+        <source>Indice base non corretto</source>
+        <translation>Base index not correct</translation>
+    </message>
+    <message>
+        <source>Periodicità cedola di un titolo indicizzato all&apos;Italia non semestrale</source>
+        <translation>Coupon frequency of an Italian-linked bond not semi-annual</translation>
+    </message>
+    <message>
+        <source>Prezzo rimborso di un titolo indicizzato diverso da 100</source>
+        <translation>Redemption price of a linked bond other than 100</translation>
+    </message>
+    <message>
+        <source>Inflazione attesa non valida nel file renditor.ini: %1 (un numero da -50 a 50)</source>
+        <translation>Expected inflation not valid in the file renditor.ini: %1 (a number from -50 to 50)</translation>
+    </message>
+    <message>
+        <source>Il file degli indici non è stato letto:</source>
+        <translation>The index file was not read:</translation>
+    </message>
+    <message>
+        <source>Righe del file degli indici non usate:</source>
+        <translation>Lines of the index file not used:</translation>
+    </message>
+    <message>
+        <source>e altre %1</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>Indici stimati dal %1 al %2 all&apos;inflazione attesa del %3 % annuo</source>
+        <translation>Indices estimated from %1 to %2 at an expected inflation of %3 % a year</translation>
+    </message>
+    <message>
+        <source>Nessun indice stimato: tutti i mesi dal file degli indici</source>
+        <translation>No index estimated: every month from the index file</translation>
+    </message>
 </context>
 </TS>

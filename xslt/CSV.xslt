@@ -4,8 +4,10 @@
      a text that a spreadsheet would take for a formula gets an apostrophe first.
      The withholding-tax rate is the last column, 12.5 % when the batch wrote none,
      with the decimal separator the batch passes in "separatore-decimale" or,
-     without it, the one the numbers of the document show. When a bond carries
-     a stamp duty, the duty is a column after it. -->
+     without it, the one the numbers of the document show. When a bond is
+     linked to inflation, its index, base index, coefficient and real yields
+     are five columns after it; when a bond carries a stamp duty, the duty is
+     the last column. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="text" encoding="UTF-8"/>
 
@@ -17,7 +19,7 @@
        the first number holding one decides; descriptions may hold commas of
        their own and are not looked at. -->
   <xsl:variable name="number-names"
-                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|YieldToMaturityNettoBorsa|Convessita|RendimentoSemplice|AliquotaFiscale|ImpostaBollo|'"/>
+                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|YieldToMaturityNettoBorsa|Convessita|RendimentoSemplice|AliquotaFiscale|IndiceBase|CoefficienteIndicizzazione|YieldToMaturityRealeLordo|YieldToMaturityRealeNetto|ImpostaBollo|'"/>
   <xsl:variable name="chosen-separator">
     <xsl:choose>
       <xsl:when test="$separatore-decimale != ''"><xsl:value-of select="$separatore-decimale"/></xsl:when>
@@ -29,9 +31,11 @@
   <xsl:variable name="separator" select="string($chosen-separator)"/>
 
   <xsl:variable name="bollo" select="boolean(/bonds/bond/ImpostaBollo)"/>
+  <xsl:variable name="indicizzati" select="boolean(/bonds/bond/Indicizzazione)"/>
 
   <xsl:template match="/bonds">
     <xsl:text>DescrizioneTitolo;CodiceTitolo;DataEmissione;PrezzoEmissione;TassoCedolare;PeriodicitaCedola;DataOperazione;PrezzoOperazione;Valorenominale;DataRimborso;PrezzoRimborso;ControvaloreAcquisto;RateoCorrenteLordo;CurrentYield;CurrentAdjustedYield;YieldToMaturityLordo;YieldToMaturityNetto;YieldToMaturityNettoBorsa;TimeToMaturity;Duration;ModifiedDuration;Convessita;ErroreRicercaDati;AliquotaFiscale</xsl:text>
+    <xsl:if test="$indicizzati"><xsl:text>;Indicizzazione;IndiceBase;CoefficienteIndicizzazione;YieldToMaturityRealeLordo;YieldToMaturityRealeNetto</xsl:text></xsl:if>
     <xsl:if test="$bollo"><xsl:text>;ImpostaBollo</xsl:text></xsl:if>
     <xsl:for-each select="bond">
       <!-- Each record ends where the next begins: the batch ends the file
@@ -67,6 +71,21 @@
         <xsl:when test="AliquotaFiscale"><xsl:value-of select="AliquotaFiscale"/></xsl:when>
         <xsl:otherwise><xsl:value-of select="concat('12', $separator, '5')"/></xsl:otherwise>
       </xsl:choose>
+      <xsl:if test="$indicizzati">
+        <xsl:text>;</xsl:text>
+        <xsl:if test="Indicizzazione">
+          <xsl:call-template name="quoted"><xsl:with-param name="text" select="Indicizzazione"/></xsl:call-template>
+        </xsl:if>
+        <!-- Column by column: a FOI bond has no base, an unlinked one none of them. -->
+        <xsl:text>;</xsl:text>
+        <xsl:value-of select="IndiceBase"/>
+        <xsl:text>;</xsl:text>
+        <xsl:value-of select="CoefficienteIndicizzazione"/>
+        <xsl:text>;</xsl:text>
+        <xsl:value-of select="YieldToMaturityRealeLordo"/>
+        <xsl:text>;</xsl:text>
+        <xsl:value-of select="YieldToMaturityRealeNetto"/>
+      </xsl:if>
       <xsl:if test="$bollo">
         <xsl:text>;</xsl:text>
         <xsl:value-of select="ImpostaBollo"/>

@@ -16,7 +16,7 @@
        the first number holding one decides; descriptions may hold commas of
        their own and are not looked at. -->
   <xsl:variable name="number-names"
-                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|YieldToMaturityNettoBorsa|Convessita|RendimentoSemplice|AliquotaFiscale|ImpostaBollo|'"/>
+                select="'|PrezzoEmissione|TassoCedolare|PrezzoOperazione|Valorenominale|PrezzoRimborso|ControvaloreAcquisto|RateoCorrenteLordo|CurrentYield|CurrentAdjustedYield|YieldToMaturityLordo|YieldToMaturityNetto|TimeToMaturity|Duration|ModifiedDuration|YieldToMaturityNettoBorsa|Convessita|RendimentoSemplice|AliquotaFiscale|IndiceBase|CoefficienteIndicizzazione|YieldToMaturityRealeLordo|YieldToMaturityRealeNetto|ImpostaBollo|'"/>
   <xsl:variable name="chosen-separator">
     <xsl:choose>
       <xsl:when test="$separatore-decimale != ''"><xsl:value-of select="$separatore-decimale"/></xsl:when>
@@ -33,6 +33,10 @@
 
   <!-- The stamp duty is a column when a bond carries one. -->
   <xsl:variable name="bollo" select="boolean(/bonds/bond/ImpostaBollo)"/>
+  <!-- A linked bond's index and base among the data, its coefficient and
+       real yields among the results, when a bond is linked. Its other yields
+       are the nominal ones, at the inflation the run assumed. -->
+  <xsl:variable name="indicizzati" select="boolean(/bonds/bond/Indicizzazione)"/>
 
   <xsl:variable name="zeros" select="'000000000000000000000000000000'"/>
 
@@ -66,10 +70,15 @@
             <th>Data operazione</th><th>Prezzo operazione</th><th>Valore nominale</th>
             <th>Data rimborso</th><th>Prezzo rimborso</th><th>Aliquota fiscale (%)</th>
             <xsl:if test="$bollo"><th>Imposta di bollo (% annuo)</th></xsl:if>
+            <xsl:if test="$indicizzati"><th>Indicizzazione</th><th>Indice base</th></xsl:if>
             <th>Controvalore acquisto</th><th>Rateo lordo (%)</th>
             <th>Current yield (%)</th><th>Adjusted current yield (%)</th>
             <th>Yield to maturity lordo (%)</th><th>Yield to maturity netto (%)</th>
             <th>Yield to maturity netto Borsa (%)</th>
+            <xsl:if test="$indicizzati">
+              <th>Coefficiente di indicizzazione</th>
+              <th>Yield to maturity reale lordo (%)</th><th>Yield to maturity reale netto (%)</th>
+            </xsl:if>
             <th>Time to maturity (anni)</th><th>Duration (anni)</th><th>Modified duration</th>
             <th>Convessità</th>
             <th>Note</th>
@@ -94,6 +103,10 @@
                 </xsl:choose>
               </td>
               <xsl:if test="$bollo"><td class="n"><xsl:value-of select="ImpostaBollo"/></td></xsl:if>
+              <xsl:if test="$indicizzati">
+                <td class="d"><xsl:value-of select="Indicizzazione"/></td>
+                <td class="n"><xsl:if test="IndiceBase"><xsl:call-template name="fixed"><xsl:with-param name="value" select="IndiceBase"/><xsl:with-param name="pattern" select="'0.00000'"/></xsl:call-template></xsl:if></td>
+              </xsl:if>
               <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="ControvaloreAcquisto"/><xsl:with-param name="pattern" select="'0.00'"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="RateoCorrenteLordo"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="CurrentYield"/></xsl:call-template></td>
@@ -101,6 +114,16 @@
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityLordo"/></xsl:call-template></td>
               <td class="n ytm"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityNetto"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityNettoBorsa"/></xsl:call-template></td>
+              <xsl:if test="$indicizzati">
+                <xsl:choose>
+                  <xsl:when test="Indicizzazione">
+                    <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="CoefficienteIndicizzazione"/><xsl:with-param name="pattern" select="'0.00000'"/></xsl:call-template></td>
+                    <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityRealeLordo"/></xsl:call-template></td>
+                    <td class="n"><xsl:call-template name="percent"><xsl:with-param name="value" select="YieldToMaturityRealeNetto"/></xsl:call-template></td>
+                  </xsl:when>
+                  <xsl:otherwise><td/><td/><td/></xsl:otherwise>
+                </xsl:choose>
+              </xsl:if>
               <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="TimeToMaturity"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="Duration"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="fixed"><xsl:with-param name="value" select="ModifiedDuration"/></xsl:call-template></td>

@@ -49,6 +49,11 @@ public:
     static constexpr int monthsBetween(Date from, Date to);
     // The difference of the calendar years.
     static constexpr int yearsBetween(Date from, Date to) { return to.year() - from.year(); }
+    // The Gregorian calendar's rule: every fourth year, but not the centuries
+    // that 400 does not divide.
+    static constexpr bool isLeap(int year) {
+        return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    }
 
     friend constexpr auto operator<=>(Date, Date) = default;
     friend constexpr bool operator==(Date, Date) = default;
@@ -90,9 +95,6 @@ private:
     static constexpr std::uint32_t daysBeforeYear(std::uint32_t shiftedYear);
     static constexpr std::uint32_t daysBeforeMonth(std::uint32_t month) {
         return (979 * month - 2919) / 32;
-    }
-    static constexpr bool isLeap(int year) {
-        return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
     }
     static constexpr unsigned lastDay(int year, unsigned month) {
         constexpr unsigned char length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

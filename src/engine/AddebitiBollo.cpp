@@ -1,10 +1,10 @@
 #include "AddebitiBollo.h"
 
+#include "engine/DaysPerYear.h"
+
 namespace renditor {
 
 namespace {
-
-constexpr double DaysPerYear = 365.0;
 
 // 31 December of the date's year; December has 31 days, so no clamp moves it.
 Date lastOfYear(Date date) {
@@ -52,8 +52,7 @@ void AddebitiBollo::next() {
     }
     m_precedente = m_data;
     ++m_anno;
-    const bool leap = (m_anno % 4 == 0 && m_anno % 100 != 0) || m_anno % 400 == 0;
-    m_data = m_data.addDays(leap ? 366 : 365);
+    m_data = m_data.addDays(Date::isLeap(m_anno) ? 366 : 365);
     if (m_data >= m_rimborso)
         m_data = m_rimborso;
 }

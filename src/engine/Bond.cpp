@@ -4,6 +4,9 @@
 #include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
 #include "engine/CouponCalendar.h"
+#include "engine/DaysPerYear.h"
+#include "engine/EventTexts.h"
+#include "engine/FlowSums.h"
 #include "engine/numerics/DiscountedSums.h"
 #include "engine/numerics/YieldSolver.h"
 
@@ -16,24 +19,10 @@ namespace renditor {
 
 namespace {
 
-constexpr double DaysPerYear = 365.0;
 // The twelve-month bill may run a year and two days.
 constexpr double MaxBillDays = 367.0;
 
-// The descriptions of the events, shared by every event that carries one.
-const std::string AcquistoValoreNominale = "Acquisto titolo(valore nominale)";
-const std::string CommissioniAcquisto = "Commissioni di acquisto";
-const std::string AcquistoRateoLordo = "Acquisto titolo(rateo lordo)";
-const std::string AcquistoStornoTassazione = "Acquisto titolo(storno tassazione)";
-const std::string CreditoScartoEmissione = "Credito scarto di emissione";
-const std::string IncassoCedola = "Incasso cedola lorda";
-const std::string TassazioneCedola = "Tassazione cedola";
-const std::string RimborsoTitolo = "Rimborso titolo";
-const std::string TassazioneCapitalGain = "Tassazione capital gain";
-const std::string AddebitoScartoEmissione = "Addebito scarto di emissione";
-const std::string ImpostaDiBollo = "Imposta di bollo";
-const std::string Contanti = "C";
-const std::string Tasse = "T";
+using namespace event_texts;
 
 double finite(double value) {
     if (!std::isfinite(value))
@@ -87,79 +76,23 @@ double Bond::ComputeAccrued(const CouponCalendar& calendar, const FirstCoupon& f
     return perPeriod * accruedDays / periodDays;
 }
 
-// The flows being summed while the events are made, in the order they are
-// listed, as a pass over the list would sum them: one group per run of events
-// sharing a date. The open group's sums are held here and written out when the
-// next group opens or the events end, into vectors already sized for the most
-// groups the bond can have; an event costs a few instructions.
-struct Bond::FlowSums {
-    explicit FlowSums(Bond& bond)
-        : tempi(bond.TempiFlussi.data()), lordi(bond.FlussiLordi.data()),
-          netti(bond.FlussiNetti.data()), dataOperazione(bond.m_dataOperazione) {}
-
-    double* tempi;
-    double* lordi;
-    double* netti;
-    Date dataOperazione;
-    std::size_t groups = 0;
-    Date lastGroup;
-    double lordo = 0.0;
-    double netto = 0.0;
-    double pagatoDataOperazione = 0.0;
-
-    // Opens a group for an event on `data` unless the open one has its date.
-    void openGroup(Date data) {
-        if (groups != 0 && data == lastGroup)
-            return;
-        close();
-        lastGroup = data;
-        tempi[groups] = Date::daysBetween(dataOperazione, data) / DaysPerYear;
-        lordo = 0.0;
-        netto = 0.0;
-        ++groups;
-    }
-
-    // Writes out the open group's sums.
-    void close() {
-        if (groups != 0) {
-            lordi[groups - 1] = lordo;
-            netti[groups - 1] = netto;
-        }
-    }
-
-    void add(Date data, double amount, bool contanti) {
-        if (data == dataOperazione)
-            pagatoDataOperazione += amount;
-        openGroup(data);
-        if (contanti)
-            lordo += amount;
-        netto += amount;
-    }
-
-    // The two events of a coupon, its cash and then its tax, as add would sum them.
-    void addCoupon(Date data, double coupon, double tax) {
-        if (data == dataOperazione) {
-            pagatoDataOperazione += coupon;
-            pagatoDataOperazione += -tax;
-        }
-        openGroup(data);
-        lordo += coupon;
-        netto = netto + coupon + -tax;
-    }
-};
-
 void Bond::appendEvento(FlowSums& flows, Date data, const std::string& descrizione,
                         std::int16_t segno, double valore, const std::string& tipo) {
     valore = finite(valore);
-    if (m_eventiKept) {
-        Evento& evento = Eventi.emplace_back();
-        evento.setDataEvento(data);
-        evento.shareDescrizioneEvento(descrizione);
-        evento.setSegnoEvento(segno);
-        evento.setValoreEvento(valore);
-        evento.shareTipoEvento(tipo);
-    }
+    if (m_eventiKept)
+        listEvento(data, descrizione, segno, valore, tipo);
     flows.add(data, segno * valore, &tipo == &Contanti);
+}
+
+// One group on the trade date, one a coupon, one on the redemption date; with
+// the stamp duty, at most one more group a charge.
+Bond::Capacity Bond::capacityOf(const CouponCalendar& calendar) const {
+    const int coupons = calendar.couponsAfter();
+    const std::size_t charges =
+        m_impostaBollo > 0
+            ? static_cast<std::size_t>(AddebitiBollo::maxCount(m_dataOperazione, m_datarimborso))
+            : 0;
+    return {coupons, charges, static_cast<std::size_t>(coupons) + 2 + charges};
 }
 
 void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first) {
@@ -171,20 +104,15 @@ void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first
     const double a = m_aliquotaFiscale;
     const double accrued = m_rateoCorrenteLordo;
 
-    // One group on the trade date, one a coupon, one on the redemption date;
-    // cut to the groups made when the events end, a failure included.
-    // With the stamp duty, at most one more group a charge.
-    const int coupons = calendar.couponsAfter();
+    // Cut to the groups made when the events end, a failure included.
+    const Capacity capacity = capacityOf(calendar);
+    const int coupons = capacity.coupons;
     const bool bollo = m_impostaBollo > 0;
-    const std::size_t chargeCount =
-        bollo ? static_cast<std::size_t>(AddebitiBollo::maxCount(m_dataOperazione, m_datarimborso))
-              : 0;
-    const std::size_t groups = static_cast<std::size_t>(coupons) + 2 + chargeCount;
     if (m_eventiKept)
-        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8 + chargeCount);
-    TempiFlussi.resize(groups);
-    FlussiLordi.resize(groups);
-    FlussiNetti.resize(groups);
+        Eventi.reserve(2 * static_cast<std::size_t>(coupons) + 8 + capacity.charges);
+    TempiFlussi.resize(capacity.groups);
+    FlussiLordi.resize(capacity.groups);
+    FlussiNetti.resize(capacity.groups);
     FlowSums flows(*this);
     struct Cut {
         Bond& bond;
@@ -320,14 +248,14 @@ void Bond::appendCedole(FlowSums& flows, AddebitiBollo* addebiti, Date::MonthSte
 // the figures market tools and the exchange publish. The three sums come from
 // one pass of the yield search's powers, taken at the final yield. With no
 // gross yield there is neither: 0, as the yield shows.
-Bond::Durations Bond::ComputeDuration(std::optional<double> yieldLordo) const {
+Bond::Durations Bond::ComputeDuration(std::span<const double> lordi,
+                                      std::optional<double> yieldLordo) const {
     // A purchase of no nominal has no flows to weigh.
     if (m_valoreNominale == 0)
         throw CalculationError(CalculationFailure::ValoreNominaleZero);
     if (!yieldLordo)
         return {};
-    const Moments sums =
-        discountedMoments(TempiFlussi, FlussiLordi, finite(-std::log1p(*yieldLordo)));
+    const Moments sums = discountedMoments(TempiFlussi, lordi, finite(-std::log1p(*yieldLordo)));
     const double growth = 1 + *yieldLordo;
     return {divide(sums.slope, sums.value, CalculationFailure::ValoreFuoriScala),
             finite(divide(sums.curvature + sums.slope, sums.value,
@@ -355,18 +283,26 @@ void Bond::Calculate() {
     m_currentYield = m_currentAdjustedYield = m_timeToMaturity = 0.0;
     m_yieldToMaturityNettoBorsa = m_convessita = 0.0;
     m_rendimentoSemplice.reset();
+    m_coefficienteIndicizzazione = m_yieldToMaturityRealeLordo = m_yieldToMaturityRealeNetto = 0.0;
+    m_indiciStimati.reset();
     m_pagatoDataOperazione = m_tassaCapitalGain = 0.0;
     m_gruppoCapitalGain = 0;
     Eventi.clear();
     TempiFlussi.clear();
     FlussiLordi.clear();
     FlussiNetti.clear();
+    m_flussiRealiLordi.clear();
+    m_flussiRealiNetti.clear();
 
     const CouponCalendar calendar(m_datarimborso, m_periodicita, m_dataOperazione);
     const FirstCoupon first = findFirstCoupon(calendar);
     m_dataUltimaCedola = FindLastCouponDate(calendar, first);
     m_rateoCorrenteLordo = finite(ComputeAccrued(calendar, first));
-    appendEventi(calendar, first);
+    const bool linked = m_indicizzazione != Indicizzazione::Nessuna;
+    if (linked) [[unlikely]]
+        appendEventiIndicizzati(calendar, first);
+    else
+        appendEventi(calendar, first);
 
     const double daysToMaturity = Date::daysBetween(m_dataOperazione, m_datarimborso);
     m_currentYield =
@@ -393,7 +329,11 @@ void Bond::Calculate() {
     m_yieldToMaturityLordo = lordo.value_or(0.0);
     m_yieldToMaturityNettoBorsa = solveYieldNettoBorsa(netto, lastNetto).value_or(0.0);
 
-    const Durations durations = ComputeDuration(lordo);
+    if (linked) [[unlikely]] {
+        calculateReali();
+        return;
+    }
+    const Durations durations = ComputeDuration(FlussiLordi, lordo);
     m_duration = durations.duration;
     m_convessita = durations.convessita;
     m_durationM = RoundHalfEven(finite(m_duration / (1 + m_yieldToMaturityLordo)), 3);

@@ -2,6 +2,7 @@
 
 #include "common/Date.h"
 #include "engine/Evento.h"
+#include "engine/LinkedCoefficients.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,14 @@ struct NewtonValuation;
 // amounts currency units, times years of 365 days. Fill every input, call
 // Calculate, read the results; a second Calculate starts its results, events
 // and flows afresh, so one Bond can serve any number of purchases.
+//
+// An inflation-linked bond (setIndicizzazione) is given as a fixed-rate one
+// at its real coupon rate, priced per 100 of real capital, and its amounts are
+// revalued by the indexation coefficients of its index series (BondLinked.cpp
+// says how). Its events, flows, consideration and yields are then the
+// revalued (nominal) ones, at the assumed inflation where the series has to
+// be projected; the real yields, on the flows not revalued, are results of
+// their own, and the durations and convexity are those of the real flows.
 class Bond {
 public:
     void setDataEmissione(Date value) { m_dataEmissione = value; }
@@ -39,6 +48,20 @@ public:
     // callers check it (firstCouponFault); a date off the coupon calendar
     // counts as the calendar date before it.
     void setDataPrimaCedola(Date value) { m_dataPrimaCedola = value; }
+    // How the amounts follow prices; Nessuna (the default) for a fixed-rate
+    // bond, which reads none of the three inputs after this.
+    void setIndicizzazione(Indicizzazione value) { m_indicizzazione = value; }
+    // A euro-area-linked bond's base reference index, as the Treasury
+    // publishes it (5 decimals), in the base of the series' values. An
+    // Italian-linked bond's base is the reference index of its issue date.
+    void setIndiceBase(double value) { m_indiceBase = value; }
+    // The monthly values of the indexation's index (indexNameOf); nullptr
+    // counts as a series without values. Read during Calculate only, never
+    // changed: one series may serve bonds on any number of threads.
+    void setSerieIndici(const IndexSeries* value) { m_serieIndici = value; }
+    // The yearly inflation, a fraction, the series' later months are projected
+    // at; DefaultAssumedInflation (2 %) until set.
+    void setInflazioneAttesa(double value) { m_inflazioneAttesa = value; }
     void setCommissioni(double value) { m_commissioni = value; }
     double Commissioni() const { return m_commissioni; }
     Date DataUltimaCedola() const { return m_dataUltimaCedola; }
@@ -69,6 +92,16 @@ public:
     // with no coupon and at most 367 days to run.
     std::optional<double> RendimentoSemplice() const { return m_rendimentoSemplice; }
 
+    // A linked bond's: the indexation coefficient of the trade date (5
+    // decimals, the one the consideration is paid at); the yields on the
+    // flows not revalued, which the issuer publishes at its auctions; the
+    // months of the series that had to be projected, if any. 0 and nothing
+    // for a fixed-rate bond.
+    double CoefficienteIndicizzazione() const { return m_coefficienteIndicizzazione; }
+    double YieldToMaturityRealeLordo() const { return m_yieldToMaturityRealeLordo; }
+    double YieldToMaturityRealeNetto() const { return m_yieldToMaturityRealeNetto; }
+    std::optional<MesiStimati> IndiciStimati() const { return m_indiciStimati; }
+
     // Whether Calculate lists the events (the default) or only sums them into
     // the flows it needs, for callers that show no report, such as the batch:
     // the list would cost nearly half of the calculation. The results are the
@@ -76,8 +109,10 @@ public:
     void setEventiKept(bool kept) { m_eventiKept = kept; }
 
     // Computes every result from the inputs. Throws CalculationError, naming the
-    // condition, when an input would make it divide by zero or overflow; the
-    // results of the steps already done stay readable, the others keep 0.
+    // condition, when an input would make it divide by zero or overflow, or
+    // when a linked bond lacks what its indexation needs (its reason() then
+    // names the missing month and series); the results of the steps already
+    // done stay readable, the others keep 0.
     void Calculate();
 
     // What a report of the purchase shows besides the results, read-only: the
@@ -92,12 +127,18 @@ public:
     Date Datarimborso() const { return m_datarimborso; }
     double PrezzoRimborso() const { return m_prezzoRimborso; }
     Date DataPrimaCedola() const { return m_dataPrimaCedola; }
+    Indicizzazione indicizzazione() const { return m_indicizzazione; }
+    double IndiceBase() const { return m_indiceBase; }
+    double InflazioneAttesa() const { return m_inflazioneAttesa; }
     std::span<const Evento> eventi() const { return Eventi; }
     // The date groups the yields are solved from, the trade date's first: the
     // days from the trade over 365, the cash flows and all the flows.
     std::span<const double> tempiFlussi() const { return TempiFlussi; }
     std::span<const double> flussiLordi() const { return FlussiLordi; }
     std::span<const double> flussiNetti() const { return FlussiNetti; }
+    // A linked bond's real flows, in the same groups; empty for a fixed-rate bond.
+    std::span<const double> flussiRealiLordi() const { return m_flussiRealiLordi; }
+    std::span<const double> flussiRealiNetti() const { return m_flussiRealiNetti; }
 
     friend struct BondTestAccess;
 
@@ -115,7 +156,23 @@ private:
     FirstCoupon findFirstCoupon(const CouponCalendar& calendar) const;
     Date FindLastCouponDate(const CouponCalendar& calendar, const FirstCoupon& first) const;
     double ComputeAccrued(const CouponCalendar& calendar, const FirstCoupon& first) const;
+    struct Capacity {
+        int coupons;         // after the trade
+        std::size_t charges; // of the stamp duty, at most
+        std::size_t groups;  // of dates, at most
+    };
+    Capacity capacityOf(const CouponCalendar& calendar) const;
     struct FlowSums;
+    // The event's texts are referred to: they must outlive the Bond.
+    void listEvento(Date data, const std::string& descrizione, std::int16_t segno, double valore,
+                    const std::string& tipo) {
+        Evento& evento = Eventi.emplace_back();
+        evento.setDataEvento(data);
+        evento.shareDescrizioneEvento(descrizione);
+        evento.setSegnoEvento(segno);
+        evento.setValoreEvento(valore);
+        evento.shareTipoEvento(tipo);
+    }
     // `descrizione` must outlive the Bond: the event refers to it.
     // `tipo` is one of the engine's two type texts.
     void appendEvento(FlowSums& flows, Date data, const std::string& descrizione,
@@ -128,11 +185,18 @@ private:
     template <bool WithCharges>
     void appendCedole(FlowSums& flows, AddebitiBollo* addebiti, Date::MonthSteps dates, int from,
                       int coupons, double coupon, double couponTax);
+    // A linked bond's events and flows, nominal and real (BondLinked.cpp).
+    void appendEventiIndicizzati(const CouponCalendar& calendar, const FirstCoupon& first);
+    void walkCedolePassate(LinkedCoefficients& coefficients, const CouponCalendar& calendar) const;
+    // A linked bond's last step: the real yields and the durations.
+    void calculateReali();
     struct Durations {
         double duration = 0.0;
         double convessita = 0.0;
     };
-    Durations ComputeDuration(std::optional<double> yieldLordo) const;
+    // Of the gross flows `lordi`, in the groups of TempiFlussi.
+    Durations ComputeDuration(std::span<const double> lordi,
+                              std::optional<double> yieldLordo) const;
     std::optional<double> solveYieldNettoBorsa(std::optional<double> netto,
                                                const std::optional<NewtonValuation>& last);
 
@@ -150,6 +214,10 @@ private:
     double m_commissioni = 0.0;
     double m_aliquotaFiscale = 0.0;
     double m_impostaBollo = 0.0;
+    Indicizzazione m_indicizzazione = Indicizzazione::Nessuna;
+    double m_indiceBase = 0.0;
+    const IndexSeries* m_serieIndici = nullptr;
+    double m_inflazioneAttesa = DefaultAssumedInflation;
 
     // Results.
     Date m_dataUltimaCedola;
@@ -165,6 +233,10 @@ private:
     double m_yieldToMaturityNettoBorsa = 0.0;
     double m_convessita = 0.0;
     std::optional<double> m_rendimentoSemplice;
+    double m_coefficienteIndicizzazione = 0.0;
+    double m_yieldToMaturityRealeLordo = 0.0;
+    double m_yieldToMaturityRealeNetto = 0.0;
+    std::optional<MesiStimati> m_indiciStimati;
 
     bool m_eventiKept = true;
     std::vector<Evento> Eventi;
@@ -180,6 +252,9 @@ private:
     double m_tassaCapitalGain = 0.0;
     std::size_t m_gruppoCapitalGain = 0;
     std::vector<double> m_flussiNettiBorsa;
+    // A linked bond's flows not revalued.
+    std::vector<double> m_flussiRealiLordi;
+    std::vector<double> m_flussiRealiNetti;
 };
 
 } // namespace renditor

@@ -1,6 +1,7 @@
 #include "InputRules.h"
 
 #include "common/Rounding.h"
+#include "engine/IndexSeries.h"
 
 #include <cmath>
 
@@ -38,6 +39,14 @@ bool taxRateAccepted(double percent) {
 
 bool stampDutyAccepted(double percent) {
     return percent >= 0 && percent <= 5;
+}
+
+bool inflationAccepted(double percent) {
+    return percent >= -50 && percent <= 50;
+}
+
+bool baseIndexAccepted(double value) {
+    return value > 0 && value <= MaxIndexValue && RoundHalfEven(value, 5) == value;
 }
 
 bool tradeAfterRedemption(Date trade, Date redemption) {

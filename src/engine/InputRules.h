@@ -43,6 +43,18 @@ bool taxRateAccepted(double percent);
 // charged on securities accounts has never come near 5 %.
 bool stampDutyAccepted(double percent);
 
+// The yearly inflation in percent that an inflation-linked bond's index is
+// projected at beyond its last known month (settings file, batch run, batch
+// option): -50 to 50, far beyond any that the euro area or Italy has seen,
+// and short of the -100 % at which prices would vanish.
+bool inflationAccepted(double percent);
+
+// A euro-area-linked bond's base reference index (window and batch): above
+// zero, within the values a series holds, and with five decimals at most, as
+// the Treasury publishes it; a sixth would be dropped unseen by the issuer's
+// rule, which reads it to five.
+bool baseIndexAccepted(double value);
+
 // The window refuses a trade after the redemption only: on the redemption day
 // itself it leaves the refusal to the calculation ("data operazione uguale
 // alla data rimborso").

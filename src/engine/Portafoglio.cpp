@@ -3,18 +3,13 @@
 #include "common/Date.h"
 #include "common/Rounding.h"
 #include "engine/Bond.h"
+#include "engine/DaysPerYear.h"
 #include "engine/numerics/DayTotals.h"
 #include "engine/numerics/YieldSolver.h"
 
 #include <optional>
 
 namespace renditor {
-
-namespace {
-
-constexpr double DaysPerYear = 365.0;
-
-} // namespace
 
 Portafoglio::Portafoglio()
     : m_acquisti(std::make_unique<DayTotals>(DaysPerYear)),

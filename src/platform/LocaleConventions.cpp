@@ -2,6 +2,11 @@
 
 #include "platform/LocaleText.h"
 
+#include <memory>
+#include <new>
+#include <pthread.h>
+#include <system_error>
+
 namespace renditor {
 
 namespace locale_detail {
@@ -63,12 +68,40 @@ thread_local int pinned = 0; // LocalePin objects alive
 // While one is alive: the conventions it took, found without a look-up.
 thread_local const Conventions* pinnedConventions = nullptr;
 
+// The thread's cache, freed when the thread ends by a key of the thread
+// library. Not a thread_local object with a destructor: glibc takes memory to
+// register such a destructor at the object's first use on a thread, and ends
+// the process when it cannot have it, as on a batch worker whose run is out of
+// memory. Setting a key's value takes none, or fails with an error; a cache
+// that cannot be built is a bad_alloc the run handles.
+thread_local Conventions* cached = nullptr;
+
+void freeCache(void* conventions) {
+    cached = nullptr; // a later use on the ending thread builds another
+    delete static_cast<Conventions*>(conventions);
+}
+
+pthread_key_t cacheKey() {
+    static const pthread_key_t key = [] {
+        pthread_key_t made;
+        if (const int error = ::pthread_key_create(&made, freeCache))
+            throw std::system_error(error, std::generic_category(), "pthread_key_create");
+        return made;
+    }();
+    return key;
+}
+
 const Conventions& lookUpConventions() {
-    thread_local Conventions cached = build(QLocale());
     const QLocale current;
-    if (cached.locale != current)
-        cached = build(current);
-    return cached;
+    if (!cached) {
+        auto built = std::make_unique<Conventions>(build(current));
+        if (::pthread_setspecific(cacheKey(), built.get()) != 0)
+            throw std::bad_alloc();
+        cached = built.release();
+    } else if (cached->locale != current) {
+        *cached = build(current);
+    }
+    return *cached;
 }
 
 } // namespace

@@ -49,6 +49,10 @@ QString settingsLocation() {
     return located(QStandardPaths::GenericConfigLocation, u"/renditor.ini");
 }
 
+QString indexLocation() {
+    return located(QStandardPaths::GenericConfigLocation, u"/indici.txt");
+}
+
 QString reportLocation() {
     return located(QStandardPaths::GenericCacheLocation, u"/FlussiDiCassa.html");
 }
@@ -82,6 +86,10 @@ void setPathMode(std::optional<PathMode> mode) {
 
 QString settingsFilePath() {
     return withParentFolder(settingsLocation());
+}
+
+QString indexFilePath() {
+    return indexLocation();
 }
 
 QString dataFolder() {
@@ -175,6 +183,7 @@ QString pathsDescription() {
         text = QStringLiteral("Modalità: installata, file dell'utente nelle sue cartelle\n");
     }
     text += QStringLiteral("Impostazioni: %1\n").arg(settingsLocation());
+    text += QStringLiteral("Indici dei prezzi: %1\n").arg(indexLocation());
     text += QStringLiteral("Cartella dei dati: %1\n").arg(dataFolder());
     text += QStringLiteral("Report della finestra: %1\n").arg(reportLocation());
     text += QStringLiteral("Fogli di stile, in ordine di ricerca:\n");

@@ -37,6 +37,11 @@ void setPathMode(std::optional<PathMode> mode);
 // missing, so that the first write finds it.
 QString settingsFilePath();
 
+// The index file "indici.txt", the monthly values of the price indices that
+// inflation-linked bonds follow: in the settings file's folder, both modes.
+// The program only reads it; asking creates nothing.
+QString indexFilePath();
+
 // The batch's "data" folder, without a trailing "/"; the batch creates it.
 QString dataFolder();
 

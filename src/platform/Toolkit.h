@@ -9,7 +9,7 @@ namespace renditor {
 extern QString NomeApplicazione;
 
 enum class MessageButtons { Ok, YesNo };
-enum class MessageIcon { None, Critical, Information };
+enum class MessageIcon { None, Critical, Warning, Information };
 enum class MessageAnswer { Ok, Yes, No };
 
 // What the program asks of the desktop: modal message and input boxes and the

@@ -1,5 +1,6 @@
 #include "HtmlReport.h"
 
+#include "common/Rounding.h"
 #include "platform/LocaleText.h"
 
 #include <QString>
@@ -57,6 +58,15 @@ std::string createHTMLReport(const Bond& b) {
     dataRow(page, "<TD>Prezzo rimborso</TD>", threeDecimals(b.PrezzoRimborso()));
     if (b.ImpostaBollo() > 0)
         dataRow(page, "<TD>Imposta di bollo annua</TD>", threeDecimals(b.ImpostaBollo() * 100));
+    const bool linked = b.indicizzazione() != Indicizzazione::Nessuna;
+    if (linked) {
+        dataRow(page, "<TD>Indicizzazione</TD>",
+                b.indicizzazione() == Indicizzazione::AreaEuro ? u"Area euro (HICPxT)"_qs
+                                                               : u"Italia (FOI)"_qs);
+        if (b.indicizzazione() == Indicizzazione::AreaEuro)
+            dataRow(page, "<TD>Indice base</TD>", numberText(b.IndiceBase()));
+        dataRow(page, "<TD>Inflazione attesa annua</TD>", numberText(b.InflazioneAttesa() * 100));
+    }
     page << u"</TABLE>"_qs << u"<BR><BR>"_qs;
 
     page << u"<TABLE Border=\"1\" cellpadding=\"1\" width=\"60%\"  align = \"CENTER\">"_qs
@@ -88,6 +98,21 @@ std::string createHTMLReport(const Bond& b) {
               threeDecimals(b.YieldToMaturityNettoBorsa() * 100));
     if (const auto simple = b.RendimentoSemplice())
         resultRow(page, "<TD>Rendimento semplice</TD>", threeDecimals(*simple * 100));
+    // A linked bond's yields above are the nominal ones; these are on the
+    // flows not revalued.
+    if (linked) {
+        resultRow(page, "<TD>Coefficiente di indicizzazione</TD>",
+                  numberText(RoundHalfEven(b.CoefficienteIndicizzazione(), 5)));
+        resultRow(page, "<TD>Yield to maturity reale(lordo)</TD>",
+                  threeDecimals(b.YieldToMaturityRealeLordo() * 100));
+        resultRow(page, "<TD>Yield to maturity reale(netto)</TD>",
+                  threeDecimals(b.YieldToMaturityRealeNetto() * 100));
+        const auto projected = b.IndiciStimati();
+        resultRow(page, "<TD>Indici stimati</TD>",
+                  projected ? u"dal "_qs + QString::fromStdString(monthText(projected->primo)) +
+                                  u" al "_qs + QString::fromStdString(monthText(projected->ultimo))
+                            : u"nessuno"_qs);
+    }
     resultRow(page, "<TD>Time to maturity</TD>", threeDecimals(b.TimeToMaturity()));
     resultRow(page, "<TD>Durata finanziaria</TD>", threeDecimals(b.Duration()));
     resultRow(page, "<TD>Durata finanziaria modificata</TD>", threeDecimals(b.DurationM()));

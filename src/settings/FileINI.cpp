@@ -296,18 +296,6 @@ std::optional<Error> update(const Plan& plan) {
     return std::nullopt;
 }
 
-std::optional<Error> WriteToFile(const QString& section, const QString& key, const QString& value) {
-    Changes changes;
-    changes.write(section, key, value);
-    return apply(changes);
-}
-
-std::optional<Error> DeleteFromFile(const QString& section, const QString& key) {
-    Changes changes;
-    changes.remove(section, key);
-    return apply(changes);
-}
-
 Snapshot::Snapshot() : m_content(std::make_unique<Content>()) {
     QString reason;
     if (!m_content->document.load(reason)) {
@@ -333,27 +321,15 @@ QString Snapshot::ReadFromFile(const QString& section, const QString& key,
 bool Snapshot::ValueTooLong(const QString& section, const QString& key) const {
     const Document& document = m_content->document;
     const qsizetype entry = document.find(section, key);
-    return entry >= 0 && decodeValue(document.value(entry)).size() > ReadLimit;
+    return entry >= 0 && decodeValue(document.value(entry)).size() > ReadLength;
 }
 
 const std::optional<Error>& Snapshot::unreadable() const {
     return m_content->error;
 }
 
-QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue) {
-    return Snapshot().ReadFromFile(section, key, defaultValue);
-}
-
-bool ValueTooLong(const QString& section, const QString& key) {
-    return Snapshot().ValueTooLong(section, key);
-}
-
 QString TooLongValueText(const QString& value) {
     return value.left(20) + QStringLiteral("…");
-}
-
-std::optional<Error> unreadable() {
-    return Snapshot().unreadable();
 }
 
 } // namespace renditor::FileINI

@@ -90,23 +90,8 @@ QString lockPath();
 std::chrono::milliseconds lockWait();
 void setLockWait(std::chrono::milliseconds wait);
 
-// One key, as apply does it.
-std::optional<Error> WriteToFile(const QString& section, const QString& key, const QString& value);
-std::optional<Error> DeleteFromFile(const QString& section, const QString& key);
-
-// The value's first 254 characters; `defaultValue` when the file, the section
-// or the key is missing or the value is empty, and when the file cannot be
-// read (unreadable says so).
-QString ReadFromFile(const QString& section, const QString& key, const QString& defaultValue);
-
-// How many characters ReadFromFile gives of a value at most.
-inline constexpr int ReadLimit = MaxLength - 1; // the reader's buffer holds the terminator too
-
-// Whether the key's value is longer than ReadLimit, so that ReadFromFile cuts
-// it: a reader must refuse it rather than take what is left for the file's
-// value (5,000 zeros and 26 are no 0 %).
-bool ValueTooLong(const QString& section, const QString& key);
-// Such a value as a message shows it: its first characters and an ellipsis.
+// A value longer than ReadLength as a message shows it: its first characters
+// and an ellipsis.
 QString TooLongValueText(const QString& value);
 
 // The file as one reading found it, for an operation that reads many keys at
@@ -118,9 +103,14 @@ public:
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 
-    // As the functions of those names, on the file as it was read.
+    // The value's first 254 characters; `defaultValue` when the section or
+    // the key is missing or the value is empty, and when the file could not
+    // be read (unreadable says so).
     QString ReadFromFile(const QString& section, const QString& key,
                          const QString& defaultValue) const;
+    // Whether the key's value is longer than ReadLength, so that ReadFromFile
+    // cuts it: a reader must refuse it rather than take what is left for the
+    // file's value (5,000 zeros and 26 are no 0 %).
     bool ValueTooLong(const QString& section, const QString& key) const;
     // Why the file could not be read; all reads then give their defaults.
     const std::optional<Error>& unreadable() const;
@@ -134,11 +124,5 @@ private:
 
 // Where the file is, as the platform's paths say (settingsFilePath()).
 QString path();
-
-// Why the file is there but cannot be read (a folder, a FIFO or a device of
-// that name, no permission); nothing when it can be read or is missing. Reads then give
-// their defaults, which callers whose defaults would mislead should not take
-// for the file's values.
-std::optional<Error> unreadable();
 
 } // namespace renditor::FileINI

@@ -12,6 +12,11 @@ struct ScenarioCommissione {
     double Minima = 0;
     double Massima = 0;
 
+    // The commission of a trade of `nominale` at `prezzo` per 100 of nominal:
+    // Percentuale of its value, nominale * prezzo / 100, raised to Minima and
+    // then capped at Massima.
+    double Commissione(double nominale, double prezzo) const;
+
     friend bool operator==(const ScenarioCommissione&, const ScenarioCommissione&) = default;
 };
 

@@ -95,15 +95,6 @@ int ScenarioStore::CaricaScenari() {
     return count;
 }
 
-std::optional<FileINI::Error> ScenarioStore::CancellaScenari() {
-    return FileINI::update([](const FileINI::Snapshot& file, FileINI::Changes& changes) {
-        const int count = storedCount(file).value_or(0);
-        for (int n = 1; n <= count; ++n)
-            for (const char* field : Fields)
-                changes.remove(Section, keyOf(n, field));
-    });
-}
-
 std::optional<ScenarioStore::Failure>
 ScenarioStore::AggiungiScenario(const ScenarioCommissione& scenario) {
     // A longer name would come back cut.

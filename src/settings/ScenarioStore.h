@@ -46,8 +46,6 @@ public:
     int CaricaScenari();
     const std::optional<FileINI::Error>& unreadable() const { return m_unreadable; }
 
-    // Deletes the keys of as many scenarios as the file's count says.
-    std::optional<FileINI::Error> CancellaScenari();
     // Stores the scenario under the number after the file's last one. The
     // caller has made sure that no scenario of the list bears the name; one of
     // the file that does is NameTaken, and nothing is stored. A name the file

@@ -9,6 +9,8 @@ const SettingKey Settings::AliquotaTassazione{u"GLOBALI", u"AliquotaTassazione",
                                               InputRules::taxRateAccepted, u"un numero da 0 a 100"};
 const SettingKey Settings::ImpostaBollo{u"GLOBALI", u"ImpostaBollo", InputRules::stampDutyAccepted,
                                         u"un numero da 0 a 5"};
+const SettingKey Settings::InflazioneAttesa{
+    u"GLOBALI", u"InflazioneAttesa", InputRules::inflationAccepted, u"un numero da -50 a 50"};
 const SettingKey Settings::Indirizzo{u"QUOTAZIONI", u"Indirizzo"};
 
 Settings::Settings() = default;
@@ -23,7 +25,7 @@ SettingValue Settings::value(const SettingKey& key) const {
     if (m_file.ValueTooLong(section, name)) {
         value.state = SettingValue::State::Bad;
         value.text = FileINI::TooLongValueText(value.text);
-        value.reason = QStringLiteral("più di %1 caratteri").arg(FileINI::ReadLimit);
+        value.reason = QStringLiteral("più di %1 caratteri").arg(FileINI::ReadLength);
         return value;
     }
     if (!key.accepted) {

@@ -47,6 +47,9 @@ public:
     static const SettingKey AliquotaTassazione;
     // The stamp duty a year in percent, 0 to 5; 0 is none.
     static const SettingKey ImpostaBollo;
+    // The yearly inflation in percent, -50 to 50, that inflation-linked bonds'
+    // index series are projected at beyond their last known month; 2 when absent.
+    static const SettingKey InflazioneAttesa;
     // The address of the quote service, for the batch's UPDATE.
     static const SettingKey Indirizzo;
 

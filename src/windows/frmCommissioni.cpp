@@ -191,14 +191,9 @@ void frmCommissioni::CalcolaCommissioni() {
         showErrors(errors);
         return;
     }
-    const double percent = *readNumber(txtComPerc->text());
-    double c = (percent / 100) * m_nominale * m_prezzo / 100;
-    if (c < *minimum)
-        c = *minimum;
-    if (c > *maximum)
-        c = *maximum;
-    m_commissioni = c;
-    txtCommissioni->setText(numberText(c));
+    const ScenarioCommissione terms{{}, *readNumber(txtComPerc->text()), *minimum, *maximum};
+    m_commissioni = terms.Commissione(m_nominale, m_prezzo);
+    txtCommissioni->setText(numberText(m_commissioni));
 }
 
 void frmCommissioni::btnConferma_Click() {

@@ -13,6 +13,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/Toolkit.h"
 #include "report/HtmlReport.h"
+#include "settings/IndexData.h"
 #include "settings/Settings.h"
 #include "windows/DecimalKeyFilter.h"
 #include "windows/LinkActivation.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -113,18 +115,24 @@ void frmMain::setupUi() {
     setFont(look::font());
     setWindowIcon(look::programIcon());
     // A row of fields; the frames are deeper by the two rows the results
-    // gained, less the margin the durations' frame had to spare below it.
+    // gained, less the margin the durations' frame had to spare below it,
+    // and by the frame of the indexation's results under the durations (the
+    // issue data's two rows of indexation fit in the room that leaves).
     constexpr int row = 390;
-    constexpr int deeper = 2 * row - 150;
+    constexpr int indexationRow = 420;
+    constexpr int indexationHeight = 330 + 3 * indexationRow + 3 * 195 + 120;
+    constexpr int deeper = 2 * row - 150 + indexationHeight + 105;
     setFixedSize(look::px(7155), look::px(6960 + deeper));
 
     constexpr Qt::Alignment date = Qt::AlignHCenter;
     constexpr Qt::Alignment number = Qt::AlignRight;
 
     // The issue data's frame holds the first coupon date too, a row below the
-    // frequency; everything under it stands a row lower than it was drawn.
+    // frequency, and the indexation and its base index below it; everything
+    // under it stands three rows lower than it was drawn.
+    constexpr int issueRows = 3 * row;
     Frame4 = frame(this, "Frame4", tr("Dati obbligazione"), 0, 0, 3255, 6255 + deeper);
-    Frame1 = frame(Frame4, "Frame1", tr("Dati Emissione"), 120, 240, 3015, 1935 + row);
+    Frame1 = frame(Frame4, "Frame1", tr("Dati Emissione"), 120, 240, 3015, 1935 + issueRows);
     Rows issue{Frame1, 330, row, 1275, 1440, 1455};
     txtDataEmissione = issue.add(0, tr("Data emissione"), "txtDataEmissione", date);
     txtPrezzoEmissione = issue.add(1, tr("Prezzo emissione"), "txtPrezzoEmissione", number);
@@ -132,8 +140,15 @@ void frmMain::setupUi() {
     cbxPeriodicita = issue.add<QComboBox>(3, tr("Periodicità cedola"), "cbxPeriodicita", {});
     cbxPeriodicita->setEditable(false);
     txtDataPrimaCedola = issue.add(4, tr("Data prima cedola"), "txtDataPrimaCedola", date);
+    cbxIndicizzazione = issue.add<QComboBox>(5, tr("Indicizzazione"), "cbxIndicizzazione", {});
+    cbxIndicizzazione->setEditable(false);
+    cbxIndicizzazione->setAccessibleDescription(
+        tr("all'inflazione: nessuna, area euro (indice HICPxT) o Italia (indice FOI)"));
+    txtIndiceBase = issue.add(6, tr("Indice base"), "txtIndiceBase", number);
+    txtIndiceBase->setToolTip(tr("L'indice di riferimento base che il Tesoro pubblica per il "
+                                 "titolo indicizzato all'area euro, con cinque decimali"));
 
-    Frame2 = frame(Frame4, "Frame2", tr("Dati operazione"), 120, 2280 + row, 3015, 2415);
+    Frame2 = frame(Frame4, "Frame2", tr("Dati operazione"), 120, 2280 + issueRows, 3015, 2415);
     Rows trade{Frame2, 330, 390, 1275, 1440, 1455};
     txtDataOperazione = trade.add(0, tr("Data operazione"), "txtDataOperazione", date);
     txtValoreNominale = trade.add(1, tr("Valore Nominale"), "txtValoreNominale", number);
@@ -146,7 +161,7 @@ void frmMain::setupUi() {
         trade.add(4, tr("Data Ultima Cedola staccata"), "txtDataUltimaCedola", date, nullptr, 3);
     txtDataUltimaCedola->setEnabled(false);
 
-    Frame3 = frame(Frame4, "Frame3", tr("Dati rimborso"), 120, 4800 + row, 3015, 1215);
+    Frame3 = frame(Frame4, "Frame3", tr("Dati rimborso"), 120, 4800 + issueRows, 3015, 1215);
     Rows redemption{Frame3, 330, 390, 1275, 1440, 1455};
     txtDataRimborso = redemption.add(0, tr("Data rimborso"), "txtDataRimborso", date);
     txtPrezzoRimborso = redemption.add(1, tr("Prezzo rimborso"), "txtPrezzoRimborso", number);
@@ -178,6 +193,21 @@ void frmMain::setupUi() {
     txtMduration = durations.add(2, tr("Modified duration(in anni)"), "txtMduration", number);
     txtConvessita = durations.add(3, tr("Convessità"), "txtConvessita", number);
 
+    // A linked bond's results; under them, the months of its index that had
+    // to be projected, in words that may take three lines.
+    Frame10 = frame(Frame5, "Frame10", tr("Indicizzazione all'inflazione"), 120,
+                    4320 + yieldRow + 1575 + row + 105, 3495, indexationHeight);
+    Rows indexation{Frame10, 330, indexationRow, 2055, 2280, 1095};
+    txtCoefficienteIndicizzazione = indexation.add(0, tr("Coefficiente di indicizzazione"),
+                                                   "txtCoefficienteIndicizzazione", number);
+    txtYTMRL = indexation.add(1, tr("Yield to maturity reale(lordo)"), "txtYTMRL", number);
+    txtYTMRN = indexation.add(2, tr("Yield to maturity reale(netto)"), "txtYTMRN", number);
+    lblIndiciStimati = look::label(Frame10, QString(), 120, 330 + 3 * indexationRow, 3255, 3 * 195,
+                                   Qt::AlignLeft | Qt::AlignTop);
+    lblIndiciStimati->setObjectName(QStringLiteral("lblIndiciStimati"));
+    lblIndiciStimati->setAccessibleName(tr("Indici stimati"));
+    lblIndiciStimati->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     Frame6 = frame(this, "Frame6", tr("Report"), 0, 6240 + deeper, 2175, 615);
     Check1 = new QCheckBox(tr("Genera report in HTML"), Frame6);
     Check1->setObjectName(QStringLiteral("Check1"));
@@ -201,12 +231,15 @@ void frmMain::setupUi() {
     txtYTMNBorsa->setAccessibleDescription(tr("senza la tassazione del capital gain"));
     txtYTMNBorsa->setToolTip(tr("Il rendimento netto che pubblica la Borsa: tassa le cedole e lo "
                                 "scarto di emissione, non il capital gain"));
+    for (QLineEdit* real : {txtYTMRL, txtYTMRN})
+        real->setAccessibleDescription(tr("sui flussi non rivalutati"));
 
     // Tab walks the inputs as they stand, the commission's link before its
     // field, then the report box and the buttons left to right; the
     // read-outs are reached with the mouse.
     for (QLineEdit* readOut : {txtRateoCorrente, txtcontrovalore, txtCY, txtCAY, txtYTML, txtYTMN,
-                               txtYTMNBorsa, txtTTM, txtDuration, txtMduration, txtConvessita})
+                               txtYTMNBorsa, txtTTM, txtDuration, txtMduration, txtConvessita,
+                               txtCoefficienteIndicizzazione, txtYTMRL, txtYTMRN})
         readOut->setFocusPolicy(Qt::ClickFocus);
     look::onActivation(LblCommissioni, [this] { LblCommissioni_Click(); });
     setTabOrder(txtPrezzoOperazione, LblCommissioni);
@@ -216,6 +249,8 @@ void frmMain::setupUi() {
     setTabOrder(Check1, Command2);
     setTabOrder(Command2, Command1);
 
+    // The base index is no option: a euro-area bond needs it, and no other
+    // has it, so that it is only open for the one.
     for (QLineEdit* optional : {txtDataEmissione, txtPrezzoEmissione, txtDataPrimaCedola,
                                 txtCommissioni, txtDataUltimaCedola})
         look::markOptional(optional);
@@ -223,8 +258,8 @@ void frmMain::setupUi() {
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
     auto* decimals = new DecimalKeyFilter(this);
-    for (QLineEdit* number :
-         {txtPrezzoEmissione, txtPrezzoOperazione, txtPrezzoRimborso, txtTassoCedolare})
+    for (QLineEdit* number : {txtPrezzoEmissione, txtPrezzoOperazione, txtPrezzoRimborso,
+                              txtTassoCedolare, txtIndiceBase})
         number->installEventFilter(decimals);
     for (QLineEdit* withDefault : {txtDataOperazione, txtPrezzoRimborso, txtValoreNominale})
         withDefault->installEventFilter(this);
@@ -236,6 +271,14 @@ void frmMain::Load() {
                    QString::number(VersionMinor) + u'.' + QString::number(VersionRevision));
     cbxPeriodicita->addItems({tr("1 - Annuale"), tr("2 - Semestrale"), tr("4 - Trimestrale")});
     cbxPeriodicita->setCurrentIndex(-1);
+    // In the order of Indicizzazione's values.
+    cbxIndicizzazione->addItems({tr("Nessuna"), tr("Area euro"), tr("Italia")});
+    cbxIndicizzazione->setCurrentIndex(0);
+    // Only a euro-area bond has a base index of its own; the text typed stays
+    // for when it is chosen again.
+    txtIndiceBase->setEnabled(false);
+    connect(cbxIndicizzazione, &QComboBox::currentIndexChanged, this,
+            [this] { txtIndiceBase->setEnabled(indicizzazione() == Indicizzazione::AreaEuro); });
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
@@ -289,14 +332,30 @@ void frmMain::Command1_Click() {
     if (!bollo)
         return;
     bond.setImpostaBollo(*bollo);
+    // A linked bond's index values come from one reading of the index file.
+    std::optional<IndexData> indici;
+    if (bond.indicizzazione() != Indicizzazione::Nessuna) {
+        const auto inflation = readInflation(settings);
+        if (!inflation)
+            return;
+        bond.setInflazioneAttesa(*inflation);
+        const IndexData& read = indici.emplace();
+        bond.setSerieIndici(&read.series(indexNameOf(bond.indicizzazione())));
+    }
     try {
         bond.Calculate();
     } catch (const CalculationError& error) {
-        critical(
-            tr("Calcolo non eseguibile: %1").arg(QString::fromUtf8(reasonText(error.failure()))));
+        const auto& missing = error.missingIndex();
+        critical(tr("Calcolo non eseguibile: %1")
+                     .arg(missing && indici ? indici->missingText(*missing)
+                                            : QString::fromUtf8(error.reason())));
+        if (indici)
+            sayIndexFileProblems(*indici);
         return;
     }
     showResults(bond);
+    if (indici)
+        sayIndexFileProblems(*indici);
     if (Check1->checkState() == Qt::Checked)
         writeReport(bond);
 }
@@ -309,15 +368,35 @@ QStringList frmMain::checkInputs() const {
     checkTrade(errors);
     checkRedemption(errors);
     checkFirstCoupon(errors);
+    checkIndexation(errors);
     return errors;
 }
 
+Indicizzazione frmMain::indicizzazione() const {
+    switch (cbxIndicizzazione->currentIndex()) {
+    case 1:
+        return Indicizzazione::AreaEuro;
+    case 2:
+        return Indicizzazione::Italia;
+    default:
+        return Indicizzazione::Nessuna;
+    }
+}
+
 // Issue date and price go together: both or neither.
+// An Italian-linked bond needs its issue date, from which its indexation
+// starts; its issue price may then be left out, as none.
 void frmMain::checkIssueData(QStringList& errors) const {
     const QString issueDate = txtDataEmissione->text();
     const QString issuePrice = txtPrezzoEmissione->text();
     const bool priceAccepted = numberAccepted(issuePrice, InputRules::issuePriceAccepted);
-    if (issuePrice.isEmpty() && !issueDate.isEmpty()) {
+    if (indicizzazione() == Indicizzazione::Italia && issuePrice.isEmpty()) {
+        if (issueDate.isEmpty())
+            errors << tr("Data emissione non valorizzata: un titolo indicizzato all'Italia la "
+                         "richiede");
+        else if (!readDate(issueDate))
+            errors << tr("Data emissione non corretta");
+    } else if (issuePrice.isEmpty() && !issueDate.isEmpty()) {
         errors << tr("Prezzo emissione non valorizzato");
         if (!readDate(issueDate))
             errors << tr("Data emissione non corretta");
@@ -439,6 +518,28 @@ void frmMain::checkFirstCoupon(QStringList& errors) const {
     }
 }
 
+// The indexation's own inputs and the issuer's terms of a linked bond, in
+// the batch's words: a base index for a euro-area bond, a coupon twice a
+// year for an Italian one, the redemption at par for both. A field that could
+// not be read has had its message, and is not checked against.
+void frmMain::checkIndexation(QStringList& errors) const {
+    const Indicizzazione kind = indicizzazione();
+    if (kind == Indicizzazione::Nessuna)
+        return;
+    if (kind == Indicizzazione::AreaEuro) {
+        if (txtIndiceBase->text().isEmpty())
+            errors << tr("Indice base non valorizzato");
+        else if (!numberAccepted(txtIndiceBase->text(), InputRules::baseIndexAccepted))
+            errors << tr("Indice base non corretto");
+    }
+    const QString frequency = cbxPeriodicita->currentText();
+    if (kind == Indicizzazione::Italia && !frequency.isEmpty() && frequency[0] != u'2')
+        errors << tr("Periodicità cedola di un titolo indicizzato all'Italia non semestrale");
+    const auto redemption = readNumber(txtPrezzoRimborso->text());
+    if (redemption && InputRules::redemptionPriceAccepted(*redemption) && *redemption != 100)
+        errors << tr("Prezzo rimborso di un titolo indicizzato diverso da 100");
+}
+
 // A commission left empty or mistyped counts as none.
 void frmMain::repairCommission() {
     if (txtCommissioni->text().isEmpty() || !readNumber(txtCommissioni->text()))
@@ -448,12 +549,19 @@ void frmMain::repairCommission() {
 // The inputs, once checked, read into the bond.
 void frmMain::fillBond(Bond& bond) const {
     const QString issuePrice = txtPrezzoEmissione->text();
+    const Indicizzazione kind = indicizzazione();
     if (!issuePrice.isEmpty()) {
         bond.setPrezzoEmissione(*readNumber(issuePrice));
         bond.setDataEmissione(*readDate(txtDataEmissione->text()));
     } else {
         bond.setPrezzoEmissione(0);
+        // Its indexation starts there, an issue price or not.
+        if (kind == Indicizzazione::Italia)
+            bond.setDataEmissione(*readDate(txtDataEmissione->text()));
     }
+    bond.setIndicizzazione(kind);
+    if (kind == Indicizzazione::AreaEuro)
+        bond.setIndiceBase(*readNumber(txtIndiceBase->text()));
     bond.setTassoCedolare(*readNumber(txtTassoCedolare->text()) / 100);
     bond.setCommissioni(*readNumber(txtCommissioni->text()));
     bond.setPeriodicita(static_cast<std::int16_t>(cbxPeriodicita->currentText()[0].digitValue()));
@@ -491,6 +599,39 @@ std::optional<double> frmMain::readStampDuty(const Settings& settings) const {
     return value.number.value_or(0.0) / 100;
 }
 
+// The inflation an Italian or euro-area-linked bond's index is projected at,
+// a fraction, 2 % when the settings file names none; nothing, once the user
+// is told, when it names one that is no percentage from -50 to 50. Read for a
+// linked bond only: no other calculation depends on it.
+std::optional<double> frmMain::readInflation(const Settings& settings) const {
+    const SettingValue value = settings.value(Settings::InflazioneAttesa);
+    if (value.state == SettingValue::State::Bad) {
+        critical(
+            tr("Inflazione attesa non valida nel file renditor.ini: %1 (un numero da -50 a 50)")
+                .arg(value.text));
+        return std::nullopt;
+    }
+    return value.number ? *value.number / 100 : DefaultAssumedInflation;
+}
+
+// The index file's lines that were not used, or why it could not be read, in
+// one box after the results that the rest of the file gave: the first ten,
+// and how many more.
+void frmMain::sayIndexFileProblems(const IndexData& indici) const {
+    constexpr qsizetype Shown = 10;
+    const QStringList problems = indici.problems();
+    if (problems.isEmpty())
+        return;
+    QString text = indici.state() == IndexData::State::Unreadable
+                       ? tr("Il file degli indici non è stato letto:")
+                       : tr("Righe del file degli indici non usate:");
+    for (qsizetype i = 0; i < std::min(problems.size(), Shown); ++i)
+        text += QStringLiteral("\r\n - ") + problems[i];
+    if (problems.size() > Shown)
+        text += QStringLiteral("\r\n") + tr("e altre %1").arg(problems.size() - Shown);
+    toolkit().messageBox(text, messageTitle(), MessageButtons::Ok, MessageIcon::Warning);
+}
+
 void frmMain::showResults(const Bond& bond) {
     txtDataUltimaCedola->setText(dateText(bond.DataUltimaCedola()));
     txtRateoCorrente->setText(readOut(bond.RateoCorrenteLordo() * 100, 3));
@@ -504,6 +645,23 @@ void frmMain::showResults(const Bond& bond) {
     txtDuration->setText(readOut(bond.Duration(), 4));
     txtMduration->setText(readOut(bond.DurationM(), 4));
     txtConvessita->setText(readOut(bond.Convessita(), 4));
+    if (bond.indicizzazione() == Indicizzazione::Nessuna) {
+        for (QLineEdit* linked : {txtCoefficienteIndicizzazione, txtYTMRL, txtYTMRN})
+            linked->clear();
+        lblIndiciStimati->clear();
+        return;
+    }
+    txtCoefficienteIndicizzazione->setText(readOut(bond.CoefficienteIndicizzazione(), 5));
+    txtYTMRL->setText(readOut(bond.YieldToMaturityRealeLordo() * 100, 4));
+    txtYTMRN->setText(readOut(bond.YieldToMaturityRealeNetto() * 100, 4));
+    const QString inflation = numberText(bond.InflazioneAttesa() * 100);
+    if (const auto projected = bond.IndiciStimati())
+        lblIndiciStimati->setText(
+            tr("Indici stimati dal %1 al %2 all'inflazione attesa del %3 % annuo")
+                .arg(QString::fromStdString(monthText(projected->primo)),
+                     QString::fromStdString(monthText(projected->ultimo)), inflation));
+    else
+        lblIndiciStimati->setText(tr("Nessun indice stimato: tutti i mesi dal file degli indici"));
 }
 
 // The page's name is the program's, not the user's: a link under it is no

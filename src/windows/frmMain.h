@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LinkedCoefficients.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <memory>
@@ -15,6 +17,7 @@ class QPushButton;
 namespace renditor {
 
 class Bond;
+class IndexData;
 class Settings;
 class frmCommissioni;
 
@@ -34,6 +37,10 @@ public:
     QLineEdit* txtTassoCedolare;
     QComboBox* cbxPeriodicita;
     QLineEdit* txtDataPrimaCedola;
+    // An inflation-linked bond's indexation (none, euro area, Italy) and a
+    // euro-area bond's base reference index, which only it has.
+    QComboBox* cbxIndicizzazione;
+    QLineEdit* txtIndiceBase;
     QLineEdit* txtDataOperazione;
     QLineEdit* txtValoreNominale;
     QLineEdit* txtPrezzoOperazione;
@@ -55,6 +62,12 @@ public:
     QLineEdit* txtDuration;
     QLineEdit* txtMduration;
     QLineEdit* txtConvessita;
+    // A linked bond's: the coefficient of the trade date, the real yields and
+    // the months of the index that had to be projected; empty otherwise.
+    QLineEdit* txtCoefficienteIndicizzazione;
+    QLineEdit* txtYTMRL;
+    QLineEdit* txtYTMRN;
+    QLabel* lblIndiciStimati;
     // Buttons and frames.
     QPushButton* Command1;
     QPushButton* Command2;
@@ -67,6 +80,7 @@ public:
     QGroupBox* Frame7;
     QGroupBox* Frame8;
     QGroupBox* Frame9;
+    QGroupBox* Frame10;
 
     // The commission window once it has been opened; it keeps its data
     // between showings.
@@ -88,10 +102,14 @@ private:
     void checkFirstCoupon(QStringList& errors) const;
     void checkTrade(QStringList& errors) const;
     void checkRedemption(QStringList& errors) const;
+    void checkIndexation(QStringList& errors) const;
+    Indicizzazione indicizzazione() const;
     void repairCommission();
     void fillBond(Bond& bond) const;
     std::optional<double> readTaxRate(const Settings& settings) const;
     std::optional<double> readStampDuty(const Settings& settings) const;
+    std::optional<double> readInflation(const Settings& settings) const;
+    void sayIndexFileProblems(const IndexData& indici) const;
     void showResults(const Bond& bond);
     void writeReport(const Bond& bond);
     void Command2_Click();

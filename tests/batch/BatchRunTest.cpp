@@ -1,10 +1,12 @@
 #include "app/Main.h"
+#include "batch/run/CommandLine.h"
 #include "batch/run/principale.h"
 #include "platform/LocaleText.h"
 
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "ReleaseText.h"
+#include "SettingsFileCases.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -661,6 +664,61 @@ TEST_F(BatchRunTest, StampDutyColumnInTheShippedPages) {
     EXPECT_EQ(page.count("<td class=\"n\">0,2</td>"), 2);
 }
 
+// Each settings file of the cases both modes share: the batch takes the rate
+// and the duty it names, and then carries them in each bond's element; it
+// stops before the first line on a value it cannot take; a file it cannot
+// read leaves it the defaults, said once.
+TEST_F(BatchRunTest, SettingsFilesGiveTheirRatesOrStopTheRun) {
+    folder.write("tipico.txt", GoodLine + "\n");
+    auto element = [&](const char* name) -> std::optional<QString> {
+        const QString xml = QString::fromUtf8(folder.read("data/tipico.txt.xml"));
+        const QString open = u'<' + QLatin1String(name) + u'>';
+        const qsizetype from = xml.indexOf(open);
+        if (from < 0)
+            return std::nullopt;
+        const qsizetype start = from + open.size();
+        return xml.mid(start, xml.indexOf(u'<', start) - start);
+    };
+    auto optional = [](const char* text) {
+        return text ? std::optional<QString>(QString::fromLatin1(text)) : std::nullopt;
+    };
+    for (const SettingsFileCase& c : SettingsFileCases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder.path("renditor.ini")).removeRecursively();
+        QFile::remove(folder.path("renditor.ini"));
+        QFile::remove(folder.path("data/tipico.txt.xml"));
+        if (c.outcome == SettingsFileCase::Outcome::Unreadable)
+            QDir().mkpath(folder.path("renditor.ini"));
+        else if (!c.file.isEmpty())
+            folder.write("renditor.ini", c.file);
+        const int status = run({"tipico.txt", "XML"});
+        switch (c.outcome) {
+        case SettingsFileCase::Outcome::Calculated:
+        case SettingsFileCase::Outcome::Unreadable:
+            ASSERT_EQ(status, 0) << said.toStdString();
+            EXPECT_EQ(element("YieldToMaturityNetto"), QString::fromLatin1(c.batchNet));
+            EXPECT_EQ(element("AliquotaFiscale"), optional(c.aliquotaElement));
+            EXPECT_EQ(element("ImpostaBollo"), optional(c.bolloElement));
+            EXPECT_EQ(said.count(u"impossibile leggere il file"_qs),
+                      c.outcome == SettingsFileCase::Outcome::Unreadable ? 1 : 0)
+                << said.toStdString();
+            break;
+        case SettingsFileCase::Outcome::TaxRefused:
+        case SettingsFileCase::Outcome::DutyRefused:
+            EXPECT_EQ(status, 1);
+            EXPECT_TRUE(
+                said.contains(c.outcome == SettingsFileCase::Outcome::TaxRefused
+                                  ? u"aliquota fiscale non valida nel file delle "
+                                    u"impostazioni: "_qs
+                                  : u"imposta di bollo non valida nel file renditor.ini: "_qs))
+                << said.toStdString();
+            EXPECT_FALSE(folder.exists("data/tipico.txt.xml"));
+            break;
+        }
+    }
+    QDir(folder.path("renditor.ini")).removeRecursively();
+}
+
 // The powers' line of --version on every path, the disagreeing one as the
 // check finds it against a library whose exp is one unit in the last place
 // off below -100, as a newer release's might be.
@@ -694,10 +752,144 @@ TEST(BatchVersionTest, NamesThePowersPathTheProcessTakes) {
                          u"concorda con essa)"});
     }
     for (const Case& c : cases) {
-        const QStringList lines = principale::versionText(c.path).split(u'\n');
+        const QStringList lines = CommandLine::version(c.path).split(u'\n');
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines[0], u"renditor "_qs + releaseText());
         EXPECT_EQ(lines[1], QString::fromUtf16(c.line));
         EXPECT_TRUE(lines[2].startsWith(u"Modalità: portatile"_qs)) << lines[2].toStdString();
     }
+}
+
+// Inflation-linked bonds in a run: the tool's figures of
+// examples/indicizzati.txt (tools/linked_request.py INFLATION) on its index
+// values, as the tests of the line give them.
+const QByteArray EuroAreaLine = "BTP€i;IT1;15/09/2016;0;1,25;2;15/05/2022;99,82;10000;15/09/2032;"
+                                "100;;;HICPxT;107,78267";
+const QByteArray IndexValues = "HICPxT;2022-02;111,35\nHICPxT;2022-03;114,12\n";
+
+// The index file's lines that are not used, each with its number and why, on
+// the terminal and in the log; the others serve the run. The terminal lists
+// the first ten and counts the rest; the log has every one.
+TEST_F(BatchRunTest, IndexFileLinesNotUsedAreSaidWithTheirNumbers) {
+    folder.write("linked.txt", EuroAreaLine + "\n" + GoodLine + "\n");
+    QByteArray file = "# HICPxT dal 2022\n" + IndexValues + "HICPxT;2022-13;1\nFOI;2022-03;abc\n";
+    folder.write("indici.txt", file);
+    const QString prefix = u"ATTENZIONE: file degli indici "_qs + folder.path("indici.txt");
+    const QStringList refused = {prefix + u", riga 4: mese 13 inesistente: 2022-13"_qs,
+                                 prefix + u", riga 5: valore non numerico: abc"_qs};
+    ASSERT_EQ(run({"linked.txt", "XML"}), 0) << said.toStdString();
+    EXPECT_EQ(said.split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{u"renditor: "_qs + refused[0], u"renditor: "_qs + refused[1]}));
+    QStringList lines = log("linked.txt.xml.log");
+    EXPECT_TRUE(
+        inOrder(lines, QStringList{u"File degli indici -> "_qs + folder.path("indici.txt") +
+                                   u": HICPxT dal 2022-02 al 2022-03, FOI nessun valore"_qs} +
+                           refused +
+                           QStringList{u"Elaboro riga -> 1"_qs,
+                                       u"ATTENZIONE: indici HICPxT stimati dal 2022-04 al "
+                                       u"2032-07 all'inflazione attesa del 2 % annuo"_qs,
+                                       u"Riga -> 1 elaborata correttamente"_qs}));
+    EXPECT_EQ(elementsIn(folder.read("data/linked.txt.xml"), "YieldToMaturityLordo"),
+              (QStringList{u"0,0342759"_qs, u"0,0467004"_qs}));
+
+    // Twelve lines not used: ten said and the count of the others.
+    for (int month = 1; month <= 10; ++month)
+        file += "FOI;2023/" + QByteArray::number(month).rightJustified(2, '0') + ";100\n";
+    folder.write("indici.txt", file);
+    ASSERT_EQ(run({"linked.txt", "XML"}), 0);
+    const QStringList shown = said.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(shown.size(), 11) << said.toStdString();
+    EXPECT_EQ(shown[9],
+              u"renditor: "_qs + prefix + u", riga 13: mese non nel formato AAAA-MM: 2023/08"_qs);
+    EXPECT_EQ(shown[10], u"renditor: ATTENZIONE: altre 2 righe del file degli indici non usate; "
+                         u"l'elenco completo è in "_qs +
+                             folder.path("data/linked.txt.xml.log"));
+    lines = log("linked.txt.xml.log");
+    EXPECT_EQ(matching(lines, prefix).size(), 12);
+    EXPECT_EQ(lines.filter(u"riga 15: mese non nel formato AAAA-MM: 2023/10"_qs).size(), 1);
+}
+
+// Without an index file a run of bonds that are not linked is the run it has
+// always been, and an index file changes none of its results; a linked bond
+// fails for want of it, saying so.
+TEST_F(BatchRunTest, AnIndexFileChangesNothingOfBondsNotLinked) {
+    for (const char* format : {"XML", "HTML"}) {
+        SCOPED_TRACE(format);
+        QFile::remove(folder.path("indici.txt"));
+        ASSERT_EQ(run({"bonds.txt", format}), 0);
+        const QString name = u"data/bonds.txt."_qs + QString::fromLatin1(format).toLower();
+        const QByteArray without = folder.read(name);
+        const QStringList logWithout = log(name.mid(5) + u".log"_qs);
+        EXPECT_TRUE(logWithout.filter(u"indici"_qs).isEmpty());
+        const QString saidWithout = said;
+        folder.write("indici.txt", IndexValues);
+        ASSERT_EQ(run({"bonds.txt", format}), 0);
+        EXPECT_EQ(folder.read(name), without);
+        EXPECT_EQ(said, saidWithout);
+    }
+    QFile::remove(folder.path("indici.txt"));
+    folder.write("linked.txt", EuroAreaLine + "\n");
+    ASSERT_EQ(run({"linked.txt", "XML"}), 0);
+    EXPECT_EQ(matching(log("linked.txt.xml.log"), u"ERRORE:"_qs),
+              QStringList{u"ERRORE:Calcolo non eseguibile: manca l'indice HICPxT di 2022-02: "
+                          u"nessun valore della serie HICPxT (il file degli indici "_qs +
+                          folder.path("indici.txt") + u" non c'è)"_qs});
+}
+
+// The inflation the later months are projected at: --inflazione, else the
+// settings file's InflazioneAttesa, else 2 %; the log names the one taken
+// when it is not the default. A bad one is refused as a bad stamp duty is.
+TEST_F(BatchRunTest, ExpectedInflationOptionAndSetting) {
+    folder.write("linked.txt", EuroAreaLine + "\n");
+    folder.write("indici.txt", IndexValues);
+    struct Case {
+        const char* setting;
+        const char* option;
+        const char* gross;  // nominal
+        const char* logged; // nullptr: nothing
+    };
+    const Case cases[] = {
+        {"", nullptr, "0,0342759", nullptr},
+        {"[GLOBALI]\nInflazioneAttesa=\n", nullptr, "0,0342759", nullptr},
+        {"[GLOBALI]\nInflazioneAttesa=0\n", nullptr, "0,0141114", "0"},
+        {"[globali]\ninflazioneattesa = 2,0\n", nullptr, "0,0342759", "2"},
+        {"[GLOBALI]\nInflazioneAttesa=5\n", "0", "0,0141114", "0"},
+        {"[GLOBALI]\nInflazioneAttesa=due\n", "0,0", "0,0141114", "0"},
+        {"", "2", "0,0342759", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + (c.option ? c.option : "-"));
+        folder.write("renditor.ini", c.setting);
+        QStringList arguments{"linked.txt", "XML"};
+        if (c.option)
+            arguments = QStringList{"--inflazione", c.option} + arguments;
+        ASSERT_EQ(run(arguments), 0) << said.toStdString();
+        EXPECT_EQ(elementsIn(folder.read("data/linked.txt.xml"), "YieldToMaturityLordo"),
+                  QStringList{QString::fromLatin1(c.gross)});
+        EXPECT_EQ(matching(log("linked.txt.xml.log"), u"Inflazione attesa -> "_qs),
+                  c.logged ? QStringList{u"Inflazione attesa -> "_qs + QLatin1String(c.logged) +
+                                         u" % annuo"_qs}
+                           : QStringList());
+    }
+
+    QFile::remove(folder.path("renditor.ini"));
+    const QByteArray result = folder.read("data/linked.txt.xml");
+    for (const char* rate : {"-50,5", "51", "tanta", ""}) {
+        const auto before = contents("data");
+        EXPECT_EQ(run({"--inflazione", rate, "linked.txt", "XML"}), 2) << rate;
+        EXPECT_TRUE(said.contains(u"inflazione attesa non valida: "_qs + QLatin1String(rate) +
+                                  u" (un numero da -50 a 50)"_qs))
+            << said.toStdString();
+        EXPECT_EQ(contents("data"), before) << rate;
+    }
+    for (const char* rate : {"-51", "60", "molta"}) {
+        folder.write("renditor.ini", QByteArray("[GLOBALI]\nInflazioneAttesa=") + rate + '\n');
+        EXPECT_EQ(run({"linked.txt", "XML"}), 1) << rate;
+        EXPECT_TRUE(said.contains(u"ERRORE: inflazione attesa non valida nel file delle "
+                                  u"impostazioni: "_qs +
+                                  QLatin1String(rate) + u" (un numero da -50 a 50)"_qs))
+            << said.toStdString();
+        EXPECT_EQ(folder.read("data/linked.txt.xml"), result) << rate;
+    }
+    QFile::remove(folder.path("renditor.ini"));
 }

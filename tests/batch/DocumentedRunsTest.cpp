@@ -1,6 +1,6 @@
 // What README and the manual page show of a run is a real run's: every block
 // of theirs that reads as a terminal's, a "$ renditor ..." line and the lines
-// it prints, is run again on the shipped example and its lines compared. The
+// it prints, is run again on the shipped examples and its lines compared. The
 // documents are read afresh at every run of the suite, so that a figure that
 // changes needs its document brought up to date, and nothing here.
 #include "BuildLibraries.h"
@@ -108,8 +108,14 @@ protected:
         for (const char* name : {"HTML.xslt", "CSV.xslt"})
             QFile::copy(QStringLiteral(RENDITOR_XSLT_DIR "/") + QLatin1String(name),
                         tree.path(u"usr/share/renditor/xslt/"_qs + QLatin1String(name)));
-        QFile::copy(QStringLiteral(RENDITOR_SOURCE_DIR "/examples/bonds.txt"),
-                    tree.path("work/bonds.txt"));
+        // The examples, and the example index file among the user's settings,
+        // as the documents copy them.
+        for (const char* name : {"bonds.txt", "indicizzati.txt"})
+            QFile::copy(QStringLiteral(RENDITOR_SOURCE_DIR "/examples/") + QLatin1String(name),
+                        tree.path(u"work/"_qs + QLatin1String(name)));
+        QDir().mkpath(tree.path("home/.config/renditor"));
+        QFile::copy(QStringLiteral(RENDITOR_SOURCE_DIR "/examples/indici.txt"),
+                    tree.path("home/.config/renditor/indici.txt"));
     }
 
     // The lines the command prints on both of its streams, in their order,

@@ -4,6 +4,7 @@
 #include "batch/quotes/YahooQuotes.h"
 #include "batch/run/principale.h"
 #include "platform/TerminationSignals.h"
+#include "settings/IndexData.h"
 
 #include "BuildLibraries.h"
 #include "FifoFeed.h"
@@ -17,6 +18,7 @@
 #include "QuoteServer.h"
 #include "TempProgramFolder.h"
 #include "TestLocales.h"
+#include "ThreadExitDestructors.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -223,7 +226,7 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
 }
 
 // A folder, a FIFO or a device under the settings file's name: the run that
-// would read its tax rate, stamp duty and quote service's address there is
+// would read its tax rate, stamp duty, inflation and quote service's address there is
 // told so once, in the log and on stderr, and goes on with the defaults; the
 // FIFO is never opened, which would hold the run until some writer came.
 TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
@@ -239,8 +242,8 @@ TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
         const QString warning = u"ATTENZIONE: impossibile leggere il file "_qs + name + u" ("_qs +
                                 QString::fromUtf8(c.reason) +
                                 u"); si usano i valori predefiniti: aliquota fiscale 12,5, "
-                                u"nessuna imposta di bollo, indirizzo predefinito del servizio "
-                                u"di quotazioni"_qs;
+                                u"nessuna imposta di bollo, inflazione attesa 2 %, indirizzo "
+                                u"predefinito del servizio di quotazioni"_qs;
         const QString logged = log("data/senzacodice.txt.xml.log");
         EXPECT_EQ(logged.count(u"impossibile leggere il file "_qs + name), 1)
             << logged.toStdString();
@@ -251,6 +254,43 @@ TEST_F(FaultRunTest, SettingsFileThatIsNoFile) {
         EXPECT_TRUE(folder.read("data/senzacodice.txt.xml").contains("<bond>")) << c.reason;
         ::remove(encoded.constData());
     }
+}
+
+// The same under the index file's name, and a file larger than one is: the
+// run is told once that no index value is there, and goes on; a linked bond
+// then fails for want of them, saying why. The FIFO is never opened.
+TEST_F(FaultRunTest, IndexFileThatIsNoFileOrTooLarge) {
+    const QString name = folder.path("indici.txt");
+    const QByteArray encoded = QFile::encodeName(name);
+    folder.write("indicizzato.txt", "A;;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100;;;"
+                                    "HICPxT;100\n"
+                                    "B;;01/03/2004;97;4;2;24/07/2006;98.5;10000;01/03/2099;100\n");
+    auto check = [&](const char* reason) {
+        QString said;
+        EXPECT_EQ(run({"indicizzato.txt", "XML"}, &said), 0) << reason;
+        const QString warning = u"ATTENZIONE: impossibile leggere il file degli indici "_qs + name +
+                                u" ("_qs + QString::fromUtf8(reason) +
+                                u"): nessun indice disponibile"_qs;
+        EXPECT_EQ(said.count(u"impossibile leggere"_qs), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(warning)) << said.toStdString();
+        const QString logged = log("data/indicizzato.txt.xml.log");
+        EXPECT_TRUE(logged.contains(u" - "_qs + warning + u"\r\n"_qs)) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(u"ERRORE:Calcolo non eseguibile: manca l'indice HICPxT di "
+                                    u"2006-04: nessun valore della serie HICPxT (il file degli "
+                                    u"indici "_qs +
+                                    name + u" non si è potuto leggere)\r\n"_qs))
+            << logged.toStdString();
+        EXPECT_EQ(folder.read("data/indicizzato.txt.xml").count("<bond>"), 1) << reason;
+    };
+    for (const NotAFile& c : NotAFiles) {
+        ASSERT_TRUE(c.make(encoded.constData())) << c.reason;
+        FifoGuard guard(name);
+        check(c.reason);
+        EXPECT_FALSE(guard.release()) << "aperta in lettura: " << c.reason;
+        ::remove(encoded.constData());
+    }
+    folder.write("indici.txt", QByteArray(IndexData::MaxFileSize + 1, '#'));
+    check("è più grande di 1 MB");
 }
 
 TEST_F(FaultRunTest, QuoteServerThatBreaksOffOrFloods) {
@@ -1041,6 +1081,30 @@ TEST_F(ProcessRunTest, MemoryThatRunsOutOnAnyThreadEndsTheRunCleanly) {
         // The least bound leaves no room for the lines' work.
         EXPECT_GT(outOfMemory, 0) << jobs;
     }
+}
+
+// The threads of a run, started afresh for each, register no destructor of a
+// thread_local object: the C library ends the process when it has no memory
+// for one, and memory may run out just as a worker, the writer or the flusher
+// takes its first step. The first run stands for what the calling thread sets
+// up once for good; the second's threads are all new.
+TEST_F(FaultRunTest, ARunsThreadsRegisterNothingTheCLibraryWouldAbortFor) {
+    const int before = threadExitDestructors();
+    std::thread([] {
+        thread_local std::string seen = "visto";
+        EXPECT_EQ(seen.size(), 5u);
+    }).join();
+    ASSERT_EQ(threadExitDestructors(), before + 1) << "the count misses such objects";
+
+    QByteArray lines; // beyond the flusher's first step of 4 MiB of XML
+    for (int i = 0; i < 6'000; ++i)
+        lines += Line;
+    folder.write("fili.txt", lines);
+    ASSERT_EQ(run({"-j", "4", "fili.txt", "XML"}), 0);
+    const int settled = threadExitDestructors();
+    ASSERT_EQ(run({"-j", "4", "fili.txt", "XML"}), 0);
+    ASSERT_GT(QFileInfo(folder.path("data/fili.txt.xml")).size(), 4 << 20);
+    EXPECT_EQ(threadExitDestructors(), settled);
 }
 
 // A run under the locale of the user's environment, in locales of several

@@ -3,6 +3,7 @@
 #include "platform/TextEncoding.h"
 
 #include "BondRefusals.h"
+#include "ElementText.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "TodayScope.h"
@@ -11,6 +12,8 @@
 #include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <optional>
 #include <stdexcept>
 
@@ -32,20 +35,46 @@ QString crlf(const char* lines) {
     return QString::fromUtf8(lines).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
-QString valueOf(const QString& xml, const char* tag) {
-    const QString open = QStringLiteral("<%1>").arg(QLatin1String(tag));
-    const auto start = xml.indexOf(open);
-    if (start < 0)
-        return QStringLiteral("(missing)");
-    const auto from = start + open.size();
-    return xml.mid(from, xml.indexOf(u'<', from) - from);
-}
-
-TEST(MessageProcessorTest, HeaderAndTail) {
+// The batch XML file is the header, the elements of the good lines and the
+// tail: a document whose root holds the bonds and whose declaration names the
+// encoding its bytes are in, with bonds or without.
+TEST(MessageProcessorTest, HeaderAndTailMakeADocumentOfTheElements) {
+    LocaleScope locale("it_IT");
     MessageProcessor p;
-    EXPECT_EQ(p.XMLHeader(), u"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<bonds>");
-    EXPECT_EQ(p.XMLTail(), u"</bonds>");
-    EXPECT_TRUE(p.XMLmessage().isEmpty());
+    EXPECT_TRUE(elementText(p).isEmpty());
+    p.createXMLMessage(line("Società è;IT0000000001;01/02/2003;99,5;4,5;2;15/03/2006;101.2;"
+                            "1000;01/02/2013;100"),
+                       false);
+    ASSERT_TRUE(p.errCol.isEmpty());
+    for (int bonds : {0, 1, 3}) {
+        QByteArray file = p.XMLHeader().toUtf8();
+        for (int i = 0; i < bonds; ++i)
+            file.append(p.XMLbytes().data(), qsizetype(p.XMLbytes().size()));
+        file += p.XMLTail().toUtf8();
+        xmlDoc* document =
+            xmlReadMemory(file.constData(), int(file.size()), nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_NE(document, nullptr) << bonds;
+        EXPECT_STREQ(reinterpret_cast<const char*>(document->encoding), "UTF-8");
+        const xmlNode* root = xmlDocGetRootElement(document);
+        EXPECT_STREQ(reinterpret_cast<const char*>(root->name), "bonds");
+        int found = 0;
+        for (const xmlNode* child = root->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE)
+                continue;
+            EXPECT_STREQ(reinterpret_cast<const char*>(child->name), "bond");
+            ++found;
+            const xmlNode* first = child->children;
+            while (first && first->type != XML_ELEMENT_NODE)
+                first = first->next;
+            ASSERT_NE(first, nullptr);
+            EXPECT_STREQ(reinterpret_cast<const char*>(first->name), "DescrizioneTitolo");
+            xmlChar* description = xmlNodeGetContent(first);
+            EXPECT_STREQ(reinterpret_cast<const char*>(description), "Società è");
+            xmlFree(description);
+        }
+        EXPECT_EQ(found, bonds);
+        xmlFreeDoc(document);
+    }
 }
 
 TEST(MessageProcessorTest, ExampleLineWithItsErrorUnderAnItalianLocale) {
@@ -53,7 +82,7 @@ TEST(MessageProcessorTest, ExampleLineWithItsErrorUnderAnItalianLocale) {
     MessageProcessor p;
     p.createXMLMessage(line(ExampleLine), false);
     EXPECT_EQ(p.errCol, QStringList{u"Tasso cedolare non valorizzato"_qs});
-    EXPECT_EQ(p.XMLmessage(), crlf("<bond>\n"
+    EXPECT_EQ(elementText(p), crlf("<bond>\n"
                                    "<DescrizioneTitolo>BTP Esempio</DescrizioneTitolo>\n"
                                    "<CodiceTitolo>IT0000000001</CodiceTitolo>\n"
                                    "<DataEmissione>01/02/2003</DataEmissione>\n"
@@ -81,7 +110,7 @@ TEST(MessageProcessorTest, ExampleLineCalculatedUnderAnItalianLocale) {
     // Bought above par, no capital gain: the exchange's net yield is the net
     // one. The convexity, 41.4112882, from the flows summed in a short script
     // of its own at the gross yield found by bisection.
-    EXPECT_EQ(p.XMLmessage(),
+    EXPECT_EQ(elementText(p),
               crlf("<bond>\n"
                    "<DescrizioneTitolo>BTP Esempio</DescrizioneTitolo>\n"
                    "<CodiceTitolo>IT0000000001</CodiceTitolo>\n"
@@ -120,7 +149,7 @@ TEST(MessageProcessorTest, FirstCouponDateAndABillsSimpleYield) {
         u"BTP 3,85% lug 2034;IT1;2024-03-01;99,8;3,85;2;2024-03-15;99,8;1000;2034-07-01;100"_qs;
     p.createXMLMessage(btp, false);
     ASSERT_TRUE(p.errCol.isEmpty());
-    const QString found = p.XMLmessage();
+    const QString found = elementText(p);
     EXPECT_EQ(valueOf(found, "RateoCorrenteLordo"), u"0,0014808");
     EXPECT_FALSE(found.contains(u"DataPrimaCedola"));
     EXPECT_FALSE(found.contains(u"RendimentoSemplice"));
@@ -128,14 +157,14 @@ TEST(MessageProcessorTest, FirstCouponDateAndABillsSimpleYield) {
     p.createXMLMessage(btp + u";;2024-07-01"_qs, false);
     ASSERT_TRUE(p.errCol.isEmpty());
     EXPECT_EQ(
-        p.XMLmessage(),
+        elementText(p),
         QString(found).replace(u"</bond>\r\n"_qs,
                                u"<DataPrimaCedola>01/07/2024</DataPrimaCedola>\r\n</bond>\r\n"_qs));
 
     p.createXMLMessage(u"BOT;IT2;2023-03-03;98,72;0;1;2023-03-03;98,72;1000;2023-08-03;100"_qs,
                        false);
     ASSERT_TRUE(p.errCol.isEmpty());
-    const QString bill = p.XMLmessage();
+    const QString bill = elementText(p);
     EXPECT_NEAR(*readNumber(valueOf(bill, "RendimentoSemplice")), 0.030508, 5e-7);
     EXPECT_TRUE(bill.contains(u"</Convessita>\r\n<RendimentoSemplice>"_qs));
     EXPECT_TRUE(bill.endsWith(u"</RendimentoSemplice>\r\n</bond>\r\n"_qs));
@@ -146,11 +175,11 @@ TEST(MessageProcessorTest, ExampleLineUnderAnEnglishLocale) {
     MessageProcessor p;
     p.createXMLMessage(line(GoodLine), false);
     ASSERT_TRUE(p.errCol.isEmpty());
-    EXPECT_EQ(valueOf(p.XMLmessage(), "PrezzoEmissione"), u"99.5");
-    EXPECT_EQ(valueOf(p.XMLmessage(), "TassoCedolare"), u"0.045");
-    EXPECT_EQ(valueOf(p.XMLmessage(), "PrezzoOperazione"), u"101.2");
-    EXPECT_EQ(valueOf(p.XMLmessage(), "ControvaloreAcquisto"), u"1016.374");
-    EXPECT_EQ(valueOf(p.XMLmessage(), "YieldToMaturityNetto"), u"0.0376444");
+    EXPECT_EQ(valueOf(elementText(p), "PrezzoEmissione"), u"99.5");
+    EXPECT_EQ(valueOf(elementText(p), "TassoCedolare"), u"0.045");
+    EXPECT_EQ(valueOf(elementText(p), "PrezzoOperazione"), u"101.2");
+    EXPECT_EQ(valueOf(elementText(p), "ControvaloreAcquisto"), u"1016.374");
+    EXPECT_EQ(valueOf(elementText(p), "YieldToMaturityNetto"), u"0.0376444");
 
     LocaleScope american("en_US"); // month first: 15/03/2006 is no date there
     p.createXMLMessage(line(GoodLine), false);
@@ -167,7 +196,7 @@ TEST(MessageProcessorTest, IsoDatesReadInEveryLocale) {
         LocaleScope locale("it_IT");
         MessageProcessor p;
         p.createXMLMessage(line(GoodLine), false);
-        italian = p.XMLmessage();
+        italian = elementText(p);
     }
     struct Case {
         const char* locale;
@@ -181,13 +210,13 @@ TEST(MessageProcessorTest, IsoDatesReadInEveryLocale) {
         MessageProcessor p;
         p.createXMLMessage(line(iso), false);
         ASSERT_TRUE(p.errCol.isEmpty()) << p.errCol.join(u'|').toStdString();
-        EXPECT_EQ(valueOf(p.XMLmessage(), "TimeToMaturity").replace(u',', u'.'), u"6.890411");
-        EXPECT_EQ(valueOf(p.XMLmessage(), "DataEmissione"), QString::fromUtf8(c.issueDate));
+        EXPECT_EQ(valueOf(elementText(p), "TimeToMaturity").replace(u',', u'.'), u"6.890411");
+        EXPECT_EQ(valueOf(elementText(p), "DataEmissione"), QString::fromUtf8(c.issueDate));
     }
     LocaleScope locale("it_IT");
     MessageProcessor p;
     p.createXMLMessage(line(iso), false);
-    EXPECT_EQ(p.XMLmessage(), italian);
+    EXPECT_EQ(elementText(p), italian);
     // Only the whole shape, and only real days.
     for (const char* date : {"2003-2-01", "2003-02-31", "2003-13-01", "2003/02/01x"}) {
         p.createXMLMessage(line(GoodLine).replace(u"01/02/2003"_qs, QString::fromUtf8(date)),
@@ -206,7 +235,8 @@ TEST(MessageProcessorTest, MessagesOfBadLines) {
     const Case cases[] = {
         {"", {fieldCount}},
         {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013", {fieldCount}},
-        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;01/08/2003;", {fieldCount}},
+        {"A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100;26;01/08/2003;;;",
+         {fieldCount}},
         // A trailing ";" is an empty twelfth field, the bond's tax rate; an
         // empty thirteenth is no first coupon date, and before it an empty
         // rate is the run's.
@@ -302,8 +332,8 @@ TEST(MessageProcessorTest, MessagesOfBadLines) {
     for (const Case& c : cases) {
         p.createXMLMessage(line(c.line), false);
         EXPECT_EQ(p.errCol, c.messages) << c.line;
-        EXPECT_EQ(p.XMLmessage().contains(u"<Errori>"), !c.messages.isEmpty()) << c.line;
-        EXPECT_EQ(p.XMLmessage().contains(u"<ControvaloreAcquisto>"), c.messages.isEmpty())
+        EXPECT_EQ(elementText(p).contains(u"<Errori>"), !c.messages.isEmpty()) << c.line;
+        EXPECT_EQ(elementText(p).contains(u"<ControvaloreAcquisto>"), c.messages.isEmpty())
             << c.line;
     }
 }
@@ -320,7 +350,7 @@ TEST(MessageProcessorTest, TheBondRulesOfBothModes) {
         fields[row.position] = row.value;
         p.createXMLMessage(fields.join(u';'), false);
         EXPECT_EQ(p.errCol, row.batchMessages);
-        EXPECT_EQ(p.XMLmessage().contains(u"<ControvaloreAcquisto>"), row.batchMessages.isEmpty());
+        EXPECT_EQ(elementText(p).contains(u"<ControvaloreAcquisto>"), row.batchMessages.isEmpty());
     }
 }
 
@@ -329,12 +359,12 @@ TEST(MessageProcessorTest, WrongFieldCountLeavesEveryValueEmpty) {
     MessageProcessor p;
     p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013"), false);
     for (const char* tag : {"DescrizioneTitolo", "CodiceTitolo"})
-        EXPECT_EQ(valueOf(p.XMLmessage(), tag), u"") << tag;
+        EXPECT_EQ(valueOf(elementText(p), tag), u"") << tag;
     for (const char* tag : {"DataEmissione", "DataOperazione", "DataRimborso"})
-        EXPECT_EQ(valueOf(p.XMLmessage(), tag), u"00:00:00") << tag;
+        EXPECT_EQ(valueOf(elementText(p), tag), u"00:00:00") << tag;
     for (const char* tag : {"PrezzoEmissione", "TassoCedolare", "PeriodicitaCedola",
                             "PrezzoOperazione", "Valorenominale", "PrezzoRimborso"})
-        EXPECT_EQ(valueOf(p.XMLmessage(), tag), u"0") << tag;
+        EXPECT_EQ(valueOf(elementText(p), tag), u"0") << tag;
 }
 
 TEST(MessageProcessorTest, NumbersReadWithEitherSeparator) {
@@ -346,14 +376,14 @@ TEST(MessageProcessorTest, NumbersReadWithEitherSeparator) {
             p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;%1;1000;01/02/2013;100")
                                    .arg(QLatin1String(price)),
                                false);
-            EXPECT_EQ(valueOf(p.XMLmessage(), "PrezzoOperazione"),
+            EXPECT_EQ(valueOf(elementText(p), "PrezzoOperazione"),
                       QStringLiteral("99") + separator + QStringLiteral("5"))
                 << name << " " << price;
         }
         // 1.000 reads with grouping, then as one once "." is the decimal separator.
         p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;1.000;1000;01/02/2013;100"),
                            false);
-        EXPECT_EQ(valueOf(p.XMLmessage(), "PrezzoOperazione"), u"1") << name;
+        EXPECT_EQ(valueOf(elementText(p), "PrezzoOperazione"), u"1") << name;
     }
 }
 
@@ -376,19 +406,19 @@ TEST(MessageProcessorTest, AFractionalNominalIsShownAsCalculatedWithAWarning) {
     };
     MessageProcessor p;
     p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100"), false);
-    const QString whole = valueOf(p.XMLmessage(), "ControvaloreAcquisto");
+    const QString whole = valueOf(elementText(p), "ControvaloreAcquisto");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nominal);
         p.createXMLMessage(u"A;B;01/02/2003;99,5;%1;2;15/03/2006;101;%2;01/02/2013;100"_qs.arg(
                                QLatin1String(c.couponRate), QLatin1String(c.nominal)),
                            false);
-        EXPECT_EQ(valueOf(p.XMLmessage(), "Valorenominale"), QLatin1String(c.shown));
+        EXPECT_EQ(valueOf(elementText(p), "Valorenominale"), QLatin1String(c.shown));
         EXPECT_EQ(p.warnings,
                   c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList());
     }
     // Calculated on 1000, as the line of 1000 is.
     p.createXMLMessage(line("A;B;01/02/2003;99,5;4;2;15/03/2006;101;1000,5;01/02/2013;100"), false);
-    EXPECT_EQ(valueOf(p.XMLmessage(), "ControvaloreAcquisto"), whole);
+    EXPECT_EQ(valueOf(elementText(p), "ControvaloreAcquisto"), whole);
 }
 
 TEST(MessageProcessorTest, TextFieldsAreEscapedAndMadeSafeForXml) {
@@ -397,8 +427,8 @@ TEST(MessageProcessorTest, TextFieldsAreEscapedAndMadeSafeForXml) {
     p.createXMLMessage(line("Rischio & <rendimento>;C\x01"
                             "D;01/02/2003;99,5;4;2;15/03/2006;101;1000;01/02/2013;100"),
                        false);
-    EXPECT_EQ(valueOf(p.XMLmessage(), "DescrizioneTitolo"), u"Rischio &amp; &lt;rendimento&gt;");
-    EXPECT_EQ(valueOf(p.XMLmessage(), "CodiceTitolo"), u"C\uFFFDD");
+    EXPECT_EQ(valueOf(elementText(p), "DescrizioneTitolo"), u"Rischio &amp; &lt;rendimento&gt;");
+    EXPECT_EQ(valueOf(elementText(p), "CodiceTitolo"), u"C\uFFFDD");
 }
 
 // The file's bytes, decoded into the processor's own buffer, give the element
@@ -420,11 +450,11 @@ TEST(MessageProcessorTest, FileLinesGiveTheElementsOfTheirText) {
         p.createXMLMessageFromFile(bytes, false);
         MessageProcessor fresh;
         fresh.createXMLMessage(decodeText(QByteArray::fromStdString(bytes)), false);
-        EXPECT_EQ(p.XMLmessage(), fresh.XMLmessage()) << bytes.substr(0, 40);
+        EXPECT_EQ(elementText(p), elementText(fresh)) << bytes.substr(0, 40);
         EXPECT_EQ(p.errCol, fresh.errCol) << bytes.substr(0, 40);
-        EXPECT_EQ(p.XMLbytes(), fresh.XMLmessage().toStdString());
+        EXPECT_EQ(p.XMLbytes(), elementText(fresh).toStdString());
     }
-    EXPECT_EQ(valueOf(p.XMLmessage(), "DescrizioneTitolo"), u"BTP Esempio");
+    EXPECT_EQ(valueOf(elementText(p), "DescrizioneTitolo"), u"BTP Esempio");
 }
 
 TEST(MessageProcessorTest, RefreshUsesTodayOnGoodLinesOnly) {
@@ -435,14 +465,14 @@ TEST(MessageProcessorTest, RefreshUsesTodayOnGoodLinesOnly) {
     // No code: no lookup and no lookup error.
     p.createXMLMessage(line("A;;02/01/2003;99.5;4;2;03/15/2006;101;1000;02/01/2099;100"), true);
     ASSERT_TRUE(p.errCol.isEmpty());
-    EXPECT_EQ(valueOf(p.XMLmessage(), "DataOperazione"), QStringLiteral("%1/%2/%3")
+    EXPECT_EQ(valueOf(elementText(p), "DataOperazione"), QStringLiteral("%1/%2/%3")
                                                              .arg(now.month(), 2, 10, QChar(u'0'))
                                                              .arg(now.day(), 2, 10, QChar(u'0'))
                                                              .arg(now.year()));
-    EXPECT_FALSE(p.XMLmessage().contains(u"ErroreRicercaDati"));
+    EXPECT_FALSE(elementText(p).contains(u"ErroreRicercaDati"));
     // A line with errors shows the trade date of the file.
     p.createXMLMessage(line("A;;02/01/2003;99.5;;2;03/15/2006;101;1000;02/01/2099;100"), true);
-    EXPECT_EQ(valueOf(p.XMLmessage(), "DataOperazione"), u"03/15/2006");
+    EXPECT_EQ(valueOf(elementText(p), "DataOperazione"), u"03/15/2006");
     // The cross-check compares the file's trade date, not today's.
     p.createXMLMessage(line("A;;02/01/2003;99.5;4;2;03/15/2006;101;1000;03/01/2006;100"), true);
     EXPECT_EQ(p.errCol, QStringList{u"Data operazione maggior data scadenza"_qs});
@@ -488,8 +518,8 @@ TEST(MessageProcessorTest, RefreshedLinesAreCheckedAtTodaysDate) {
         ASSERT_TRUE(p.errCol.isEmpty()) << "good as the file gives it";
         p.createXMLMessage(input, true);
         EXPECT_EQ(p.errCol, c.messages);
-        EXPECT_EQ(p.XMLmessage().contains(u"<ControvaloreAcquisto>"), c.messages.isEmpty());
-        EXPECT_EQ(valueOf(p.XMLmessage(), "DataOperazione"), dateText(now));
+        EXPECT_EQ(elementText(p).contains(u"<ControvaloreAcquisto>"), c.messages.isEmpty());
+        EXPECT_EQ(valueOf(elementText(p), "DataOperazione"), dateText(now));
     }
 }
 
@@ -527,7 +557,7 @@ TEST(MessageProcessorTest, TaxRateOfTheRunOrOfTheLine) {
     MessageProcessor p;
     p.createXMLMessage(line(AnnualLine), false);
     ASSERT_TRUE(p.errCol.isEmpty());
-    const QString standard = p.XMLmessage();
+    const QString standard = elementText(p);
     EXPECT_FALSE(standard.contains(u"AliquotaFiscale"));
     EXPECT_EQ(valueOf(standard, "RateoCorrenteLordo"), u"0");
     EXPECT_NEAR(*readNumber(valueOf(standard, "YieldToMaturityNetto")), annualNetYield(12.5), 1e-7);
@@ -554,22 +584,22 @@ TEST(MessageProcessorTest, TaxRateOfTheRunOrOfTheLine) {
             input += u';' + QString::fromUtf8(c.field);
         p.createXMLMessage(input, false);
         ASSERT_TRUE(p.errCol.isEmpty()) << p.errCol.join(u'|').toStdString();
-        const QString net = valueOf(p.XMLmessage(), "YieldToMaturityNetto");
+        const QString net = valueOf(elementText(p), "YieldToMaturityNetto");
         EXPECT_NEAR(*readNumber(net), annualNetYield(c.rate), 1e-7);
         // Byte for byte the element of 12.5 %, but for the net yields and the
         // rate after every other element.
         QString expected = withValue(standard, "YieldToMaturityNetto", net);
         expected = withValue(expected, "YieldToMaturityNettoBorsa",
-                             valueOf(p.XMLmessage(), "YieldToMaturityNettoBorsa"));
+                             valueOf(elementText(p), "YieldToMaturityNettoBorsa"));
         expected.replace(u"</bond>\r\n"_qs, u"<AliquotaFiscale>"_qs + QString::fromUtf8(c.shown) +
                                                 u"</AliquotaFiscale>\r\n</bond>\r\n"_qs);
-        EXPECT_EQ(p.XMLmessage(), expected);
+        EXPECT_EQ(elementText(p), expected);
     }
 
     // Without a rate the element is today's again; a run's rate out of range is refused.
     p.setAliquotaFiscale(std::nullopt);
     p.createXMLMessage(line(AnnualLine), false);
-    EXPECT_EQ(p.XMLmessage(), standard);
+    EXPECT_EQ(elementText(p), standard);
     EXPECT_THROW(p.setAliquotaFiscale(100.5), std::invalid_argument);
     EXPECT_THROW(p.setAliquotaFiscale(-1), std::invalid_argument);
 }

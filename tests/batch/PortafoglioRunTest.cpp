@@ -93,3 +93,19 @@ TEST_F(PortafoglioRunTest, OnlyTheOptionAddsThePortfolioToThePages) {
     EXPECT_TRUE(page.contains("<title>2023: lordi 20000,00, netti 19750,00</title>"));
     EXPECT_EQ(page.count("<g class=\"anno\">"), 2);
 }
+
+// A linked bond enters the portfolio with its nominal flows: alone, the
+// portfolio's yields are its nominal ones and its consideration the revalued
+// one (tools/linked_request.py, the euro-area purchase of
+// examples/indicizzati.txt), not its real yields.
+TEST_F(PortafoglioRunTest, ALinkedBondCountsItsNominalFlows) {
+    folder.write("indici.txt", "HICPxT;2022-02;111,35\nHICPxT;2022-03;114,12\n");
+    folder.write("bonds.txt", "BTP€i;IT1;15/09/2016;0;1,25;2;15/05/2022;99,82;10000;15/09/2032;"
+                              "100;;;HICPxT;107,78267\n");
+    const QByteArray xml = run({u"--portafoglio"_qs}, "XML");
+    const QByteArray portfolio = xml.mid(xml.indexOf("<portafoglio>"));
+    for (const char* figure : {"<ControvaloreAcquisto>10447,136</ControvaloreAcquisto>",
+                               "<YieldToMaturityLordo>0,0342759</YieldToMaturityLordo>",
+                               "<YieldToMaturityNetto>0,0299111</YieldToMaturityNetto>"})
+        EXPECT_TRUE(portfolio.contains(figure)) << figure << '\n' << portfolio.constData();
+}

@@ -5,6 +5,7 @@
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "TempProgramFolder.h"
+#include "TransformFiles.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -41,8 +42,8 @@ protected:
                                      const QList<StylesheetParameter>& parameters = {}) {
         folder.write("in.xml", xml);
         folder.write("style.xslt", xsl);
-        return transformXML(folder.path("in.xml"), folder.path("style.xslt"),
-                            folder.path("out.txt"), parameters);
+        return transformFiles(folder.path("in.xml"), folder.path("style.xslt"),
+                              folder.path("out.txt"), parameters);
     }
     TempProgramFolder folder;
 };
@@ -51,14 +52,6 @@ TEST_F(XSTLTrasformTest, WritesTheResultAndCrLf) {
     EXPECT_EQ(transform(stylesheet("<xsl:value-of select=\"//DescrizioneTitolo\"/>")),
               std::nullopt);
     EXPECT_EQ(folder.read("out.txt"), "A\r\n");
-}
-
-TEST_F(XSTLTrasformTest, OutputMayReplaceItsOwnInput) {
-    folder.write("in.xml", Input);
-    folder.write("style.xslt", stylesheet("<xsl:value-of select=\"count(//bond)\"/>"));
-    EXPECT_EQ(transformXML(folder.path("in.xml"), folder.path("style.xslt"), folder.path("in.xml")),
-              std::nullopt);
-    EXPECT_EQ(folder.read("in.xml"), "1\r\n");
 }
 
 TEST_F(XSTLTrasformTest, ResultIsEncodedAsTheStylesheetDeclares) {
@@ -84,11 +77,14 @@ TEST_F(XSTLTrasformTest, StylesheetsCannotWriteFiles) {
     EXPECT_FALSE(folder.exists("out.txt"));
 }
 
+// A document the stylesheet reads through document() brings in no local
+// file through an entity.
 TEST_F(XSTLTrasformTest, EntitiesAreNotExpandedFromFiles) {
     folder.write("secret.txt", "segreto");
-    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE t [<!ENTITY s SYSTEM \"" +
-                           folder.path("secret.txt").toUtf8() + "\">]>\n<t>&s;</t>\n";
-    transform(stylesheet("[<xsl:value-of select=\"t\"/>]"), xml);
+    folder.write("letto.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE t [<!ENTITY s SYSTEM \"" +
+                                  folder.path("secret.txt").toUtf8() + "\">]>\n<t>&s;</t>\n");
+    transform(stylesheet("[<xsl:value-of select=\"document('letto.xml')/t\"/>]"));
+    EXPECT_TRUE(folder.exists("out.txt"));
     EXPECT_FALSE(folder.read("out.txt").contains("segreto"));
 }
 
@@ -269,12 +265,11 @@ TEST_F(XSTLTrasformTest, ComputedNumbersKeepTheirPointUnderACommaLocale) {
 
 TEST_F(XSTLTrasformTest, BrokenDocumentsGiveAReasonAndNoFile) {
     EXPECT_NE(transform("<xsl:stylesheet"), std::nullopt);
-    EXPECT_NE(transform(stylesheet("x"), "<bonds>"), std::nullopt);
     EXPECT_NE(transform(stylesheet("<xsl:value-of select=\"1 +\"/>")), std::nullopt);
     EXPECT_FALSE(folder.exists("out.txt"));
     folder.write("in.xml", Input);
     EXPECT_NE(
-        transformXML(folder.path("in.xml"), folder.path("assente.xslt"), folder.path("out.txt")),
+        transformFiles(folder.path("in.xml"), folder.path("assente.xslt"), folder.path("out.txt")),
         std::nullopt);
 }
 
@@ -378,8 +373,8 @@ protected:
         if (!separator.isEmpty())
             parameters.append({u"separatore-decimale"_qs, separator});
         const auto error =
-            transformXML(folder.path("in.xml"), QStringLiteral(RENDITOR_XSLT_DIR "/") + name,
-                         folder.path("out"), parameters);
+            transformFiles(folder.path("in.xml"), QStringLiteral(RENDITOR_XSLT_DIR "/") + name,
+                           folder.path("out"), parameters);
         EXPECT_EQ(error, std::nullopt);
         return folder.read("out");
     }
@@ -489,6 +484,80 @@ QStringList firstRow(const QByteArray& html) {
     for (const auto& match : cell.globalMatch(QString::fromUtf8(row)))
         cells.append(match.captured(1));
     return cells;
+}
+
+// A linked bond's index, base, coefficient and real yields are columns of
+// both formats only when some bond is linked: the CSV's before the stamp
+// duty, which stays the last; a FOI bond's base and an unlinked bond's
+// figures are empty cells in their places.
+TEST_F(ShippedStylesheetTest, LinkedColumnsOnlyWhenABondIsLinked) {
+    const Fields plain = goodBond("BTP 4,50% feb 2013", "2,6", "0,0467", "0,0401");
+    const QList<std::pair<const char*, QByteArray>> euroArea = {
+        {"Indicizzazione", "HICPxT"},
+        {"IndiceBase", "107,78267"},
+        {"CoefficienteIndicizzazione", "1,0447"},
+        {"YieldToMaturityRealeLordo", "0,0127127"},
+        {"YieldToMaturityRealeNetto", "0,0111205"}};
+    const QList<std::pair<const char*, QByteArray>> italian = {
+        {"Indicizzazione", "FOI"},
+        {"CoefficienteIndicizzazione", "1,02157"},
+        {"YieldToMaturityRealeLordo", "0,0174421"},
+        {"YieldToMaturityRealeNetto", "0,0152624"}};
+    const QByteArray unlinked = bonds({plain, plain});
+    QList<QByteArray> csv = convert("CSV.xslt", unlinked, u","_qs).split('\n');
+    EXPECT_TRUE(csv[0].endsWith(";ErroreRicercaDati;AliquotaFiscale\r")) << csv[0].toStdString();
+    EXPECT_EQ(csvFields(csv[1].chopped(1)).size(), 24);
+    QByteArray html = convert("HTML.xslt", unlinked, u","_qs);
+    EXPECT_FALSE(html.contains("Indicizzazione")) << html.toStdString();
+    EXPECT_FALSE(html.contains("reale"));
+
+    const auto withDuty = [](Fields bond, const QList<std::pair<const char*, QByteArray>>& more) {
+        bond += more;
+        bond.append(std::pair<const char*, QByteArray>("ImpostaBollo", "0,2"));
+        return bond;
+    };
+    const QByteArray mixed =
+        bonds({withDuty(plain, euroArea), withDuty(plain, italian), withDuty(plain, {})});
+    csv = convert("CSV.xslt", mixed, u","_qs).split('\n');
+    EXPECT_TRUE(csv[0].endsWith(";AliquotaFiscale;Indicizzazione;IndiceBase;"
+                                "CoefficienteIndicizzazione;YieldToMaturityRealeLordo;"
+                                "YieldToMaturityRealeNetto;ImpostaBollo\r"))
+        << csv[0].toStdString();
+    const QList<QList<QByteArray>> rows = {
+        {"12,5", "\"HICPxT\"", "107,78267", "1,0447", "0,0127127", "0,0111205", "0,2"},
+        {"12,5", "\"FOI\"", "", "1,02157", "0,0174421", "0,0152624", "0,2"},
+        {"12,5", "", "", "", "", "", "0,2"}};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QList<QByteArray> fields = csvFields(csv[i + 1].chopped(1));
+        ASSERT_EQ(fields.size(), 30) << i;
+        EXPECT_EQ(fields.mid(23), rows[i]) << i;
+    }
+
+    html = convert("HTML.xslt", mixed, u","_qs);
+    EXPECT_TRUE(html.contains("<th>Aliquota fiscale (%)</th>\n<th>Imposta di bollo (% annuo)</th>\n"
+                              "<th>Indicizzazione</th>\n<th>Indice base</th>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<th>Yield to maturity netto Borsa (%)</th>\n"
+                              "<th>Coefficiente di indicizzazione</th>\n"
+                              "<th>Yield to maturity reale lordo (%)</th>\n"
+                              "<th>Yield to maturity reale netto (%)</th>"));
+    QStringList cells;
+    static const QRegularExpression cell(u"<td[^>]*>([^<]*)</td>"_qs);
+    for (const auto& match : cell.globalMatch(QString::fromUtf8(html)))
+        cells.append(match.captured(1));
+    // Each row's 30 cells: the data, the linked bond's index and base after
+    // the rate and the duty, its coefficient and real yields (in percent)
+    // after the exchange's net yield.
+    ASSERT_EQ(cells.size(), 3 * 30) << html.toStdString();
+    const QStringList expected[] = {
+        {u"HICPxT"_qs, u"107,78267"_qs, u"1,04470"_qs, u"1,2713"_qs, u"1,1121"_qs},
+        {u"FOI"_qs, u""_qs, u"1,02157"_qs, u"1,7442"_qs, u"1,5262"_qs},
+        {u""_qs, u""_qs, u""_qs, u""_qs, u""_qs}};
+    for (int i = 0; i < 3; ++i) {
+        const QStringList row = cells.mid(30 * i, 30);
+        EXPECT_EQ((QStringList{row[13], row[14], row[22], row[23], row[24]}), expected[i])
+            << row.join(u'|').toStdString();
+    }
 }
 
 // One separator for the whole page: whole, zero, negative and tiny values get

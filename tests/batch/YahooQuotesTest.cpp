@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "platform/LocaleText.h"
 
+#include "ElementText.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "QuoteServer.h"
@@ -471,7 +472,7 @@ TEST_F(YahooQuotesTest, WorkersOfARunGiveUpTogether) {
     int notices = 0;
     for (MessageProcessor* processor : {&first, &second, &first, &second, &first}) {
         processor->createXMLMessage(line, true);
-        EXPECT_TRUE(processor->XMLmessage().contains(u"<ErroreRicercaDati>"));
+        EXPECT_TRUE(elementText(*processor).contains(u"<ErroreRicercaDati>"));
         notices += processor->takeQuoteNotice().has_value();
     }
     EXPECT_TRUE(server.waitForRequests(3));

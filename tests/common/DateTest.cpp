@@ -3,6 +3,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 
 using renditor::Date;
 
@@ -35,6 +36,17 @@ TEST(DateTest, RejectsImpossibleDatesAndYearsOutOfRange) {
         EXPECT_FALSE(Date::fromYmd(c.y, c.m, c.d)) << c.y << '-' << c.m << '-' << c.d;
     EXPECT_TRUE(Date::fromYmd(2000, 2, 29));
     EXPECT_TRUE(Date::fromYmd(100, 1, 1));
+}
+
+// The Gregorian rule, on the years that tell it apart from a simpler one.
+TEST(DateTest, LeapYearsAreTheGregorianOnes) {
+    for (const auto& [year, leap] :
+         {std::pair{1900, false}, std::pair{1996, true}, std::pair{2000, true},
+          std::pair{2023, false}, std::pair{2024, true}, std::pair{2100, false},
+          std::pair{2400, true}}) {
+        EXPECT_EQ(Date::isLeap(year), leap) << year;
+        EXPECT_EQ(Date::fromYmd(year, 2, 29).has_value(), leap) << year;
+    }
 }
 
 TEST(DateTest, MonthMovesClampToTheEndOfTheTargetMonth) {

@@ -129,23 +129,28 @@ TEST(AddebitiBolloTest, ChargeDates) {
     EXPECT_FALSE(AddebitiBollo(0.002, 10000, ymd(2024, 5, 1), 100, ymd(2024, 5, 1), 100).pending());
 }
 
-// The rate 0 is no duty at all; with one, the list and the flows alone agree.
-TEST(AddebitiBolloTest, RateZeroChangesNothingAndBothPathsAgree) {
+// The rate 0 is no duty at all, even on a bond charged before: no charge is
+// listed, and the net yield is the root of the flows without one, worked out
+// by hand in 50 digits: -9,800 at the trade, 200 less 25 of tax in 184 days,
+// 200 + 10,000 less 25 on the coupon and 25 on the gain in a year. With a
+// rate, the list and the flows alone agree.
+TEST(AddebitiBolloTest, RateZeroIsNoDutyAndBothPathsAgree) {
+    for (bool kept : {true, false}) {
+        Bond b = purchase(ymd(2024, 7, 1), ymd(2025, 7, 1), 98, 0.04);
+        b.setEventiKept(kept);
+        b.setImpostaBollo(0.002);
+        b.Calculate();
+        b.setImpostaBollo(0);
+        b.Calculate();
+        EXPECT_NEAR(b.YieldToMaturityNetto(), 0.0540436469778748, 1e-12) << kept;
+        EXPECT_EQ(BondTestAccess::tempi(b), (std::vector<double>{0, 184 / 365.0, 1})) << kept;
+        EXPECT_EQ(BondTestAccess::netti(b), (std::vector<double>{-9800, 175, 10150})) << kept;
+        for (const Evento& e : BondTestAccess::eventi(b))
+            EXPECT_NE(e.DescrizioneEvento(), "Imposta di bollo");
+    }
     const Bond prototypes[] = {purchase(ymd(2024, 7, 1), ymd(2025, 7, 1), 98, 0.04),
                                purchase(ymd(2006, 7, 24), ymd(2051, 2, 28), 103.5, 0.05)};
     for (Bond prototype : prototypes) {
-        for (bool kept : {true, false}) {
-            Bond plain = prototype, zero = prototype;
-            plain.setEventiKept(kept);
-            zero.setEventiKept(kept);
-            zero.setImpostaBollo(0);
-            plain.Calculate();
-            zero.Calculate();
-            EXPECT_EQ(BondTestAccess::eventi(zero).size(), BondTestAccess::eventi(plain).size());
-            EXPECT_EQ(BondTestAccess::tempi(zero), BondTestAccess::tempi(plain));
-            EXPECT_EQ(BondTestAccess::netti(zero), BondTestAccess::netti(plain));
-            EXPECT_EQ(zero.YieldToMaturityNetto(), plain.YieldToMaturityNetto());
-        }
         prototype.setImpostaBollo(0.002);
         Bond listed = prototype, summed = prototype;
         summed.setEventiKept(false);

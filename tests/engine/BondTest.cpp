@@ -523,22 +523,6 @@ TEST(BondTest, OneBondServesPurchaseAfterPurchase) {
 
 namespace {
 
-// A purchase without issue data or commissions, redeemed at 100 and taxed at
-// 12.5 %, not yet calculated.
-Bond purchase(double rate, std::int16_t periodicita, Date trade, double price, Date redemption,
-              std::int32_t nominal = 10000) {
-    Bond b;
-    b.setTassoCedolare(rate);
-    b.setPeriodicita(periodicita);
-    b.setDataOperazione(trade);
-    b.setPrezzoOperazione(price);
-    b.setValoreNominale(nominal);
-    b.setDatarimborso(redemption);
-    b.setPrezzoRimborso(100);
-    b.setAliquotaFiscale(0.125);
-    return b;
-}
-
 // A bond bought at its issue price on its issue date has no price gain beyond
 // its issue discount, which is taxed once: 2 % annual from 1 January 2020 to
 // 1 January 2030 at 98, whose net yield is 1.94755 % whether the issue price

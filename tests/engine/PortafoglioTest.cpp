@@ -16,15 +16,8 @@ namespace {
 // No coupon, no issue price: one payment on the trade date, one receipt at
 // redemption, less the tax on the gain in the net flows.
 Bond zeroCoupon(Date trade, double price, std::int32_t nominal, Date redemption) {
-    Bond b;
+    Bond b = purchase(0, 1, trade, price, redemption, nominal);
     b.setEventiKept(false);
-    b.setPeriodicita(1);
-    b.setDataOperazione(trade);
-    b.setPrezzoOperazione(price);
-    b.setValoreNominale(nominal);
-    b.setDatarimborso(redemption);
-    b.setPrezzoRimborso(100);
-    b.setAliquotaFiscale(0.125);
     b.Calculate();
     return b;
 }

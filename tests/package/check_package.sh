@@ -29,6 +29,8 @@ expected="./usr/bin/renditor
 ./usr/share/doc/renditor/changelog.Debian.gz
 ./usr/share/doc/renditor/copyright
 ./usr/share/doc/renditor/examples/bonds.txt
+./usr/share/doc/renditor/examples/indici.txt
+./usr/share/doc/renditor/examples/indicizzati.txt
 ./usr/share/icons/hicolor/128x128/apps/io.github.renditor.Renditor.png
 ./usr/share/icons/hicolor/16x16/apps/io.github.renditor.Renditor.png
 ./usr/share/icons/hicolor/24x24/apps/io.github.renditor.Renditor.png

@@ -6,8 +6,12 @@
 #include "TestLocales.h"
 
 #include <QString>
+#include <cctype>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <thread>
 
 using namespace renditor;
@@ -18,11 +22,46 @@ Date ymd(int y, int m, int d) {
     return Date::fromYmd(y, m, d).value();
 }
 
+// A case's name in the test's name: its place, its locale and its text, each
+// mark spelt out, as a test name takes letters, digits and "_" only.
+std::string caseName(std::size_t index, const char* locale, const char* text) {
+    std::string name = std::to_string(index) + '_' + locale + '_';
+    for (const char* c = text; *c; ++c) {
+        switch (*c) {
+        case ',':
+            name += "virgola";
+            break;
+        case '.':
+            name += "punto";
+            break;
+        case '-':
+            name += "meno";
+            break;
+        case '+':
+            name += "piu";
+            break;
+        case '/':
+            name += "barra";
+            break;
+        case ' ':
+            name += "spazio";
+            break;
+        default:
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : 'x';
+        }
+    }
+    return name;
+}
+
 struct NumberCase {
     const char* locale;
     const char* text;
     std::optional<double> expected;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.locale << " \"" << c.text << '"';
+}
 
 class ReadNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
@@ -49,13 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"it_IT", "1E", std::nullopt}, NumberCase{"it_IT", "1e999", std::nullopt},
         NumberCase{"it_IT", "- 5", std::nullopt}, NumberCase{"en_US", "99.5", 99.5},
         NumberCase{"en_US", "99,5", 995.0}, NumberCase{"en_US", "1,000.50", 1000.5},
-        NumberCase{"en_US", "1.000,50", std::nullopt}, NumberCase{"en_US", "-0", 0.0}));
+        NumberCase{"en_US", "1.000,50", std::nullopt}, NumberCase{"en_US", "-0", 0.0}),
+    [](const auto& info) { return caseName(info.index, info.param.locale, info.param.text); });
 
 struct DateCase {
     const char* locale;
     const char* text;
     std::optional<Date> expected;
 };
+
+void PrintTo(const DateCase& c, std::ostream* out) {
+    *out << c.locale << " \"" << c.text << '"';
+}
 
 class ReadDateTest : public ::testing::TestWithParam<DateCase> {};
 
@@ -92,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(ItalianAndEnglish, ReadDateTest,
                                            DateCase{"en_US", "15/03/2006", std::nullopt},
                                            DateCase{"de_DE", "15.03.2006", ymd(2006, 3, 15)},
                                            DateCase{"ja_JP", "2006/03/15", ymd(2006, 3, 15)},
-                                           DateCase{"C", "15/03/2006", ymd(2006, 3, 15)}));
+                                           DateCase{"C", "15/03/2006", ymd(2006, 3, 15)}),
+                         [](const auto& info) {
+                             return caseName(info.index, info.param.locale, info.param.text);
+                         });
 
 // A field written under either convention reads as the same value.
 TEST(LocaleTextTest, EitherMarkReadsAsTheDecimalSeparator) {

@@ -16,6 +16,7 @@ TEST(ProgramFolderTest, PortableKeepsEverythingBesideTheProgram) {
     TempProgramFolder folder;
     EXPECT_TRUE(isPortable());
     EXPECT_EQ(settingsFilePath(), folder.path("renditor.ini"));
+    EXPECT_EQ(indexFilePath(), folder.path("indici.txt"));
     EXPECT_EQ(dataFolder(), folder.path("data"));
     EXPECT_EQ(reportFilePath(), folder.path("FlussiDiCassa.html"));
     EXPECT_EQ(stylesheetFolders(), QStringList{folder.path("xslt")});
@@ -27,6 +28,7 @@ TEST(ProgramFolderTest, InstalledUsesTheXdgFoldersAndCreatesThoseItWritesInto) {
     TempInstalledTree tree;
     EXPECT_FALSE(isPortable());
     EXPECT_EQ(settingsFilePath(), tree.path("home/config/renditor/renditor.ini"));
+    EXPECT_EQ(indexFilePath(), tree.path("home/config/renditor/indici.txt"));
     EXPECT_EQ(dataFolder(), tree.path("home/data/renditor/data"));
     EXPECT_EQ(reportFilePath(), tree.path("home/cache/renditor/FlussiDiCassa.html"));
     EXPECT_TRUE(QFileInfo(tree.path("home/config/renditor")).isDir());
@@ -56,6 +58,7 @@ TEST(ProgramFolderTest, InstalledWithoutXdgVariablesUsesTheHomeDefaults) {
         tree.setVariable(name, QString());
     tree.setVariable("HOME", tree.path("home"));
     EXPECT_EQ(settingsFilePath(), tree.path("home/.config/renditor/renditor.ini"));
+    EXPECT_EQ(indexFilePath(), tree.path("home/.config/renditor/indici.txt"));
     EXPECT_EQ(dataFolder(), tree.path("home/.local/share/renditor/data"));
     EXPECT_EQ(reportFilePath(), tree.path("home/.cache/renditor/FlussiDiCassa.html"));
     EXPECT_EQ(stylesheetFolders(),
@@ -146,14 +149,15 @@ TEST(ProgramFolderTest, DescriptionNamesTheModeAndEveryFolder) {
         TempProgramFolder folder;
         const QString text = pathsDescription();
         EXPECT_TRUE(text.startsWith(u"Modalità: portatile")) << text.toStdString();
-        for (const char* name : {"renditor.ini", "data", "FlussiDiCassa.html", "xslt"})
+        for (const char* name :
+             {"renditor.ini", "indici.txt", "data", "FlussiDiCassa.html", "xslt"})
             EXPECT_TRUE(text.contains(folder.path(QString::fromLatin1(name)) + u'\n')) << name;
     }
     TempInstalledTree tree;
     const QString text = pathsDescription();
     EXPECT_TRUE(text.startsWith(u"Modalità: installata")) << text.toStdString();
     QStringList paths = stylesheetFolders();
-    paths << dataFolder() << reportFilePath() << settingsFilePath();
+    paths << dataFolder() << reportFilePath() << settingsFilePath() << indexFilePath();
     for (const QString& path : paths)
         EXPECT_TRUE(text.contains(path + u'\n')) << path.toStdString();
     EXPECT_TRUE(text.contains(u"cartella corrente"));

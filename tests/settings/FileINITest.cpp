@@ -24,8 +24,26 @@ namespace {
 
 class FileINITest : public ::testing::Test {
 protected:
-    QString read(const QString& section, const QString& key, const QString& fallback = u"def"_qs) {
-        return FileINI::ReadFromFile(section, key, fallback);
+    // One key read, written or removed: a reading of its own, or one change
+    // made as apply makes any.
+    static QString read(const QString& section, const QString& key,
+                        const QString& fallback = u"def"_qs) {
+        return FileINI::Snapshot().ReadFromFile(section, key, fallback);
+    }
+    static bool tooLong(const QString& section, const QString& key) {
+        return FileINI::Snapshot().ValueTooLong(section, key);
+    }
+    static std::optional<FileINI::Error> unreadable() { return FileINI::Snapshot().unreadable(); }
+    static std::optional<FileINI::Error> write(const QString& section, const QString& key,
+                                               const QString& value) {
+        FileINI::Changes changes;
+        changes.write(section, key, value);
+        return FileINI::apply(changes);
+    }
+    static std::optional<FileINI::Error> remove(const QString& section, const QString& key) {
+        FileINI::Changes changes;
+        changes.remove(section, key);
+        return FileINI::apply(changes);
     }
     QByteArray file() const { return folder.read("renditor.ini"); }
     // What the folder holds besides the lock file, which every write leaves:
@@ -50,26 +68,26 @@ TEST_F(FileINITest, MissingFileGivesDefaultsAndTheFirstWriteCreatesIt) {
     EXPECT_EQ(read("GLOBALI", "AliquotaTassazione", "12,5"), u"12,5");
     EXPECT_EQ(read("COMMISSIONI", "Scenari", "0"), u"0");
     EXPECT_FALSE(folder.exists("renditor.ini"));
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "2")));
+    EXPECT_TRUE(succeeded(write("COMMISSIONI", "Scenari", "2")));
     EXPECT_EQ(file(), "[COMMISSIONI]\nScenari=2\n");
     EXPECT_EQ(read("commissioni", "SCENARI"), u"2");
 }
 
 TEST_F(FileINITest, LengthLimitsOfWritesAndReads) {
     const QString limit(255, u'x');
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit)));
+    EXPECT_TRUE(succeeded(write("S", "k", limit)));
     EXPECT_EQ(read("S", "k"), limit.left(254));
     // A reader is told of the cut, so that it can refuse the value.
-    EXPECT_TRUE(FileINI::ValueTooLong("S", "k"));
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit.left(254))));
-    EXPECT_FALSE(FileINI::ValueTooLong("S", "k"));
-    EXPECT_FALSE(FileINI::ValueTooLong("S", "assente"));
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", limit)));
+    EXPECT_TRUE(tooLong("S", "k"));
+    EXPECT_TRUE(succeeded(write("S", "k", limit.left(254))));
+    EXPECT_FALSE(tooLong("S", "k"));
+    EXPECT_FALSE(tooLong("S", "assente"));
+    EXPECT_TRUE(succeeded(write("S", "k", limit)));
 
     const QByteArray before = file();
     const QString tooLong = u"Can't write more than 255 characters for key or value."_qs;
-    EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", limit + u'y')), tooLong);
-    EXPECT_EQ(reason(FileINI::WriteToFile("S", QString(256, u'k'), "v")), tooLong);
+    EXPECT_EQ(reason(write("S", "k", limit + u'y')), tooLong);
+    EXPECT_EQ(reason(write("S", QString(256, u'k'), "v")), tooLong);
     EXPECT_EQ(file(), before);
 }
 
@@ -101,15 +119,14 @@ TEST_F(FileINITest, ValuesReadBackAsWritten) {
         u"<<<EOF"_qs,
     };
     for (int i = 0; i < values.size(); ++i)
-        ASSERT_TRUE(succeeded(FileINI::WriteToFile(
-            "COMMISSIONI", u"Scenario%1Descrizione"_qs.arg(i + 1), values[i])));
+        ASSERT_TRUE(
+            succeeded(write("COMMISSIONI", u"Scenario%1Descrizione"_qs.arg(i + 1), values[i])));
     for (int i = 0; i < values.size(); ++i)
         EXPECT_EQ(read("COMMISSIONI", u"Scenario%1Descrizione"_qs.arg(i + 1)), values[i]) << i;
 }
 
 TEST_F(FileINITest, LineBreaksAndNulCannotBeHeldAndBecomeBlanks) {
-    ASSERT_TRUE(
-        succeeded(FileINI::WriteToFile("S", "k", QStringLiteral("a\nb\rc") + QChar(0) + u'd')));
+    ASSERT_TRUE(succeeded(write("S", "k", QStringLiteral("a\nb\rc") + QChar(0) + u'd')));
     EXPECT_EQ(read("S", "k"), u"a b c d");
     EXPECT_EQ(file(), "[S]\nk=a b c d\n");
 }
@@ -123,7 +140,7 @@ TEST_F(FileINITest, ANulByteInTheFileLosesNothingAfterIt) {
     folder.write("renditor.ini", bytes("[A]\nx=1\0zz\n[B]\ny=2\n\0"));
     EXPECT_EQ(read("B", "y"), u"2");
     EXPECT_EQ(read("A", "x"), u"1 zz");
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("C", "k", "v")));
+    EXPECT_TRUE(succeeded(write("C", "k", "v")));
     EXPECT_EQ(file(), bytes("[A]\nx=1\0zz\n[B]\ny=2\n\0\n[C]\nk=v\n"));
 }
 
@@ -138,10 +155,10 @@ TEST_F(FileINITest, HandWrittenContentSurvivesWrites) {
                                 "[ALTRO]\n"
                                 "Chiave=valore\n";
     folder.write("renditor.ini", original);
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "1")));
+    EXPECT_TRUE(succeeded(write("COMMISSIONI", "Scenari", "1")));
     EXPECT_EQ(file(), original + "[COMMISSIONI]\nScenari=1\n");
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("GLOBALI", "AliquotaTassazione", "12,5")));
-    EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("COMMISSIONI", "Scenari")));
+    EXPECT_TRUE(succeeded(write("GLOBALI", "AliquotaTassazione", "12,5")));
+    EXPECT_TRUE(succeeded(remove("COMMISSIONI", "Scenari")));
     QByteArray expected = original;
     expected.replace("=26", "=12,5");
     EXPECT_EQ(file(), expected + "[COMMISSIONI]\n");
@@ -149,16 +166,16 @@ TEST_F(FileINITest, HandWrittenContentSurvivesWrites) {
 
 TEST_F(FileINITest, DeletingRemovesOneKeyAndAMissingKeyChangesNothing) {
     folder.write("renditor.ini", "[S]\na=1\nb=2\n");
-    EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("s", "A")));
+    EXPECT_TRUE(succeeded(remove("s", "A")));
     EXPECT_EQ(file(), "[S]\nb=2\n");
     const QByteArray before = file();
-    EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente")));
-    EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("ASSENTE", "b")));
+    EXPECT_TRUE(succeeded(remove("S", "assente")));
+    EXPECT_TRUE(succeeded(remove("ASSENTE", "b")));
     EXPECT_EQ(file(), before);
 
     const QString empty = u"Null string parameter not allowed for DeleteFromFile."_qs;
-    EXPECT_EQ(reason(FileINI::DeleteFromFile("", "b")), empty);
-    EXPECT_EQ(reason(FileINI::DeleteFromFile("S", "")), empty);
+    EXPECT_EQ(reason(remove("", "b")), empty);
+    EXPECT_EQ(reason(remove("S", "")), empty);
     EXPECT_EQ(file(), before);
 }
 
@@ -166,10 +183,10 @@ TEST_F(FileINITest, OlderPlatformFilesInWindows1252AreReadAndKept) {
     const QByteArray original = "[COMMISSIONI]\nScenario1Descrizione=Societ\xe0 \x80\n";
     folder.write("renditor.ini", original);
     EXPECT_EQ(read("COMMISSIONI", "Scenario1Descrizione"), u"Società €");
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "1")));
+    EXPECT_TRUE(succeeded(write("COMMISSIONI", "Scenari", "1")));
     EXPECT_EQ(file(), original + "Scenari=1\n");
     // A line the program writes is UTF-8.
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenario1Descrizione", "Più")));
+    EXPECT_TRUE(succeeded(write("COMMISSIONI", "Scenario1Descrizione", "Più")));
     EXPECT_EQ(file(), "[COMMISSIONI]\nScenario1Descrizione=Pi\xc3\xb9\nScenari=1\n");
 }
 
@@ -204,7 +221,7 @@ TEST_F(FileINITest, MixedEncodingsAreDecodedLineByLineAndKeptByteForByte) {
         folder.write("renditor.ini", c.original);
         const QString key = QString::fromUtf8(c.key);
         EXPECT_EQ(read(c.section, key), QString::fromUtf8(c.stored)) << c.what;
-        EXPECT_TRUE(succeeded(FileINI::WriteToFile(c.section, key, QString::fromUtf8(c.value))));
+        EXPECT_TRUE(succeeded(write(c.section, key, QString::fromUtf8(c.value))));
         QList<QByteArray> expected = c.original.split('\n');
         expected[c.line] = c.changed;
         EXPECT_EQ(file(), expected.join('\n')) << c.what;
@@ -248,19 +265,19 @@ TEST_F(FileINITest, AFailedWriteLeavesThePreviousFileWhole) {
     folder.write("renditor.ini", original);
     {
         FileSizeLimit full(64);
-        EXPECT_NE(reason(FileINI::WriteToFile("S", "k", QString(200, u'n'))), u"(riuscito)");
+        EXPECT_NE(reason(write("S", "k", QString(200, u'n'))), u"(riuscito)");
     }
     EXPECT_EQ(file(), original);
     EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
 
     // A program folder that does not exist.
     setProgramFolder(folder.path("assente/sotto"));
-    const auto failure = FileINI::WriteToFile("S", "k", "nuovo");
+    const auto failure = write("S", "k", "nuovo");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->path, folder.path("assente/sotto/renditor.ini"));
     EXPECT_FALSE(failure->reason.isEmpty());
     EXPECT_FALSE(folder.exists("assente"));
-    EXPECT_FALSE(FileINI::unreadable()); // missing is not unreadable
+    EXPECT_FALSE(unreadable()); // missing is not unreadable
 }
 
 // Only a regular file is the settings file. A folder, a FIFO or a device under
@@ -274,10 +291,10 @@ TEST_F(FileINITest, OnlyARegularFileIsTheSettingsFile) {
         ASSERT_TRUE(c.make(encoded.constData())) << c.reason;
         FifoGuard guard(name);
         const QString expected = QString::fromUtf8(c.reason);
-        EXPECT_EQ(reason(FileINI::unreadable()), expected);
+        EXPECT_EQ(reason(unreadable()), expected);
         EXPECT_EQ(read("S", "k"), u"def");
-        EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", "nuovo")), expected);
-        EXPECT_EQ(reason(FileINI::DeleteFromFile("S", "k")), expected);
+        EXPECT_EQ(reason(write("S", "k", "nuovo")), expected);
+        EXPECT_EQ(reason(remove("S", "k")), expected);
         EXPECT_FALSE(guard.release()) << "aperta in lettura: " << c.reason;
         struct stat status {};
         ASSERT_EQ(::stat(encoded.constData(), &status), 0);
@@ -300,7 +317,7 @@ TEST_F(FileINITest, ASettingsFileBehindLinksIsReadAndWrittenWhereTheyEnd) {
             from = to;
         }
         EXPECT_EQ(read("S", "k"), u"vecchio");
-        EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", "nuovo"))) << chain.size();
+        EXPECT_TRUE(succeeded(write("S", "k", "nuovo"))) << chain.size();
         EXPECT_EQ(folder.read("vero.ini"), "[S]\nk=nuovo\n");
         EXPECT_TRUE(QFileInfo(folder.path("renditor.ini")).isSymLink());
         for (const QString& link : chain.mid(0, chain.size() - 1))
@@ -335,7 +352,7 @@ TEST_F(FileINITest, AWriteProtectedFileIsNotReplaced) {
                 if (!user->usable())
                     GTEST_SKIP() << "non si può agire come un utente senza privilegi";
             }
-            const auto result = FileINI::WriteToFile("S", "k", "nuovo");
+            const auto result = write("S", "k", "nuovo");
             if (c.reason) {
                 EXPECT_EQ(reason(result), QString::fromUtf8(c.reason)) << asRoot;
                 EXPECT_EQ(file(), original) << asRoot;
@@ -348,7 +365,7 @@ TEST_F(FileINITest, AWriteProtectedFileIsNotReplaced) {
             EXPECT_EQ(status.st_mode & 07777, c.mode);
             EXPECT_EQ(entries(), QStringList{u"renditor.ini"_qs});
             // A change that alters nothing is no write and no refusal.
-            EXPECT_TRUE(succeeded(FileINI::DeleteFromFile("S", "assente"))) << c.mode;
+            EXPECT_TRUE(succeeded(remove("S", "assente"))) << c.mode;
         }
     }
 }
@@ -382,13 +399,13 @@ TEST_F(FileINITest, AFileBeyondAMegabyteIsRefusedUnread) {
         }
         ASSERT_EQ(QFileInfo(folder.path("renditor.ini")).size(), c.size);
         if (c.read) {
-            EXPECT_FALSE(FileINI::unreadable()) << c.size;
+            EXPECT_FALSE(unreadable()) << c.size;
             EXPECT_EQ(read("S", "k"), u"fine") << c.size;
             continue;
         }
-        EXPECT_EQ(reason(FileINI::unreadable()), u"è più grande di 1 MB") << c.size;
+        EXPECT_EQ(reason(unreadable()), u"è più grande di 1 MB") << c.size;
         EXPECT_EQ(read("S", "k"), u"def") << c.size;
-        EXPECT_EQ(reason(FileINI::WriteToFile("S", "k", "nuovo")), u"è più grande di 1 MB");
+        EXPECT_EQ(reason(write("S", "k", "nuovo")), u"è più grande di 1 MB");
         EXPECT_EQ(QFileInfo(folder.path("renditor.ini")).size(), c.size);
     }
 }
@@ -406,19 +423,19 @@ TEST_F(FileINITest, AWriteWaitsForAnotherOnlyUpToItsBound) {
     const int held = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const auto busy = FileINI::WriteToFile("S", "k", "nuovo");
+    const auto busy = write("S", "k", "nuovo");
     ASSERT_TRUE(busy);
     EXPECT_TRUE(busy->busy);
     EXPECT_EQ(reason(busy), u"il file è in uso da parte di un altro programma");
     EXPECT_EQ(read("S", "k"), u"vecchio");
     EXPECT_EQ(file(), original);
     ::close(held);
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("S", "k", "nuovo")));
+    EXPECT_TRUE(succeeded(write("S", "k", "nuovo")));
     EXPECT_EQ(read("S", "k"), u"nuovo");
 
     ASSERT_TRUE(QFile::remove(FileINI::lockPath()));
     ASSERT_TRUE(QDir().mkdir(FileINI::lockPath()));
-    const auto unusable = FileINI::WriteToFile("S", "k", "altro");
+    const auto unusable = write("S", "k", "altro");
     ASSERT_TRUE(unusable);
     EXPECT_FALSE(unusable->busy);
     EXPECT_TRUE(
@@ -431,7 +448,7 @@ TEST_F(FileINITest, AWriteWaitsForAnotherOnlyUpToItsBound) {
 TEST_F(FileINITest, InstalledKeepsTheFileInTheUsersConfigurationFolder) {
     TempInstalledTree tree;
     EXPECT_EQ(FileINI::path(), tree.path("home/config/renditor/renditor.ini"));
-    EXPECT_TRUE(succeeded(FileINI::WriteToFile("COMMISSIONI", "Scenari", "2")));
+    EXPECT_TRUE(succeeded(write("COMMISSIONI", "Scenari", "2")));
     EXPECT_EQ(tree.read("home/config/renditor/renditor.ini"), "[COMMISSIONI]\nScenari=2\n");
     EXPECT_EQ(read("COMMISSIONI", "Scenari"), u"2");
     EXPECT_TRUE(QDir(tree.path("usr/bin")).isEmpty());

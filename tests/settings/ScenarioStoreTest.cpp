@@ -223,7 +223,12 @@ TEST_F(ScenarioStoreTest, HandEditedCounts) {
             QByteArray("[COMMISSIONI]\nScenari=") + count + "\nScenario1Descrizione=Base\n";
         folder.write("renditor.ini", text);
         EXPECT_EQ(store.CaricaScenari(), 0) << count;
-        store.CancellaScenari();
+        // Nothing is removed under numbers the count does not give.
+        store.ElencoScenari = {{u"Base"_qs, 1, 2, 3}};
+        const auto kept = store.EliminaScenario(u"Base"_qs);
+        ASSERT_TRUE(kept) << count;
+        EXPECT_EQ(kept->reason,
+                  u"il numero degli scenari nel file non è valido (Scenari=%1)"_qs.arg(count));
         EXPECT_EQ(file(), text) << count;
         // Nor is anything added under a number that might be taken.
         const auto refused = store.AggiungiScenario({u"Nuovo"_qs, 1, 2, 3});

@@ -10,7 +10,7 @@
 #include <vector>
 
 // What the engine's tests share: dates by their parts, the purchase of the
-// reference figures, and a check of an event list row by row.
+// reference figures, a plain purchase, and a check of an event list row by row.
 
 inline renditor::Date ymd(int y, int m, int d) {
     return renditor::Date::fromYmd(y, m, d).value();
@@ -30,6 +30,23 @@ inline renditor::Bond semiAnnualPurchase(double issuePrice = 97) {
     b.setDatarimborso(ymd(2009, 3, 1));
     b.setPrezzoRimborso(100);
     b.setCommissioni(15);
+    b.setAliquotaFiscale(0.125);
+    return b;
+}
+
+// A purchase without issue data or commissions, redeemed at 100 and taxed at
+// 12.5 %, not yet calculated.
+inline renditor::Bond purchase(double rate, std::int16_t periodicita, renditor::Date trade,
+                               double price, renditor::Date redemption,
+                               std::int32_t nominal = 10000) {
+    renditor::Bond b;
+    b.setTassoCedolare(rate);
+    b.setPeriodicita(periodicita);
+    b.setDataOperazione(trade);
+    b.setPrezzoOperazione(price);
+    b.setValoreNominale(nominal);
+    b.setDatarimborso(redemption);
+    b.setPrezzoRimborso(100);
     b.setAliquotaFiscale(0.125);
     return b;
 }

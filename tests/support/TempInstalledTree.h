@@ -1,11 +1,10 @@
 #pragma once
 
+#include "EnvironmentScope.h"
 #include "TempFolder.h"
 #include "platform/ProgramFolder.h"
 
-#include <QList>
 #include <optional>
-#include <utility>
 
 // An installed program for the life of a test: a temporary tree whose usr/bin
 // is the executable's folder, with the XDG variables pointing into it (home/
@@ -25,28 +24,16 @@ public:
     ~TempInstalledTree() {
         renditor::setProgramFolder(QString());
         renditor::setPathMode(std::nullopt);
-        for (const auto& [name, value] : m_saved)
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
     }
 
     // A null value unsets the variable.
     void setVariable(const char* name, const QString& value) {
-        bool saved = false;
-        for (const auto& entry : m_saved)
-            saved = saved || qstrcmp(entry.first, name) == 0;
-        if (!saved)
-            m_saved.append({name, qEnvironmentVariableIsSet(name)
-                                      ? std::optional<QByteArray>(qgetenv(name))
-                                      : std::nullopt});
         if (value.isNull())
-            qunsetenv(name);
+            m_environment.set(name, nullptr);
         else
-            qputenv(name, value.toLocal8Bit());
+            m_environment.set(name, value.toLocal8Bit());
     }
 
 private:
-    QList<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+    EnvironmentScope m_environment;
 };

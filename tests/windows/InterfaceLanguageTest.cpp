@@ -5,6 +5,7 @@
 
 #include "platform/Toolkit.h"
 
+#include "EnvironmentScope.h"
 #include "LocaleScope.h"
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
@@ -32,35 +33,14 @@ using namespace renditor;
 
 namespace {
 
-const char* const LanguageVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-
-// Sets the four variables for the life of a test (nullptr unsets one).
-class LanguageScope {
-public:
-    LanguageScope(const char* language, const char* all, const char* messages, const char* lang) {
-        const char* values[] = {language, all, messages, lang};
-        for (int i = 0; i < 4; ++i) {
-            m_saved[i] = qEnvironmentVariableIsSet(LanguageVariables[i])
-                             ? std::optional<QByteArray>(qgetenv(LanguageVariables[i]))
-                             : std::nullopt;
-            if (values[i])
-                qputenv(LanguageVariables[i], values[i]);
-            else
-                qunsetenv(LanguageVariables[i]);
-        }
-    }
-    ~LanguageScope() {
-        for (int i = 0; i < 4; ++i)
-            if (m_saved[i])
-                qputenv(LanguageVariables[i], *m_saved[i]);
-            else
-                qunsetenv(LanguageVariables[i]);
-    }
-    LanguageScope(const LanguageScope&) = delete;
-    LanguageScope& operator=(const LanguageScope&) = delete;
-
-private:
-    std::optional<QByteArray> m_saved[4];
+// The four variables the language comes from, for the life of a test (a null
+// value unsets one).
+struct LanguageScope : EnvironmentScope {
+    LanguageScope(const char* language, const char* all, const char* messages, const char* lang)
+        : EnvironmentScope({{"LANGUAGE", language},
+                            {"LC_ALL", all},
+                            {"LC_MESSAGES", messages},
+                            {"LANG", lang}}) {}
 };
 
 TEST(InterfaceLanguage, TheUsersLanguagesInGettextsOrderPickTheTranslation) {

@@ -14,6 +14,7 @@
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 using namespace renditor;
 
@@ -33,6 +36,17 @@ namespace {
 QString accessible(QWidget* widget, QAccessible::Text kind) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(kind) : QString();
+}
+
+// Whether assistive technologies hear `label` as the label of `field`.
+bool labelledBy(QWidget* field, QLabel* label) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+    if (!face)
+        return false;
+    for (const auto& [other, relation] : face->relations(QAccessible::Label))
+        if (other->object() == label)
+            return true;
+    return false;
 }
 
 // The About window's links, as a build may name them.
@@ -46,80 +60,76 @@ protected:
     LocaleScope m_locale;
 };
 
-// Each field by its name, its accessible name and, for a read-out whose label
-// carries a unit, the unit as its description.
+// Each field is named after the label that stands for it (its buddy), each
+// button after its own text, and no two alike in a window; a read-out whose
+// label carries a unit tells the unit as its description, and the About
+// window's links are named after the addresses they open.
 TEST_F(KeyboardAndAccessTest, EveryFieldIsNamedAfterItsLabelAndNoTwoAlike) {
-    struct Field {
-        const char *name, *accessibleName, *unit;
-    };
-    const std::map<std::string, std::vector<Field>> windows = {
-        {"frmMain",
-         {{"txtDataEmissione", "Data emissione", ""},
-          {"txtPrezzoEmissione", "Prezzo emissione", ""},
-          {"txtTassoCedolare", "Tasso cedolare(%)", ""},
-          {"cbxPeriodicita", "Periodicità cedola", ""},
-          {"txtDataPrimaCedola", "Data prima cedola", ""},
-          {"txtDataOperazione", "Data operazione", ""},
-          {"txtValoreNominale", "Valore Nominale", ""},
-          {"txtPrezzoOperazione", "Prezzo operazione", ""},
-          {"txtCommissioni", "Commissioni", ""},
-          {"txtDataUltimaCedola", "Data Ultima Cedola staccata", ""},
-          {"txtDataRimborso", "Data rimborso", ""},
-          {"txtPrezzoRimborso", "Prezzo rimborso", ""},
-          {"txtRateoCorrente", "Rateo lordo corrente(%)", "percentuale"},
-          {"txtcontrovalore", "Controvalore operazione di acquisto(in divisa)", "in divisa"},
-          {"txtCY", "Current yield(lordo)", ""},
-          {"txtCAY", "Adjusted current yield(lordo)", ""},
-          {"txtYTML", "Yield to maturity(lordo)", ""},
-          {"txtYTMN", "Yield to maturity(netto)", ""},
-          {"txtYTMNBorsa", "Yield to maturity(netto Borsa)",
-           "senza la tassazione del capital gain"},
-          {"txtTTM", "Time to maturity(in anni)", "in anni"},
-          {"txtDuration", "Macaulay Duration(in anni)", "in anni"},
-          {"txtMduration", "Modified duration(in anni)", "in anni"},
-          {"txtConvessita", "Convessità", "in anni al quadrato"},
-          {"Check1", "Genera report in HTML", ""},
-          {"Command1", "Calcola", ""},
-          {"Command2", "Informazioni su..", ""}}},
-        {"frmCommissioni",
-         {{"cbxScenario", "Scenario", ""},
-          {"txtComPerc", "Commissioni di negoziazione(%)", ""},
-          {"txtComMin", "Minimo(in divisa)", ""},
-          {"txtComMax", "Massimo(in divisa)", ""},
-          {"txtNominale", "Nominale", ""},
-          {"txtPrezzoOperazione", "Prezzo operazione", ""},
-          {"txtCommissioni", "Commissioni calcolate", ""},
-          {"Command1", "Elimina", ""},
-          {"Command2", "Salva", ""},
-          {"btnCalcola", "Calcola", ""},
-          {"btnConferma", "Conferma", ""}}},
-        {"frmAbout",
-         {{"Label5", "https://renditor.example/", ""},
-          {"Label3", "aiuto@renditor.example", ""},
-          {"cmdOK", "OK", ""}}},
-    };
     frmMain main;
     frmCommissioni commissions;
     frmAbout about(nullptr, Addresses);
-    const std::map<std::string, QWidget*> opened = {
-        {"frmMain", &main}, {"frmCommissioni", &commissions}, {"frmAbout", &about}};
-    for (const auto& [windowName, fields] : windows) {
-        QWidget* window = opened.at(windowName);
+    // What a caption reads aloud: its mnemonic's mark is no letter.
+    auto spoken = [](QString caption) { return caption.remove(u'&'); };
+    for (QWidget* window : std::initializer_list<QWidget*>{&main, &commissions, &about}) {
+        const std::string windowName = window->objectName().toStdString();
         QStringList names;
-        for (const Field& f : fields) {
-            auto* widget = window->findChild<QWidget*>(QString::fromLatin1(f.name));
-            ASSERT_NE(widget, nullptr) << windowName << ' ' << f.name;
-            const QString name = accessible(widget, QAccessible::Name);
-            EXPECT_EQ(name, QString::fromUtf8(f.accessibleName)) << windowName << ' ' << f.name;
-            if (*f.unit) {
-                EXPECT_EQ(accessible(widget, QAccessible::Description), QString::fromUtf8(f.unit))
-                    << windowName << ' ' << f.name;
+        QList<QWidget*> labelled;
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->buddy())
+                continue;
+            labelled << label->buddy();
+            EXPECT_TRUE(labelledBy(label->buddy(), label))
+                << windowName << ' ' << label->buddy()->objectName().toStdString();
+            // A list showing a value is named by it, as Qt names a list on
+            // Linux, and by its label through that relation.
+            const auto* list = qobject_cast<const QComboBox*>(label->buddy());
+            if (list && !list->currentText().isEmpty()) {
+                names << spoken(label->text());
+                EXPECT_EQ(accessible(label->buddy(), QAccessible::Name), list->currentText())
+                    << windowName << ' ' << list->objectName().toStdString();
+                continue;
             }
-            EXPECT_FALSE(names.contains(name))
-                << windowName << ": two fields named " << name.toStdString();
-            names << name;
+            names << accessible(label->buddy(), QAccessible::Name);
+            EXPECT_EQ(names.last(), spoken(label->text()))
+                << windowName << ' ' << label->buddy()->objectName().toStdString();
         }
+        QList<QWidget*> fields;
+        // A list's own text box is the list's.
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+            if (!qobject_cast<QComboBox*>(edit->parentWidget()))
+                fields << edit;
+        for (QComboBox* list : window->findChildren<QComboBox*>())
+            fields << list;
+        for (QWidget* field : fields)
+            EXPECT_TRUE(labelled.contains(field))
+                << windowName << ": no label names " << field->objectName().toStdString();
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            names << accessible(button, QAccessible::Name);
+            EXPECT_EQ(names.last(), spoken(button->text()))
+                << windowName << ' ' << button->objectName().toStdString();
+        }
+        for (const QString& name : names)
+            EXPECT_EQ(names.count(name), 1) << windowName << ": two named " << name.toStdString();
     }
+
+    const std::pair<const char*, const char*> units[] = {
+        {"txtRateoCorrente", "percentuale"},
+        {"txtcontrovalore", "in divisa"},
+        {"txtYTMNBorsa", "senza la tassazione del capital gain"},
+        {"txtTTM", "in anni"},
+        {"txtDuration", "in anni"},
+        {"txtMduration", "in anni"},
+        {"txtConvessita", "in anni al quadrato"},
+    };
+    for (const auto& [name, unit] : units)
+        EXPECT_EQ(accessible(main.findChild<QWidget*>(QString::fromLatin1(name)),
+                             QAccessible::Description),
+                  QString::fromUtf8(unit))
+            << name;
+    EXPECT_EQ(accessible(about.findChild<QWidget*>(u"Label5"_qs), QAccessible::Name),
+              Addresses.homePage);
+    EXPECT_EQ(accessible(about.findChild<QWidget*>(u"Label3"_qs), QAccessible::Name),
+              Addresses.email);
 }
 
 // Shown, active and holding the focus: the focus may arrive a little after
@@ -166,12 +176,21 @@ TEST_F(KeyboardAndAccessTest, TabWalksEachWindowAsItReads) {
     main.show();
     main.activateWindow();
     ASSERT_TRUE(readyForKeys(&main));
-    EXPECT_EQ(namesOf(tabChain(&main)),
-              (QStringList{u"txtDataEmissione"_qs, u"txtPrezzoEmissione"_qs, u"txtTassoCedolare"_qs,
-                           u"cbxPeriodicita"_qs, u"txtDataPrimaCedola"_qs, u"txtDataOperazione"_qs,
-                           u"txtValoreNominale"_qs, u"txtPrezzoOperazione"_qs, u"LblCommissioni"_qs,
-                           u"txtCommissioni"_qs, u"txtDataRimborso"_qs, u"txtPrezzoRimborso"_qs,
-                           u"Check1"_qs, u"Command2"_qs, u"Command1"_qs}));
+    EXPECT_EQ(
+        namesOf(tabChain(&main)),
+        (QStringList{u"txtDataEmissione"_qs, u"txtPrezzoEmissione"_qs, u"txtTassoCedolare"_qs,
+                     u"cbxPeriodicita"_qs, u"txtDataPrimaCedola"_qs, u"cbxIndicizzazione"_qs,
+                     u"txtDataOperazione"_qs, u"txtValoreNominale"_qs, u"txtPrezzoOperazione"_qs,
+                     u"LblCommissioni"_qs, u"txtCommissioni"_qs, u"txtDataRimborso"_qs,
+                     u"txtPrezzoRimborso"_qs, u"Check1"_qs, u"Command2"_qs, u"Command1"_qs}));
+    // The base index, a euro-area bond's alone, is reached once that is chosen.
+    main.cbxIndicizzazione->setFocus();
+    QTest::keyClick(main.cbxIndicizzazione, Qt::Key_Down);
+    EXPECT_EQ(main.cbxIndicizzazione->currentText(), u"Area euro");
+    QTest::keyClick(main.cbxIndicizzazione, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main.txtIndiceBase);
+    QTest::keyClick(main.txtIndiceBase, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main.txtDataOperazione);
     main.close();
 
     frmCommissioni commissions;
@@ -221,8 +240,8 @@ TEST_F(KeyboardAndAccessTest, TheTypicalRequestIsCalculatedWithKeysAlone) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    // No first coupon date, then the purchase.
-    for (const char* text : {"", "24/07/2006", "10000", "98.5", "", "15", "01/03/2009", "100"})
+    // No first coupon date, no indexation, then the purchase.
+    for (const char* text : {"", "", "24/07/2006", "10000", "98.5", "", "15", "01/03/2009", "100"})
         typeAndTab(text);
     // The report box, Informazioni su.., then Calcola, pressed with Space.
     EXPECT_TRUE(tabTo(main.Command1, 3));

@@ -9,6 +9,7 @@
 
 #include "platform/Toolkit.h"
 
+#include "LinkedRequest.h"
 #include "LocaleScope.h"
 #include "RecordingToolkit.h"
 #include "TempProgramFolder.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QTest>
 #include <QTranslator>
@@ -51,6 +53,12 @@ int main(int argc, char** argv) {
     program.write("renditor.ini", "[COMMISSIONI]\nScenari=1\nScenario1Descrizione=Banca online\n"
                                   "Scenario1Percentuale=0,19\nScenario1Massima=25\n"
                                   "Scenario1Minima=5\n");
+    QFile index(QStringLiteral(RENDITOR_SOURCE_DIR "/examples/indici.txt"));
+    if (!index.open(QIODevice::ReadOnly)) {
+        std::fputs("manca examples/indici.txt\n", stderr);
+        return 1;
+    }
+    program.write("indici.txt", index.readAll());
     RecordingToolkit desktop;
     bool saved = true;
 
@@ -59,18 +67,33 @@ int main(int argc, char** argv) {
     calculateTypicalRequest(main);
     saved = save(&main, folder.filePath(QStringLiteral("frmMain.png"))) && saved;
 
+    // The worked example of an inflation-linked bond, on the example index file.
+    {
+        frmMain linked;
+        linked.show();
+        calculateLinkedRequest(linked);
+        saved = save(&linked, folder.filePath(QStringLiteral("frmMain-indicizzato.png"))) && saved;
+        linked.close();
+    }
+
     // The same in English, as an English-speaking user sees it (the numbers
     // stay in the Italian locale's notation).
     {
         QTranslator english;
-        saved =
-            english.load(QStringLiteral("renditor_en"), QStringLiteral(":/renditor/translations")) &&
-            QCoreApplication::installTranslator(&english) && saved;
+        saved = english.load(QStringLiteral("renditor_en"),
+                             QStringLiteral(":/renditor/translations")) &&
+                QCoreApplication::installTranslator(&english) && saved;
         frmMain inEnglish;
         inEnglish.show();
         calculateTypicalRequest(inEnglish);
         saved = save(&inEnglish, folder.filePath(QStringLiteral("frmMain-en.png"))) && saved;
         inEnglish.close();
+        frmMain linked;
+        linked.show();
+        calculateLinkedRequest(linked);
+        saved =
+            save(&linked, folder.filePath(QStringLiteral("frmMain-indicizzato-en.png"))) && saved;
+        linked.close();
         QCoreApplication::removeTranslator(&english);
     }
 

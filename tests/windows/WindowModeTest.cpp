@@ -1,11 +1,12 @@
 #include "windows/WindowMode.h"
 #include "windows/DisplayProbe.h"
 
+#include "EnvironmentScope.h"
 #include "FakeDisplay.h"
 #include "ProgramEnvironment.h"
 #include "TempFolder.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstring>
@@ -21,53 +22,6 @@ namespace {
 
 const char* const SessionVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                                         "XDG_RUNTIME_DIR"};
-constexpr int Variables = 4;
-
-// Sets the session's variables for the life of a test (nullptr unsets one)
-// and puts them back.
-class SessionScope {
-public:
-    SessionScope(const char* display, const char* wayland, const char* platform,
-                 const QByteArray& runtime = QByteArray()) {
-        const char* values[] = {display, wayland, platform,
-                                runtime.isEmpty() ? nullptr : runtime.constData()};
-        for (int i = 0; i < Variables; ++i) {
-            const char* name = SessionVariables[i];
-            m_saved[i] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                         : std::nullopt;
-            if (values[i])
-                qputenv(name, values[i]);
-            else
-                qunsetenv(name);
-        }
-    }
-    ~SessionScope() {
-        for (int i = 0; i < Variables; ++i)
-            if (m_saved[i])
-                qputenv(SessionVariables[i], *m_saved[i]);
-            else
-                qunsetenv(SessionVariables[i]);
-    }
-    SessionScope(const SessionScope&) = delete;
-    SessionScope& operator=(const SessionScope&) = delete;
-
-private:
-    std::optional<QByteArray> m_saved[Variables];
-};
-
-// An X display number with no server: no socket answers for it.
-// Each test looks from a number of its own: a fake server one test sets up
-// must not answer for the dead display of another running beside it.
-QByteArray deadDisplay(int from) {
-    for (int n = from; n < from + 100; ++n) {
-        const QByteArray display = ':' + QByteArray::number(n);
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-            !display::xAnswers(display))
-            return display;
-    }
-    return QByteArray();
-}
-
 // A display counts when its server answers the first exchange: an X
 // server's setup reply (a refusal for want of a cookie too, or an SSH
 // forward hanging up on a request without one), a compositor's round trip.
@@ -76,13 +30,13 @@ QByteArray deadDisplay(int from) {
 // their order, each when it can draw.
 TEST(WindowMode, ADisplayCountsOnlyWhenItsServerAnswers) {
     using Manner = FakeDisplay::Manner;
-    const QByteArray dead = deadDisplay(5242);
-    ASSERT_FALSE(dead.isEmpty());
-    // The dead number, now with an X server of its own.
-    const FakeDisplay x(Manner::XRefusal, "/tmp/.X11-unix/X" + dead.mid(1), true);
-    ASSERT_TRUE(x.ok());
-    const QByteArray live = dead;
-    const QByteArray stillDead = deadDisplay(5242);
+    // Numbers of this test's own: neither may answer for another test running
+    // beside it on the machine, nor be answered for by one.
+    QByteArray live;
+    const auto x = FakeDisplay::onFreeXDisplay(Manner::XRefusal, 5242, live);
+    ASSERT_TRUE(x);
+    const DeadXDisplay deadNumber(5242);
+    const QByteArray& stillDead = deadNumber.display();
     ASSERT_FALSE(stillDead.isEmpty());
     const FakeDisplay forward(Manner::HangsUp);
     const FakeDisplay silentPort(Manner::Silent);
@@ -138,9 +92,11 @@ TEST(WindowMode, ADisplayCountsOnlyWhenItsServerAnswers) {
     const auto wait = display::answerWait();
     display::setAnswerWait(std::chrono::milliseconds(1000));
     for (const Case& c : cases) {
-        SessionScope scope(c.display.isEmpty() ? nullptr : c.display.constData(),
-                           c.wayland.isEmpty() ? nullptr : c.wayland.constData(), c.platform,
-                           runtimeFolder);
+        const EnvironmentScope scope(
+            {{"DISPLAY", c.display.isEmpty() ? nullptr : c.display.constData()},
+             {"WAYLAND_DISPLAY", c.wayland.isEmpty() ? nullptr : c.wayland.constData()},
+             {"QT_QPA_PLATFORM", c.platform},
+             {"XDG_RUNTIME_DIR", runtimeFolder.isEmpty() ? nullptr : runtimeFolder.constData()}});
         EXPECT_EQ(graphicalPlatform(), c.chosen)
             << c.display.constData() << " | " << c.wayland.constData() << " | "
             << (c.platform ? c.platform : "-");
@@ -154,7 +110,8 @@ TEST(WindowMode, ADisplayCountsOnlyWhenItsServerAnswers) {
 // with status 1 within its wait; a platform the user names whose display is
 // dead too, where the toolkit would abort.
 TEST(WindowMode, WithoutADisplayThatAnswersTheProgramSaysSoAndHowToRunABatch) {
-    const QByteArray dead = deadDisplay(4242);
+    const DeadXDisplay deadNumber(4242);
+    const QByteArray& dead = deadNumber.display();
     ASSERT_FALSE(dead.isEmpty());
     TempFolder runtime;
     const FakeDisplay silentPort(FakeDisplay::Manner::Silent);

@@ -106,7 +106,8 @@ TEST_F(frmMainInputAidsTest, CommissionComesBackFromTheWindow) {
     clickLabel();
     EXPECT_EQ(nominalShown, u"10000,5"); // not rounded on the way
     EXPECT_TRUE(centred);
-    EXPECT_EQ(window.txtCommissioni->text(), numberText(0.19 / 100 * 10000.5 * 98.5 / 100));
+    // 0.19 % of 10,000.5 at 98.5, worth 9,850.4925: within the scenario's 5 to 25.
+    EXPECT_EQ(window.txtCommissioni->text(), u"18,71593575");
 
     // Nominal and price of 0 are accepted; the close box still hands back.
     window.txtValoreNominale->setText(u"0"_qs);

@@ -1,7 +1,5 @@
 #include "windows/frmMain.h"
 
-#include "common/Rounding.h"
-#include "engine/Bond.h"
 #include "platform/LocaleText.h"
 
 #include "BondRefusals.h"
@@ -9,6 +7,7 @@
 #include "QtPrinters.h"
 #include "RecordingToolkit.h"
 #include "ReleaseText.h"
+#include "SettingsFileCases.h"
 #include "TempInstalledTree.h"
 #include "TempProgramFolder.h"
 #include "TestLocales.h"
@@ -18,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -43,25 +43,6 @@ Typed typicalRequest() {
         {u"txtValoreNominale"_qs, u"10000"_qs},      {u"txtCommissioni"_qs, u"15"_qs},
         {u"txtDataRimborso"_qs, u"01/03/2009"_qs},   {u"txtPrezzoRimborso"_qs, u"100"_qs},
         {u"txtDataPrimaCedola"_qs, u""_qs}};
-}
-
-// The typical request as the engine computes it, for read-outs that depend on
-// a changed input.
-Bond typicalBond(std::int32_t nominal, double commissions, double taxRate) {
-    Bond b;
-    b.setDataEmissione(*readDate(u"01/03/2004"));
-    b.setPrezzoEmissione(97);
-    b.setTassoCedolare(0.04);
-    b.setPeriodicita(2);
-    b.setDataOperazione(*readDate(u"24/07/2006"));
-    b.setPrezzoOperazione(98.5);
-    b.setValoreNominale(nominal);
-    b.setCommissioni(commissions);
-    b.setDatarimborso(*readDate(u"01/03/2009"));
-    b.setPrezzoRimborso(100);
-    b.setAliquotaFiscale(taxRate);
-    b.Calculate();
-    return b;
 }
 
 class frmMainTest : public ::testing::Test {
@@ -321,107 +302,81 @@ TEST_F(frmMainTest, CommissionLettersAreRepairedToZero) {
 
 TEST_F(frmMainTest, NominalIsRoundedHalfToEven) {
     for (const auto& [typed, expected] :
-         {std::pair{u"1000,5"_qs, 1000}, std::pair{u"1001,5"_qs, 1002}}) {
+         // N * (0.985 + 0.02 * 145 / 184 * (1 - 0.125)) - 0.125 * N * 0.03 * 875 / 1826:
+         // the price, the accrued coupon less its tax, less the tax credited on
+         // the issue discount accrued in 875 of the 1826 days, for N = 1000 and 1002.
+         {std::pair{u"1000,5"_qs, u"996,99"_qs}, std::pair{u"1001,5"_qs, u"998,99"_qs}}) {
         Typed fields = typicalRequest();
         fields[u"txtValoreNominale"_qs] = typed;
         fields[u"txtCommissioni"_qs] = u"0"_qs;
         type(fields);
         calculate();
-        const Bond reference = typicalBond(expected, 0, 0.125);
-        EXPECT_EQ(text("txtcontrovalore"),
-                  numberText(RoundHalfEven(reference.controvaloreAcquisto(), 2)))
-            << typed.toStdString();
+        EXPECT_EQ(text("txtcontrovalore"), expected) << typed.toStdString();
     }
 }
 
-TEST_F(frmMainTest, TaxRateComesFromTheSettingsFile) {
-    struct Case {
-        const char* file;
-        const char* ytmn;
-    };
-    // 20 %: the net yield of the same purchase taxed at 0.2, from the engine.
-    const Bond taxedAt20 = typicalBond(10000, 15, 0.2);
-    const QString at20 = numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4));
-
-    for (const auto& [file, expected] :
-         {std::pair{"", u"4,0251"_qs}, std::pair{"[GLOBALI]\nAliquotaTassazione=20\n", at20},
-          std::pair{"[GLOBALI]\nAliquotaTassazione=12,5\n", u"4,0251"_qs},
-          std::pair{"[globali]\naliquotatassazione=12.5\n", u"4,0251"_qs}}) {
-        if (*file)
-            folder.write("renditor.ini", file);
-        else
-            QFile::remove(folder.path("renditor.ini"));
-        window.txtYTMN->clear();
-        type(typicalRequest());
-        calculate();
-        EXPECT_EQ(text("txtYTMN"), expected) << file;
-    }
-    EXPECT_TRUE(desktop.boxes.isEmpty());
-
-    // No rate, or no percentage: a negative net yield or the wrong taxes otherwise.
-    // A value longer than the 254 characters read is none either: cut, 5,000
-    // zeros and 26 would read as 0 %.
-    const QByteArray longRate = QByteArray(5000, '0') + "26";
-    for (const char* rate : {"dodici", "150", "-5", "100,5", longRate.constData()}) {
-        folder.write("renditor.ini", QByteArray("[GLOBALI]\nAliquotaTassazione=") + rate + '\n');
+// Each settings file of the cases both modes share: the window calculates
+// with the rate and the duty it names, or refuses it with the key's message,
+// as a silent default would compute the wrong taxes.
+TEST_F(frmMainTest, SettingsFilesGiveTheirRatesOrAreRefused) {
+    type(typicalRequest());
+    for (const SettingsFileCase& c : SettingsFileCases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder.path("renditor.ini")).removeRecursively();
+        QFile::remove(folder.path("renditor.ini"));
+        if (c.outcome == SettingsFileCase::Outcome::Unreadable)
+            QDir().mkpath(folder.path("renditor.ini"));
+        else if (!c.file.isEmpty())
+            folder.write("renditor.ini", c.file);
         desktop.boxes.clear();
         window.txtYTMN->clear();
         calculate();
-        EXPECT_EQ(desktop.texts(),
-                  QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs})
-            << QByteArray(rate).left(20).constData();
-        EXPECT_EQ(text("txtYTMN"), u"") << QByteArray(rate).left(20).constData();
+        switch (c.outcome) {
+        case SettingsFileCase::Outcome::Calculated:
+            EXPECT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'\n').toStdString();
+            EXPECT_EQ(text("txtYTMN"), QString::fromLatin1(c.windowNet));
+            break;
+        case SettingsFileCase::Outcome::TaxRefused:
+            EXPECT_EQ(desktop.texts(),
+                      QStringList{u"Aliquota di tassazione non valida nel file renditor.ini"_qs});
+            EXPECT_EQ(text("txtYTMN"), u"");
+            break;
+        case SettingsFileCase::Outcome::DutyRefused:
+            EXPECT_EQ(desktop.texts(),
+                      QStringList{u"Imposta di bollo non valida nel file renditor.ini"_qs});
+            EXPECT_EQ(text("txtYTMN"), u"");
+            break;
+        case SettingsFileCase::Outcome::Unreadable:
+            EXPECT_EQ(desktop.texts(),
+                      QStringList{u"Impossibile leggere il file delle impostazioni "_qs +
+                                  folder.path("renditor.ini") +
+                                  u": è una cartella, non un file"_qs});
+            EXPECT_EQ(text("txtYTMN"), u"");
+            break;
+        }
     }
-    // The ends of the range are rates.
-    for (const char* rate : {"0", "100"}) {
-        folder.write("renditor.ini", QByteArray("[GLOBALI]\nAliquotaTassazione=") + rate + '\n');
-        desktop.boxes.clear();
-        calculate();
-        EXPECT_TRUE(desktop.boxes.isEmpty()) << rate;
-        EXPECT_NE(text("txtYTMN"), u"") << rate;
-    }
+    QDir(folder.path("renditor.ini")).removeRecursively();
 }
 
-// The stamp duty of the settings file enters the net yield and the report's
-// events; a rate that is no percentage from 0 to 5 stops the calculation.
-TEST_F(frmMainTest, StampDutyComesFromTheSettingsFile) {
-    Bond charged = typicalBond(10000, 15, 0.125);
-    charged.setImpostaBollo(0.002);
-    charged.Calculate();
-    const QString net = numberText(RoundHalfEven(charged.YieldToMaturityNetto() * 100, 4));
-    ASSERT_NE(net, u"4,0251"_qs);
-
+// The stamp duty's charges are the report's events too: each 31 December
+// from 2006 to 2008 and the redemption, the redemption's after its rows.
+TEST_F(frmMainTest, StampDutyChargesAreListedInTheReport) {
     window.Check1->setChecked(true);
-    for (const auto& [file, expected] : {std::pair{"[GLOBALI]\nImpostaBollo=\n", u"4,0251"_qs},
-                                         std::pair{"[GLOBALI]\nImpostaBollo=0\n", u"4,0251"_qs},
-                                         std::pair{"[GLOBALI]\nImpostaBollo=0,2\n", net},
-                                         std::pair{"[GLOBALI]\nImpostaBollo=0.2\n", net}}) {
+    for (const auto& [file, charges] : {std::pair{"[GLOBALI]\nImpostaBollo=0\n", 0},
+                                        std::pair{"[GLOBALI]\nImpostaBollo=0,2\n", 4}}) {
         folder.write("renditor.ini", file);
-        window.txtYTMN->clear();
         type(typicalRequest());
         calculate();
-        EXPECT_EQ(text("txtYTMN"), expected) << file;
-        // Each 31 December from 2006 to 2008 and the redemption, besides the rate's row.
-        const bool inForce = expected == net;
-        EXPECT_EQ(folder.read("FlussiDiCassa.html").count("Imposta di bollo"), inForce ? 5 : 0)
-            << file;
-    }
-    EXPECT_TRUE(desktop.boxes.isEmpty());
-    // The redemption's charge after its rows.
-    const QByteArray page = folder.read("FlussiDiCassa.html");
-    EXPECT_GT(page.lastIndexOf("Imposta di bollo"),
-              page.lastIndexOf("Addebito scarto di emissione"));
-
-    const QByteArray longRate = QByteArray(5000, '0') + "2";
-    for (const char* rate : {"-1", "6", "abc", longRate.constData()}) {
-        folder.write("renditor.ini", QByteArray("[GLOBALI]\nImpostaBollo=") + rate + '\n');
-        desktop.boxes.clear();
-        window.txtYTMN->clear();
-        calculate();
-        EXPECT_EQ(desktop.texts(),
-                  QStringList{u"Imposta di bollo non valida nel file renditor.ini"_qs})
-            << QByteArray(rate).left(20).constData();
-        EXPECT_EQ(text("txtYTMN"), u"") << QByteArray(rate).left(20).constData();
+        EXPECT_TRUE(desktop.boxes.isEmpty()) << file;
+        // The rate's row besides the charges.
+        const QByteArray page = folder.read("FlussiDiCassa.html");
+        EXPECT_EQ(page.count("Imposta di bollo"), charges == 0 ? 0 : charges + 1) << file;
+        if (charges != 0) {
+            EXPECT_GT(page.lastIndexOf("Imposta di bollo"),
+                      page.lastIndexOf("Addebito scarto di emissione"));
+            for (const char* day : {"31/12/2006", "31/12/2007", "31/12/2008"})
+                EXPECT_TRUE(page.contains(day)) << day;
+        }
     }
 }
 
@@ -618,17 +573,284 @@ TEST_F(frmMainTest, AReportThatCannotBeWrittenIsSaidAndNotOpened) {
 TEST_F(frmMainTest, InstalledReadsAndWritesTheUsersFolders) {
     TempInstalledTree tree;
     tree.write("home/config/renditor/renditor.ini", "[GLOBALI]\nAliquotaTassazione=20\n");
-    const Bond taxedAt20 = typicalBond(10000, 15, 0.2);
     type(typicalRequest());
     window.Check1->setChecked(true);
     calculate();
-    EXPECT_EQ(text("txtYTMN"),
-              numberText(RoundHalfEven(taxedAt20.YieldToMaturityNetto() * 100, 4)));
+    EXPECT_EQ(text("txtYTMN"), u"3,6756"); // tools/typical_request.py 20 0 15
     const QString report = tree.path("home/cache/renditor/FlussiDiCassa.html");
     EXPECT_EQ(desktop.opened, QStringList{report});
     EXPECT_TRUE(tree.read("home/cache/renditor/FlussiDiCassa.html").startsWith("<"));
     EXPECT_TRUE(QDir(tree.path("usr/bin")).isEmpty());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+// Inflation-linked bonds: the purchases of examples/indicizzati.txt on the
+// index values of 2022 the Treasury's figures read (HICPxT of February and
+// March 2022, ISTAT's FOI from March 2022 to February 2023).
+const QByteArray IndexValues =
+    "HICPxT;2022-02;111,35\nHICPxT;2022-03;114,12\n"
+    "FOI;2022-03;109,9\nFOI;2022-04;109,7\nFOI;2022-05;110,6\nFOI;2022-06;111,9\n"
+    "FOI;2022-07;112,3\nFOI;2022-08;113,2\nFOI;2022-09;113,5\nFOI;2022-10;117,2\n"
+    "FOI;2022-11;117,9\nFOI;2022-12;118,2\nFOI;2023-01;118,3\nFOI;2023-02;118,5\n";
+
+// The BTP Italia 1.60 % 28 June 2030, issued at 100, bought on 15 September
+// 2022 at 99 for 10,000.
+Typed italianLinked() {
+    return {{u"txtDataEmissione"_qs, u"28/06/2022"_qs},
+            {u"txtPrezzoEmissione"_qs, u"100"_qs},
+            {u"txtTassoCedolare"_qs, u"1,6"_qs},
+            {u"cbxPeriodicita"_qs, u"2 - Semestrale"_qs},
+            {u"txtDataPrimaCedola"_qs, u""_qs},
+            {u"cbxIndicizzazione"_qs, u"Italia"_qs},
+            {u"txtIndiceBase"_qs, u""_qs},
+            {u"txtDataOperazione"_qs, u"15/09/2022"_qs},
+            {u"txtPrezzoOperazione"_qs, u"99"_qs},
+            {u"txtValoreNominale"_qs, u"10000"_qs},
+            {u"txtCommissioni"_qs, u"0"_qs},
+            {u"txtDataRimborso"_qs, u"28/06/2030"_qs},
+            {u"txtPrezzoRimborso"_qs, u"100"_qs}};
+}
+
+// A euro-area 1.25 % bond of base index 107.78267, bought on 15 May 2022 at
+// 99.82 for 10,000, without issue data.
+Typed euroAreaLinked() {
+    return {{u"txtDataEmissione"_qs, u""_qs},         {u"txtPrezzoEmissione"_qs, u""_qs},
+            {u"txtTassoCedolare"_qs, u"1,25"_qs},     {u"cbxPeriodicita"_qs, u"2 - Semestrale"_qs},
+            {u"txtDataPrimaCedola"_qs, u""_qs},       {u"cbxIndicizzazione"_qs, u"Area euro"_qs},
+            {u"txtIndiceBase"_qs, u"107,78267"_qs},   {u"txtDataOperazione"_qs, u"15/05/2022"_qs},
+            {u"txtPrezzoOperazione"_qs, u"99,82"_qs}, {u"txtValoreNominale"_qs, u"10000"_qs},
+            {u"txtCommissioni"_qs, u"0"_qs},          {u"txtDataRimborso"_qs, u"15/09/2032"_qs},
+            {u"txtPrezzoRimborso"_qs, u"100"_qs}};
+}
+
+// The read-outs of both kinds, worked out apart from the program by
+// tools/linked_request.py (the coefficients by the Treasury's rule from the
+// published index values, 1.04470 as it published it), and the Italian
+// bond's report: each revalued coupon and each revaluation an event of its
+// own, those of 28 December 2022 the Bank of Italy's 8.51056 and 63.82 per
+// 1,000, each with its tax at 12.5 %.
+TEST_F(frmMainTest, ALinkedBondsReadOutsAndReport) {
+    folder.write("indici.txt", IndexValues);
+    struct Case {
+        const char* what;
+        Typed fields;
+        std::vector<std::pair<const char*, const char*>> readOuts;
+        const char* projected;
+    };
+    const Case cases[] = {
+        {"Italy",
+         italianLinked(),
+         {{"txtRateoCorrente", "0,345"},
+          {"txtcontrovalore", "10144,42"},
+          {"txtYTML", "4,4916"},
+          {"txtYTMN", "3,8735"},
+          {"txtCoefficienteIndicizzazione", "1,02157"},
+          {"txtYTMRL", "1,7442"},
+          {"txtYTMRN", "1,5262"}},
+         "Indici stimati dal 2023-03 al 2030-04 all'inflazione attesa del 2 % annuo"},
+        {"euro area",
+         euroAreaLinked(),
+         {{"txtRateoCorrente", "0,207"},
+          {"txtcontrovalore", "10447,14"},
+          {"txtYTML", "3,4276"},
+          {"txtYTMN", "2,9911"},
+          {"txtCoefficienteIndicizzazione", "1,0447"},
+          {"txtYTMRL", "1,2713"},
+          {"txtYTMRN", "1,112"}},
+         "Indici stimati dal 2022-04 al 2032-07 all'inflazione attesa del 2 % annuo"},
+    };
+    window.Check1->setChecked(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        type(c.fields);
+        calculate();
+        ASSERT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
+        for (const auto& [name, value] : c.readOuts)
+            EXPECT_EQ(text(name), QString::fromUtf8(value)) << name;
+        EXPECT_EQ(window.lblIndiciStimati->text(), QString::fromUtf8(c.projected));
+    }
+
+    type(italianLinked());
+    calculate();
+    const QString report = QString::fromLatin1(folder.read("FlussiDiCassa.html"));
+    const auto row = [&](const char* date, const char* description) {
+        const QString start = u"<TD align=\"center\">\r\n"_qs + QLatin1String(date) +
+                              u"\r\n</TD>\r\n<TD>\r\n"_qs + QLatin1String(description) +
+                              u"\r\n</TD>\r\n<TD align=\"right\">\r\n"_qs;
+        const auto at = report.indexOf(start);
+        return at < 0 ? u"(manca)"_qs
+                      : report.mid(at + start.size(),
+                                   report.indexOf(u'\r', at + start.size()) - at - start.size());
+    };
+    // 10,000 * 0.99 and 10,000 * 0.003454, times 1.02157.
+    EXPECT_EQ(row("15/09/2022", "Acquisto titolo(valore nominale rivalutato)"), u"-10113,543");
+    EXPECT_EQ(row("15/09/2022", "Acquisto titolo(rateo lordo rivalutato)"), u"-35,285");
+    EXPECT_EQ(row("28/12/2022", "Incasso cedola lorda rivalutata"), u"85,106");
+    EXPECT_EQ(row("28/12/2022", "Tassazione cedola"), u"-10,638");
+    EXPECT_EQ(row("28/12/2022", "Incasso rivalutazione capitale"), u"638,200");
+    EXPECT_EQ(row("28/12/2022", "Tassazione rivalutazione capitale"), u"-79,775");
+    EXPECT_EQ(report.count(u"Incasso rivalutazione capitale"_qs), 16);
+    for (const auto& [label, value] :
+         {std::pair{"Indicizzazione", "Italia (FOI)"}, std::pair{"Inflazione attesa annua", "2"},
+          std::pair{"Coefficiente di indicizzazione", "1,02157"},
+          std::pair{"Yield to maturity reale(lordo)", "1,744"},
+          std::pair{"Indici stimati", "dal 2023-03 al 2030-04"}})
+        EXPECT_TRUE(
+            report.contains(u"<TD>"_qs + QString::fromUtf8(label) + u"</TD>\r\n<TD align=\""_qs))
+            << label;
+    EXPECT_TRUE(report.contains(u">Italia (FOI)</TD>"_qs));
+    EXPECT_TRUE(report.contains(u">dal 2023-03 al 2030-04</TD>"_qs));
+
+    // A bond that is not linked after it: the linked read-outs are emptied.
+    type(typicalRequest());
+    window.cbxIndicizzazione->setCurrentIndex(0);
+    calculate();
+    EXPECT_EQ(text("txtYTMN"), u"4,0251");
+    for (const char* name : {"txtCoefficienteIndicizzazione", "txtYTMRL", "txtYTMRN"})
+        EXPECT_EQ(text(name), u"") << name;
+    EXPECT_EQ(window.lblIndiciStimati->text(), u"");
+}
+
+// What a linked bond needs, in the batch's words where the batch has them: a
+// base index for a euro-area bond (its field is open for it alone), an issue
+// date for an Italian one, paid twice a year, and the redemption at par.
+TEST_F(frmMainTest, ALinkedBondsOwnInputsAreChecked) {
+    folder.write("indici.txt", IndexValues);
+    EXPECT_FALSE(window.txtIndiceBase->isEnabled());
+    window.cbxIndicizzazione->setCurrentIndex(1);
+    EXPECT_TRUE(window.txtIndiceBase->isEnabled());
+    window.cbxIndicizzazione->setCurrentIndex(2);
+    EXPECT_FALSE(window.txtIndiceBase->isEnabled());
+    struct Case {
+        const char* what;
+        Typed fields;
+        QStringList messages; // none: calculated
+    };
+    const auto with = [](Typed fields, std::initializer_list<std::pair<QString, QString>> changes) {
+        for (const auto& [name, value] : changes)
+            fields[name] = value;
+        return fields;
+    };
+    const Case cases[] = {
+        {"euro area without a base",
+         with(euroAreaLinked(), {{u"txtIndiceBase"_qs, u""_qs}}),
+         {u"Indice base non valorizzato"_qs}},
+        {"a base that is no number",
+         with(euroAreaLinked(), {{u"txtIndiceBase"_qs, u"cento"_qs}}),
+         {u"Indice base non corretto"_qs}},
+        {"a base with six decimals",
+         with(euroAreaLinked(), {{u"txtIndiceBase"_qs, u"107,782671"_qs}}),
+         {u"Indice base non corretto"_qs}},
+        // Typed, then another indexation chosen: the field is not read.
+        {"a base left in the field of an Italian bond",
+         with(italianLinked(), {{u"txtIndiceBase"_qs, u"cento"_qs}}),
+         {}},
+        {"an Italian bond without issue data",
+         with(italianLinked(),
+              {{u"txtDataEmissione"_qs, u""_qs}, {u"txtPrezzoEmissione"_qs, u""_qs}}),
+         {u"Data emissione non valorizzata: un titolo indicizzato all'Italia la richiede"_qs}},
+        {"an Italian bond with its issue date alone",
+         with(italianLinked(), {{u"txtPrezzoEmissione"_qs, u""_qs}}),
+         {}},
+        {"an Italian bond paid four times a year",
+         with(italianLinked(), {{u"cbxPeriodicita"_qs, u"4 - Trimestrale"_qs}}),
+         {u"Periodicità cedola di un titolo indicizzato all'Italia non semestrale"_qs}},
+        {"a linked bond redeemed above par",
+         with(euroAreaLinked(), {{u"txtPrezzoRimborso"_qs, u"101"_qs}}),
+         {u"Prezzo rimborso di un titolo indicizzato diverso da 100"_qs}},
+        // Not linked, the issue data go together as ever.
+        {"the issue date alone of a bond not linked",
+         with(italianLinked(),
+              {{u"cbxIndicizzazione"_qs, u"Nessuna"_qs}, {u"txtPrezzoEmissione"_qs, u""_qs}}),
+         {u"Prezzo emissione non valorizzato"_qs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop.boxes.clear();
+        window.txtYTMN->clear();
+        type(c.fields);
+        calculate();
+        EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(text("txtYTMN").isEmpty(), !c.messages.isEmpty());
+    }
+}
+
+// A month the bond needs that the file lacks stops the calculation, naming it
+// and the file; lines of the file that were not used are said in one box after
+// the results the others gave; so is a file that could not be read.
+TEST_F(frmMainTest, WhatTheIndexFileLacksOrRefusesIsSaid) {
+    const QString path = folder.path("indici.txt");
+    type(italianLinked());
+    calculate();
+    EXPECT_EQ(desktop.texts(),
+              QStringList{u"Calcolo non eseguibile: manca l'indice FOI di 2022-03: nessun valore "
+                          u"della serie FOI (il file degli indici "_qs +
+                          path + u" non c'è)"_qs});
+    EXPECT_EQ(text("txtYTMN"), u"");
+
+    folder.write("indici.txt", IndexValues.mid(IndexValues.indexOf("FOI;2022-04")));
+    desktop.boxes.clear();
+    calculate();
+    EXPECT_EQ(desktop.texts(),
+              QStringList{u"Calcolo non eseguibile: manca l'indice FOI di 2022-03: il primo mese "
+                          u"noto è 2022-04 (file degli indici "_qs +
+                          path + u")"_qs});
+
+    folder.write("indici.txt", IndexValues + "FOI;2023-13;119\nFOI;2022-05;110,7\n");
+    desktop.boxes.clear();
+    calculate();
+    EXPECT_EQ(text("txtYTMN"), u"3,8735");
+    ASSERT_EQ(desktop.boxes.size(), 1);
+    EXPECT_EQ(desktop.boxes[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(
+        desktop.texts(),
+        QStringList{u"Righe del file degli indici non usate:\r\n - file degli indici "_qs + path +
+                    u", riga 15: mese 13 inesistente: 2023-13\r\n - file degli "
+                    u"indici "_qs +
+                    path + u", riga 16: mese 2022-05 della serie FOI già dato alla riga 5"_qs});
+
+    QFile::remove(path);
+    QDir().mkpath(path);
+    desktop.boxes.clear();
+    calculate();
+    EXPECT_EQ(
+        desktop.texts(),
+        (QStringList{u"Calcolo non eseguibile: manca l'indice FOI di 2022-03: nessun valore "
+                     u"della serie FOI (il file degli indici "_qs +
+                         path + u" non si è potuto leggere)"_qs,
+                     u"Il file degli indici non è stato letto:\r\n - impossibile leggere "
+                     u"il file degli indici "_qs +
+                         path + u" (è una cartella, non un file): nessun indice disponibile"_qs}));
+    QDir(path).removeRecursively();
+}
+
+// The settings file's InflazioneAttesa: the nominal yields of a linked bond at
+// it (tools/linked_request.py 0), a bad one refused; a bond not linked never
+// reads it.
+TEST_F(frmMainTest, TheExpectedInflationOfTheSettingsFile) {
+    folder.write("indici.txt", IndexValues);
+    folder.write("renditor.ini", "[GLOBALI]\nInflazioneAttesa=0\n");
+    type(italianLinked());
+    calculate();
+    ASSERT_TRUE(desktop.boxes.isEmpty()) << desktop.texts().join(u'|').toStdString();
+    EXPECT_EQ(text("txtYTML"), u"2,5764");
+    EXPECT_EQ(text("txtYTMN"), u"2,2065");
+    EXPECT_EQ(text("txtYTMRL"), u"1,7442");
+    EXPECT_EQ(window.lblIndiciStimati->text(),
+              u"Indici stimati dal 2023-03 al 2030-04 all'inflazione attesa del 0 % annuo");
+
+    folder.write("renditor.ini", "[GLOBALI]\nInflazioneAttesa=51\n");
+    window.txtYTMN->clear();
+    calculate();
+    EXPECT_EQ(desktop.texts(), QStringList{u"Inflazione attesa non valida nel file renditor.ini: "
+                                           u"51 (un numero da -50 a 50)"_qs});
+    EXPECT_EQ(text("txtYTMN"), u"");
+    desktop.boxes.clear();
+    type(typicalRequest());
+    window.cbxIndicizzazione->setCurrentIndex(0);
+    calculate();
+    EXPECT_TRUE(desktop.boxes.isEmpty());
+    EXPECT_EQ(text("txtYTMN"), u"4,0251");
 }
 
 } // namespace

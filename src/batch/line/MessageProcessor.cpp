@@ -28,7 +28,11 @@ constexpr qsizetype FieldCount = 11;
 // thirteenth, its first coupon date.
 constexpr qsizetype FieldCountWithRate = 12;
 constexpr qsizetype FieldCountWithFirstCoupon = 13;
-constexpr qsizetype MostFields = FieldCountWithFirstCoupon;
+// Then an inflation-linked bond's index and, for a HICPxT one, its base
+// reference index.
+constexpr qsizetype FieldCountWithIndex = 14;
+constexpr qsizetype FieldCountWithBase = 15;
+constexpr qsizetype MostFields = FieldCountWithBase;
 // The design's fixed rate, for a run and a line that name none.
 constexpr double DefaultAliquotaFiscale = 0.125;
 
@@ -173,12 +177,17 @@ struct MessageProcessor::ParsedLine {
     std::optional<double> aliquotaPercento; // the line's own or the run's
     std::optional<Date> dataPrimaCedola;
     bool emissioneLetta = false; // the issue price read, whatever its value
+    Indicizzazione indicizzazione = Indicizzazione::Nessuna;
+    bool indicizzazioneLetta = true; // false: a fourteenth field that names no index
+    std::optional<double> indiceBase;
 };
 
 struct MessageProcessor::Results {
     double controvalore, rateo, currentYield, adjustedYield, ytmLordo, ytmNetto, timeToMaturity,
         duration, modifiedDuration, ytmNettoBorsa, convessita;
     std::optional<double> rendimentoSemplice;
+    // A linked bond's.
+    double coefficiente = 0, ytmRealeLordo = 0, ytmRealeNetto = 0;
 };
 
 class MessageProcessor::QuoteBudget {
@@ -221,6 +230,8 @@ MessageProcessor::~MessageProcessor() = default;
 void MessageProcessor::followRun(const MessageProcessor& run) {
     m_aliquotaRun = run.m_aliquotaRun;
     m_bolloRun = run.m_bolloRun;
+    m_inflazioneRun = run.m_inflazioneRun;
+    m_indici = run.m_indici;
     m_quoteAddress = run.m_quoteAddress;
     m_budget = run.m_budget;
 }
@@ -243,6 +254,12 @@ void MessageProcessor::setImpostaBollo(std::optional<double> percent) {
     if (percent && !InputRules::stampDutyAccepted(*percent))
         throw std::invalid_argument("imposta di bollo fuori dall'intervallo 0-5");
     m_bolloRun = percent && *percent > 0 ? percent : std::nullopt;
+}
+
+void MessageProcessor::setInflazioneAttesa(std::optional<double> percent) {
+    if (percent && !InputRules::inflationAccepted(*percent))
+        throw std::invalid_argument("inflazione attesa fuori dall'intervallo -50-50");
+    m_inflazioneRun = percent ? *percent / 100 : DefaultAssumedInflation;
 }
 
 std::optional<QString> MessageProcessor::takeQuoteNotice() {
@@ -279,6 +296,7 @@ void MessageProcessor::createXMLMessage(const QString& MessaggioInput, bool upda
         readFields(std::span(fields.data(), static_cast<std::size_t>(count)), line);
         checkDateOrder(line);
         checkFirstCoupon(line);
+        checkIndexation(line);
     }
 
     Lookup lookup = Lookup::Done;
@@ -347,6 +365,28 @@ void MessageProcessor::readFields(std::span<const QStringView> fields, ParsedLin
     if (fields.size() >= std::size_t(FieldCountWithFirstCoupon) && !fields[12].isEmpty())
         line.dataPrimaCedola = check.date(fields[12], u"Data prima cedola non valorizzata",
                                           u"Data prima cedola non corretta");
+    // An empty index is a bond that is not linked, wherever the field stands.
+    if (fields.size() >= std::size_t(FieldCountWithIndex) && !fields[13].isEmpty()) {
+        const QByteArray name = fields[13].toUtf8();
+        if (const auto index = indexNameFromText(std::string_view(name.constData(), name.size())))
+            line.indicizzazione = indicizzazioneOf(*index);
+        else {
+            line.indicizzazioneLetta = false;
+            check.add(u"Indicizzazione non corretta (HICPxT o FOI)");
+        }
+    }
+    // The base reference index is a HICPxT bond's alone: the FOI bond's base
+    // is its issue date's reference index, which the index file gives.
+    const bool baseGiven =
+        fields.size() >= std::size_t(FieldCountWithBase) && !fields[14].isEmpty();
+    if (line.indicizzazione == Indicizzazione::AreaEuro)
+        line.indiceBase =
+            check.number(baseGiven ? fields[14] : QStringView(), u"Indice base non valorizzato",
+                         u"Indice base non corretto", InputRules::baseIndexAccepted);
+    else if (baseGiven && line.indicizzazione == Indicizzazione::Italia)
+        check.add(u"Indice base non previsto per un titolo FOI");
+    else if (baseGiven && line.indicizzazioneLetta)
+        check.add(u"Indice base senza indicizzazione");
 }
 
 // After every field's own message: a bond issued after it was bought or after
@@ -393,6 +433,21 @@ void MessageProcessor::checkFirstCoupon(const ParsedLine& line) {
         check.add(u"Data prima cedola fuori dal calendario delle cedole");
         break;
     }
+}
+
+// The issuer's terms a linked bond keeps: redeemed at par (the euro-area
+// bond's capital is repaid revalued, never below par), and a FOI bond's
+// coupon and revaluation paid every half-year. A field that could not be
+// read has had its message, and is not checked against.
+void MessageProcessor::checkIndexation(const ParsedLine& line) {
+    if (line.indicizzazione == Indicizzazione::Nessuna)
+        return;
+    FieldChecker check(errCol);
+    if (line.indicizzazione == Indicizzazione::Italia && line.periodicita != 0 &&
+        line.periodicita != 2)
+        check.add(u"Periodicità cedola di un titolo FOI non semestrale");
+    if (line.prezzoRimborso != 0 && line.prezzoRimborso != 100)
+        check.add(u"Prezzo rimborso di un titolo indicizzato diverso da 100");
 }
 
 // A good line of a refreshing run is bought today: checked again at today's
@@ -480,41 +535,58 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
     bond.setAliquotaFiscale(line.aliquotaPercento ? *line.aliquotaPercento / 100
                                                   : DefaultAliquotaFiscale);
     bond.setImpostaBollo(m_bolloRun ? *m_bolloRun / 100 : 0.0);
+    bond.setIndicizzazione(line.indicizzazione);
+    bond.setIndiceBase(line.indiceBase.value_or(0.0));
+    bond.setSerieIndici(m_indici && line.indicizzazione != Indicizzazione::Nessuna
+                            ? &m_indici->series(indexNameOf(line.indicizzazione))
+                            : nullptr);
+    bond.setInflazioneAttesa(m_inflazioneRun);
     try {
         bond.Calculate();
     } catch (const CalculationError& error) {
+        const auto& missing = error.missingIndex();
         errCol.append(QStringLiteral("Calcolo non eseguibile: ") +
-                      QString::fromUtf8(reasonText(error.failure())));
+                      (missing && m_indici ? m_indici->missingText(*missing)
+                                           : QString::fromUtf8(error.reason())));
         return std::nullopt;
     }
-    const Results results{RoundHalfEven(bond.controvaloreAcquisto(), 3),
-                          RoundHalfEven(bond.RateoCorrenteLordo(), 7),
-                          RoundHalfEven(bond.CurrentYield(), 7),
-                          RoundHalfEven(bond.CurrentAdjustedYield(), 7),
-                          RoundHalfEven(bond.YieldToMaturityLordo(), 7),
-                          RoundHalfEven(bond.YieldToMaturityNetto(), 7),
-                          RoundHalfEven(bond.TimeToMaturity(), 7),
-                          RoundHalfEven(bond.Duration(), 7),
-                          RoundHalfEven(bond.DurationM(), 7),
-                          RoundHalfEven(bond.YieldToMaturityNettoBorsa(), 7),
-                          RoundHalfEven(bond.Convessita(), 7),
-                          bond.RendimentoSemplice()
-                              ? std::optional(RoundHalfEven(*bond.RendimentoSemplice(), 7))
-                              : std::nullopt};
+    Results results{RoundHalfEven(bond.controvaloreAcquisto(), 3),
+                    RoundHalfEven(bond.RateoCorrenteLordo(), 7),
+                    RoundHalfEven(bond.CurrentYield(), 7),
+                    RoundHalfEven(bond.CurrentAdjustedYield(), 7),
+                    RoundHalfEven(bond.YieldToMaturityLordo(), 7),
+                    RoundHalfEven(bond.YieldToMaturityNetto(), 7),
+                    RoundHalfEven(bond.TimeToMaturity(), 7),
+                    RoundHalfEven(bond.Duration(), 7),
+                    RoundHalfEven(bond.DurationM(), 7),
+                    RoundHalfEven(bond.YieldToMaturityNettoBorsa(), 7),
+                    RoundHalfEven(bond.Convessita(), 7),
+                    bond.RendimentoSemplice()
+                        ? std::optional(RoundHalfEven(*bond.RendimentoSemplice(), 7))
+                        : std::nullopt};
+    if (line.indicizzazione != Indicizzazione::Nessuna) {
+        results.coefficiente = RoundHalfEven(bond.CoefficienteIndicizzazione(), 5);
+        results.ytmRealeLordo = RoundHalfEven(bond.YieldToMaturityRealeLordo(), 7);
+        results.ytmRealeNetto = RoundHalfEven(bond.YieldToMaturityRealeNetto(), 7);
+        if (const auto projected = bond.IndiciStimati())
+            warnings.append(
+                QStringLiteral("ATTENZIONE: indici %1 stimati dal %2 al %3 all'inflazione attesa "
+                               "del %4 % annuo")
+                    .arg(QString::fromUtf8(indexNameText(indexNameOf(line.indicizzazione))),
+                         QString::fromStdString(monthText(projected->primo)),
+                         QString::fromStdString(monthText(projected->ultimo)),
+                         numberText(m_inflazioneRun * 100)));
+    }
     if (m_portafoglio)
         m_portafoglio->add(bond, line.valoreNominale, results.controvalore);
     return results;
 }
 
-QString MessageProcessor::XMLmessage() const {
-    const std::string_view bytes = XMLbytes();
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 // The inputs as read, then either the results (the first nine, the
 // exchange's net yield, the convexity and a bill's simple yield; then the
 // lookup's flag, the tax rate when one was named, the first coupon date when
-// one was given, and the stamp duty when one is in force) or the messages.
+// one was given, a linked bond's index, base, coefficient and real yields, and
+// the stamp duty when one is in force, last as ever) or the messages.
 // Written as UTF-8 bytes, each field's text escaped only where a character
 // needs it.
 void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<Results>& results,
@@ -561,6 +633,16 @@ void MessageProcessor::buildElement(const ParsedLine& line, const std::optional<
             xml.number("AliquotaFiscale", *line.aliquotaPercento);
         if (line.dataPrimaCedola)
             xml.date("DataPrimaCedola", line.dataPrimaCedola);
+        if (line.indicizzazione != Indicizzazione::Nessuna) {
+            xml.literal(line.indicizzazione == Indicizzazione::Italia
+                            ? "<Indicizzazione>FOI</Indicizzazione>\r\n"
+                            : "<Indicizzazione>HICPxT</Indicizzazione>\r\n");
+            if (line.indiceBase)
+                xml.number("IndiceBase", *line.indiceBase);
+            xml.number("CoefficienteIndicizzazione", results->coefficiente);
+            xml.number("YieldToMaturityRealeLordo", results->ytmRealeLordo);
+            xml.number("YieldToMaturityRealeNetto", results->ytmRealeNetto);
+        }
         if (m_bolloRun)
             xml.number("ImpostaBollo", *m_bolloRun);
     } else {

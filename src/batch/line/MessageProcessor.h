@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Bond.h"
+#include "settings/IndexData.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,9 +18,11 @@ namespace renditor {
 class Portafoglio;
 
 // Turns one line of the batch input file, eleven fields separated by ";" and
-// an optional twelfth (the bond's withholding-tax rate in percent) and
-// thirteenth (its first coupon date), into one <bond> XML element: the fields checked, the bond
-// calculated when every check passed, the results or the messages written into the element.
+// an optional twelfth (the bond's withholding-tax rate in percent), thirteenth
+// (its first coupon date), fourteenth (the index of an inflation-linked bond,
+// HICPxT or FOI) and fifteenth (a HICPxT bond's base reference index), into
+// one <bond> XML element: the fields checked, the bond calculated when every
+// check passed, the results or the messages written into the element.
 //
 // One object serves a whole run: the quote lookups of its lines share one
 // network client and one budget of lookups that time out.
@@ -43,11 +46,11 @@ public:
     // empty on a line with errors.
     QStringList warnings;
 
+    // What the batch XML file holds before the first element and after the last.
     QString XMLHeader() const;
     QString XMLTail() const;
-    QString XMLmessage() const;
-    // The same element in UTF-8, as the XML file holds it: what a run writes,
-    // without a conversion from UTF-16. Valid until the next line.
+    // The last line's <bond> element in UTF-8, as the XML file holds it: what
+    // a run writes, without a conversion from UTF-16. Valid until the next line.
     std::string_view XMLbytes() const { return {m_xmlBytes.data(), m_xmlSize}; }
 
     // `updatedata`: the run refreshes trade prices online, and then calculates
@@ -67,6 +70,15 @@ public:
     // std::invalid_argument out of range.
     void setImpostaBollo(std::optional<double> percent);
 
+    // The run's yearly inflation in percent (-50 to 50) that linked bonds'
+    // index series are projected at; nothing is DefaultAssumedInflation.
+    // Throws std::invalid_argument out of range.
+    void setInflazioneAttesa(std::optional<double> percent);
+
+    // The run's index file, read once, which linked bonds take their index
+    // values from; nullptr (the default) is a run with none.
+    void setIndici(std::shared_ptr<const IndexData> indici) { m_indici = std::move(indici); }
+
     // The quote service's address, for the lookups of `updatedata`; without one
     // YahooQuotes::DefaultAddress.
     void setQuoteAddress(const QString& address) { m_quoteAddress = address; }
@@ -76,7 +88,8 @@ public:
     std::optional<QString> takeQuoteNotice();
 
     // For the processors of a run's worker threads: the run's settings (the
-    // tax rate, the stamp duty, the quote service's address) taken from `run`, and the quote time-outs counted with its own,
+    // tax rate, the stamp duty, the inflation, the index file, the quote
+    // service's address) taken from `run`, and the quote time-outs counted with its own,
     // so that the run gives up once, as on one thread.
     void followRun(const MessageProcessor& run);
 
@@ -93,6 +106,7 @@ private:
     void readFields(std::span<const QStringView> fields, ParsedLine& line);
     void checkDateOrder(const ParsedLine& line);
     void checkFirstCoupon(const ParsedLine& line);
+    void checkIndexation(const ParsedLine& line);
     // How a line's quote lookup went, as its element says: a price taken; no
     // answer taken; no service at the address; a service that did not answer
     // in time, or was given up for that.
@@ -108,7 +122,9 @@ private:
     std::size_t m_xmlSize = 0;
     Bond m_bond; // every line's, its flows' capacity kept likewise
     std::optional<double> m_aliquotaRun;
-    std::optional<double> m_bolloRun;                // above 0 when set
+    std::optional<double> m_bolloRun;                 // above 0 when set
+    double m_inflazioneRun = DefaultAssumedInflation; // a fraction
+    std::shared_ptr<const IndexData> m_indici;
     QString m_quoteAddress;
     std::unique_ptr<QNetworkAccessManager> m_client; // made at the first lookup
     std::shared_ptr<QuoteBudget> m_budget;

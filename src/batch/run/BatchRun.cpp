@@ -17,12 +17,14 @@
 #include "batch/xml/PortafoglioElement.h"
 #include "batch/xml/XmlFileSink.h"
 #include "engine/Portafoglio.h"
+#include "engine/numerics/DiscountPowers.h"
 #include "platform/FileWriting.h"
 #include "platform/LocaleText.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "settings/FileINI.h"
+#include "settings/IndexData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,6 +76,10 @@ constexpr bool LeakChecked = false;
 #else
 constexpr bool LeakChecked = false;
 #endif
+
+// The lines of the index file that the terminal lists at most as not used;
+// the log lists every one.
+constexpr qsizetype MaxIndexProblemsShown = 10;
 
 // Quote lookups in flight at most, so that the quote service is not flooded.
 constexpr int MaxLookupThreads = 4;
@@ -141,6 +147,24 @@ private:
     QByteArray m_bytes;
 };
 
+void printUsage(std::FILE* stream) {
+    std::fputs(CommandLine::usage().toLocal8Bit().constData(), stream);
+    std::fputs("\n", stream);
+    std::fputs(pathsDescription().toLocal8Bit().constData(), stream);
+}
+
+// 0 when what was printed on standard output reached it; quietly
+// ReaderGoneStatus when its reader went away; else 1 with the reason.
+int outputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    if (errno == EPIPE)
+        return ReaderGoneStatus;
+    complain(QStringLiteral("scrittura sullo standard output non riuscita: ") +
+             QString::fromLocal8Bit(std::strerror(errno)));
+    return 1;
+}
+
 } // namespace
 
 BatchRun::BatchRun(const CommandLine& command, bool processEnds)
@@ -207,9 +231,10 @@ int BatchRun::steps() {
     nameFiles();
     if (!checkOutputTarget())
         return UsageStatus;
-    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() || !checkInput() ||
-        !chooseTaxRate() || !openInput() || !openIntermediate() || !openQuoteNetwork() ||
-        !processLines() || !addPortafoglio() || !finishIntermediate())
+    if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() ||
+        !readInflazione() || !checkInput() || !chooseTaxRate() || !readIndici() || !openInput() ||
+        !openIntermediate() || !openQuoteNetwork() || !processLines() || !addPortafoglio() ||
+        !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
@@ -331,6 +356,9 @@ bool BatchRun::readSettings() {
         defaults << QStringLiteral("aliquota fiscale ") + numberText(12.5);
     if (!m_command.bollo)
         defaults << QStringLiteral("nessuna imposta di bollo");
+    if (!m_command.inflazione)
+        defaults << QStringLiteral("inflazione attesa ") +
+                        numberText(DefaultAssumedInflation * 100) + QStringLiteral(" %");
     if (m_command.update)
         defaults << QStringLiteral("indirizzo predefinito del servizio di quotazioni");
     if (defaults.isEmpty())
@@ -372,6 +400,25 @@ bool BatchRun::readImpostaBollo() {
     return true;
 }
 
+// The inflation linked bonds are projected at: the command line's, or else
+// the settings file's, or else DefaultAssumedInflation. Said in the log only
+// when it is not that default, as the stamp duty is.
+bool BatchRun::readInflazione() {
+    std::optional<double> percent = m_command.inflazione;
+    if (!percent) {
+        const SettingValue value = m_settings->value(Settings::InflazioneAttesa);
+        if (value.state == SettingValue::State::Bad)
+            return badSetting(
+                QStringLiteral("inflazione attesa non valida nel file delle impostazioni"), value);
+        percent = value.number;
+    }
+    m_processor.setInflazioneAttesa(percent);
+    if (percent)
+        m_log.WriteLog(QStringLiteral("Inflazione attesa -> ") + numberText(*percent) +
+                       QStringLiteral(" % annuo"));
+    return true;
+}
+
 bool BatchRun::checkInput() {
     if (!m_fromStandardInput && !QFileInfo::exists(m_inputPath))
         return stop(QStringLiteral("Errore: File di input non esistente"), m_inputPath);
@@ -397,13 +444,38 @@ bool BatchRun::chooseTaxRate() {
         return true;
     const SettingValue value = m_settings->value(Settings::AliquotaTassazione);
     if (value.state == SettingValue::State::Bad)
-        return badSetting(
-            QStringLiteral("aliquota fiscale non valida nel file delle impostazioni"), value);
+        return badSetting(QStringLiteral("aliquota fiscale non valida nel file delle impostazioni"),
+                          value);
     if (value.number) {
         m_processor.setAliquotaFiscale(value.number);
         m_log.WriteLog(QStringLiteral("Aliquota fiscale dal file delle impostazioni -> ") +
                        numberText(*value.number));
     }
+    return true;
+}
+
+// One reading of the index file for the whole run, shared by every worker. A
+// file that is not there is said only by the linked bonds that need it; one
+// that cannot be read, and each line of it that is not used, on the terminal
+// (the first few) and in the log (all), the rest of the file serving the run.
+bool BatchRun::readIndici() {
+    auto indici = std::make_shared<const IndexData>();
+    if (indici->state() != IndexData::State::Missing)
+        m_log.WriteLog(QStringLiteral("File degli indici -> ") + indici->path() +
+                       QStringLiteral(": ") + indici->summary());
+    const QStringList problems = indici->problems();
+    for (qsizetype i = 0; i < problems.size(); ++i) {
+        const QString message = QStringLiteral("ATTENZIONE: ") + problems[i];
+        m_log.WriteLog(message);
+        if (i < MaxIndexProblemsShown)
+            complain(message);
+    }
+    if (problems.size() > MaxIndexProblemsShown)
+        complain(QStringLiteral("ATTENZIONE: altre %1 righe del file degli indici non usate; "
+                                "l'elenco completo è in %2")
+                     .arg(problems.size() - MaxIndexProblemsShown)
+                     .arg(m_logPath));
+    m_processor.setIndici(std::move(indici));
     return true;
 }
 
@@ -756,6 +828,34 @@ int BatchRun::fail(const QString& message, const QString& detail) {
         complain(QStringLiteral("scrittura del file di log %1 non riuscita: %2")
                      .arg(m_logPath, m_log.errorString()));
     return 1;
+}
+
+void pointToHelp() {
+    std::fputs("Per l'aiuto completo: renditor --help\n", stderr);
+}
+
+int runBatch(const QStringList& arguments, bool processEnds) {
+    const CommandLine command = CommandLine::parse(arguments);
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        printUsage(stdout);
+        return outputWritten();
+    case CommandLine::Action::Version:
+        std::fputs(CommandLine::version(powersPath()).toLocal8Bit().constData(), stdout);
+        return outputWritten();
+    case CommandLine::Action::Usage:
+        complain(command.problem);
+        pointToHelp();
+        return UsageStatus;
+    case CommandLine::Action::Run:
+        break;
+    }
+    RunInterruption::begin();
+    TerminationSignals termination(RunInterruption::onTermination);
+    // Once the run is over a signal changes nothing, up to the process's end.
+    if (processEnds)
+        termination.keepToTheEnd();
+    return BatchRun(command, processEnds).run();
 }
 
 } // namespace renditor::principale

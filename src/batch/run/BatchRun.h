@@ -46,6 +46,8 @@ private:
     bool readSettings();
     bool badSetting(const QString& what, const SettingValue& value);
     bool readImpostaBollo();
+    bool readInflazione();
+    bool readIndici();
     bool checkInput();
     bool chooseTaxRate();
     bool openInput();

@@ -1,7 +1,8 @@
 #include "CommandLine.h"
 
+#include "common/Version.h"
 #include "engine/InputRules.h"
-#include "platform/LocaleText.h"
+#include "platform/ProgramFolder.h"
 #include "settings/StoredNumber.h"
 
 namespace renditor {
@@ -19,7 +20,8 @@ struct Option {
 };
 
 const Option Options[] = {
-    {u'o', u"output", "FILE", "scrive il risultato in FILE invece che nella cartella dei dati\n"
+    {u'o', u"output", "FILE",
+     "scrive il risultato in FILE invece che nella cartella dei dati\n"
      "                       (-: sullo standard output; un dispositivo o una FIFO lo\n"
      "                       riceve intero, una volta completo)",
      [](CommandLine& c, const QString& value) {
@@ -66,6 +68,19 @@ const Option Options[] = {
              return QString();
          }
          return QStringLiteral("imposta di bollo non valida: %1 (un numero da 0 a 5)").arg(value);
+     }},
+    {0, u"inflazione", "PERCENTO",
+     "inflazione annua attesa in percento, da -50 a 50, a cui si\n"
+     "                       stimano gli indici dei titoli indicizzati oltre l'ultimo mese\n"
+     "                       noto (prevale su InflazioneAttesa di renditor.ini; altrimenti 2)",
+     [](CommandLine& c, const QString& value) {
+         const auto percent = readStoredNumber(value);
+         if (percent && InputRules::inflationAccepted(*percent)) {
+             c.inflazione = percent;
+             return QString();
+         }
+         return QStringLiteral("inflazione attesa non valida: %1 (un numero da -50 a 50)")
+             .arg(value);
      }},
     {0, u"portafoglio", nullptr,
      "aggiunge il portafoglio: totali, rendimento e duration di tutti\n"
@@ -164,13 +179,45 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     return command;
 }
 
+namespace {
+
+// The line of --version that names how the powers of the discount factor are
+// worked out, so that a machine on the slower path says so.
+const char* powersLine(PowersPath path) {
+    switch (path) {
+    case PowersPath::FourLanes:
+        return "Calcolo delle potenze: quattro alla volta (AVX2 e FMA), verificato sulla libreria "
+               "C\n";
+    case PowersPath::LibraryAsked:
+        return "Calcolo delle potenze: libreria C (richiesta con RENDITOR_POWERS=library)\n";
+    case PowersPath::LibraryNoFourLanes:
+        return "Calcolo delle potenze: libreria C (processore senza AVX2 e FMA)\n";
+    case PowersPath::LibraryDisagrees:
+        return "Calcolo delle potenze: libreria C (il calcolo a quattro corsie non concorda con "
+               "essa)\n";
+    }
+    return "";
+}
+
+} // namespace
+
+QString CommandLine::version(PowersPath path) {
+    return QStringLiteral("renditor %1.%2.%3\n")
+               .arg(VersionMajor)
+               .arg(VersionMinor)
+               .arg(VersionRevision) +
+           QLatin1String(powersLine(path)) + pathsDescription();
+}
+
 QString CommandLine::usage() {
     QString text = QStringLiteral(
         "Uso: renditor [OPZIONI] FILE_DI_INPUT FORMATO [UPDATE]\n"
         "\n"
         "  FILE_DI_INPUT  file di testo con un titolo per riga, undici campi separati da \";\"\n"
-        "                 e, facoltativi, un dodicesimo: l'aliquota fiscale in percento, e\n"
-        "                 un tredicesimo: la data della prima cedola;\n"
+        "                 e, facoltativi, un dodicesimo: l'aliquota fiscale in percento,\n"
+        "                 un tredicesimo: la data della prima cedola, un quattordicesimo:\n"
+        "                 l'indice di un titolo indicizzato all'inflazione (HICPxT o FOI)\n"
+        "                 e un quindicesimo: l'indice base di un titolo HICPxT;\n"
         "                 date come 2006-07-24 o nella forma della lingua; - legge lo\n"
         "                 standard input\n"
         "  FORMATO        XML, oppure il nome di un foglio di stile FORMATO.xslt\n"

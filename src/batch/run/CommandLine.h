@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/numerics/DiscountPowers.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,6 +17,9 @@ struct CommandLine {
     static CommandLine parse(const QStringList& arguments);
     // The usage text, options and exit statuses included; ends with "\n".
     static QString usage();
+    // What --version prints: the release, how the powers are worked out on
+    // `path`, the mode and the folders.
+    static QString version(PowersPath path);
 
     Action action = Action::Run;
     QString problem; // for Action::Usage: what was wrong, in a sentence
@@ -32,6 +37,9 @@ struct CommandLine {
     std::optional<double> aliquota;
     // --bollo: the stamp duty in percent a year, over the settings file's.
     std::optional<double> bollo;
+    // --inflazione: the yearly inflation in percent that linked bonds' index
+    // series are projected at, over the settings file's.
+    std::optional<double> inflazione;
     // --portafoglio: the bonds' totals, yield and receipts after the last bond.
     bool portafoglio = false;
 };

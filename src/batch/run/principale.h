@@ -1,12 +1,10 @@
 #pragma once
 
-#include "engine/numerics/DiscountPowers.h"
-
-#include <QString>
 #include <QStringList>
 
 // The batch run that the start procedure (app/Main.h) chooses when the
-// command line has arguments.
+// command line has arguments: the module's procedures, made beside the class
+// they start (BatchRun.cpp).
 namespace renditor::principale {
 
 // The exit statuses of a run besides 0, the result written (rejected lines
@@ -32,10 +30,6 @@ inline constexpr int ReaderGoneStatus = 141;
 // largest memory to the operating system instead of freeing it piece by piece,
 // and a signal that comes once the run is over changes nothing up to the exit.
 int runBatch(const QStringList& arguments, bool processEnds = false);
-
-// What --version prints: the release, how the powers are worked out on
-// `path`, the mode and the folders.
-QString versionText(PowersPath path);
 
 // After the reason of a usage error, on standard error: the whole help would
 // bury it, so only where it is.

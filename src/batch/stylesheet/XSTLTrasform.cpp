@@ -369,29 +369,4 @@ std::optional<QString> transformDocument(xmlDoc* document, const QString& xslPat
     return error;
 }
 
-std::optional<QString> transformXML(const QString& xmlPath, const QString& xslPath,
-                                    const QString& outputPath,
-                                    const QList<StylesheetParameter>& parameters) {
-    startCollecting();
-    QString failure;
-    const StylePtr style = loadStylesheet(xslPath, &failure);
-    if (!style)
-        return failure;
-
-    const QByteArray xmlFile = QFile::encodeName(xmlPath);
-    const DocPtr input(xmlReadFile(xmlFile.constData(), nullptr,
-                                   ParseOptions | XML_PARSE_HUGE | XML_PARSE_COMPACT));
-    if (!input)
-        return reason(QStringLiteral("file XML non leggibile"));
-
-    PendingFile output(outputPath);
-    if (!output.open())
-        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
-    if (const auto error = applyAndSave(style.get(), input.get(), output, parameters, false))
-        return error;
-    if (!output.commit())
-        return QStringLiteral("impossibile scrivere %1: %2").arg(outputPath, output.errorString());
-    return std::nullopt;
-}
-
 } // namespace renditor

@@ -24,6 +24,7 @@ MessageAnswer WidgetToolkit::messageBox(const QString& text, const QString& titl
     box.setWindowTitle(title);
     box.setText(text);
     box.setIcon(icon == MessageIcon::Critical      ? QMessageBox::Critical
+                : icon == MessageIcon::Warning     ? QMessageBox::Warning
                 : icon == MessageIcon::Information ? QMessageBox::Information
                                                    : QMessageBox::NoIcon);
     if (buttons == MessageButtons::YesNo) {

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -70,6 +72,22 @@ public:
     }
     FakeDisplay(const FakeDisplay&) = delete;
     FakeDisplay& operator=(const FakeDisplay&) = delete;
+
+    // An X server on the first display number from `from` whose abstract
+    // socket is free: the bind takes the number from any test or server that
+    // runs beside it. Null when a hundred numbers are all taken.
+    static std::unique_ptr<FakeDisplay> onFreeXDisplay(Manner manner, int from,
+                                                       QByteArray& display) {
+        for (int n = from; n < from + 100; ++n) {
+            auto server = std::make_unique<FakeDisplay>(
+                manner, "/tmp/.X11-unix/X" + QByteArray::number(n), true);
+            if (server->ok()) {
+                display = ':' + QByteArray::number(n);
+                return server;
+            }
+        }
+        return nullptr;
+    }
 
     bool ok() const { return m_serving; }
     int port() const { return m_port; }
@@ -145,4 +163,81 @@ private:
     std::atomic<bool> m_stopping{false};
     std::vector<int> m_clients;
     std::thread m_thread;
+};
+
+// An X display number that nothing answers for while a test holds it, whatever
+// else runs on the machine: its abstract socket and its TCP port (6000 +
+// number, on 127.0.0.1 and ::1) are bound here and never listened on. A client
+// is refused, as by a number with no server, and no other test nor X server
+// can take the number meanwhile; one with a socket on disk is passed over.
+class DeadXDisplay {
+public:
+    // The first such number from `from`; display() is empty when a hundred
+    // are all taken.
+    explicit DeadXDisplay(int from) {
+        for (int n = from; n < from + 100 && m_display.isEmpty(); ++n) {
+            release();
+            const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(n);
+            if (::access(path.constData(), F_OK) == 0 || !holdAbstract(path) ||
+                !holdPort(AF_INET, 6000 + n) || !holdPort(AF_INET6, 6000 + n))
+                continue;
+            m_display = ':' + QByteArray::number(n);
+        }
+        if (m_display.isEmpty())
+            release();
+    }
+    ~DeadXDisplay() { release(); }
+    DeadXDisplay(const DeadXDisplay&) = delete;
+    DeadXDisplay& operator=(const DeadXDisplay&) = delete;
+
+    const QByteArray& display() const { return m_display; }
+
+private:
+    bool holdAbstract(const QByteArray& path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        m_held.push_back(fd);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, path.constData(), std::size_t(path.size()));
+        const auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    }
+
+    // False only when the port is taken: a machine without the family has no
+    // server on it either.
+    bool holdPort(int family, int port) {
+        const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return true;
+        m_held.push_back(fd);
+        sockaddr_storage storage{};
+        socklen_t length = 0;
+        if (family == AF_INET) {
+            auto* address = reinterpret_cast<sockaddr_in*>(&storage);
+            address->sin_family = AF_INET;
+            address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address->sin_port = htons(std::uint16_t(port));
+            length = sizeof *address;
+        } else {
+            auto* address = reinterpret_cast<sockaddr_in6*>(&storage);
+            address->sin6_family = AF_INET6;
+            address->sin6_addr = in6addr_loopback;
+            address->sin6_port = htons(std::uint16_t(port));
+            length = sizeof *address;
+        }
+        return ::bind(fd, reinterpret_cast<const sockaddr*>(&storage), length) == 0 ||
+               errno != EADDRINUSE;
+    }
+
+    void release() {
+        for (int fd : m_held)
+            ::close(fd);
+        m_held.clear();
+    }
+
+    QByteArray m_display;
+    std::vector<int> m_held;
 };
