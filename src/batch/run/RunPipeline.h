@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LocaleText.h"
 #include "platform/TerminationSignals.h"
 
 #include <algorithm>
@@ -107,6 +108,9 @@ private:
         }
         void workOut(const Work& work) {
             try {
+                // One look-up of the locale a run, not one a line: the look-up
+                // touches the default locale, which every thread shares.
+                const LocalePin pin;
                 block.clear();
                 std::size_t start = 0;
                 for (std::size_t i = 0; i < ends.size(); start = ends[i++])
