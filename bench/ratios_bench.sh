@@ -113,6 +113,25 @@ if [ -n "$PREVIOUS_BIN" ]; then
 fi
 paired "--portafoglio / senza, predefinito" this_portfolio this_default "<= 1.08"
 
+# What the machine itself allows: the kernel takes a file's lock for each
+# write, so that writes to one file never overlap, from any number of
+# threads; and a result that replaces an earlier one frees the earlier one's
+# memory in the rename. dd writing the same bytes into memory, and replacing a
+# file as large, are the floor under the default run.
+this_default >/dev/null 2>&1
+bytes_in_memory=$(stat -c %s "$MEMORY/questa/data/acquisti.txt.xml")
+memory_alone() {
+    dd if=/dev/zero of="$MEMORY/solo" bs=256K count=$((bytes_in_memory / 262144)) status=none
+}
+replace_alone() { mv "$MEMORY/solo" "$MEMORY/solo-prima"; }
+echo "  il limite della macchina (dd delle stesse byte in memoria, bs=256K; poi la sostituzione):"
+paired "predefinito / dd in memoria, senza un risultato precedente" this_default memory_alone \
+    "(limite)" 1 no_earlier_result
+before_replace() { memory_alone; [ -e "$MEMORY/solo-prima" ] || cp "$MEMORY/solo" "$MEMORY/solo-prima"; }
+paired "predefinito / mv su un file di $((bytes_in_memory / 1000000)) MB" this_default replace_alone \
+    "(limite)" 1 before_replace
+rm -f "$MEMORY/solo" "$MEMORY/solo-prima"
+
 echo "== Su disco ($(df --output=source "$DISK" | tail -n 1))"
 this_on_disk >/dev/null 2>&1
 bytes=$(stat -c %s "$DISK/questa/data/acquisti.txt.xml")
