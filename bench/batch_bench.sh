@@ -25,6 +25,8 @@ WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cp "$BIN" "$WORK/renditor"
 cp -r "$ROOT/xslt" "$WORK/xslt"
+# The program's own libraries, where a portable program looks for them.
+cp -r "$(dirname "$BIN")/lib" "$WORK/lib"
 
 generate() {
     # Coupon rates, frequencies, maturities and prices vary from line to line.
@@ -92,18 +94,7 @@ done
 ENGINE="${RENDITOR_ENGINE_BENCH:-$ROOT/build/bench/engine_lines}"
 
 purchases() {
-    awk -v n="$1" 'BEGIN {
-        srand(17);
-        for (i = 1; i <= n; i++) {
-            f = int(rand() * 3); freq = f == 0 ? 1 : (f == 1 ? 2 : 4);
-            ty = 2000 + int(rand() * 25); ry = ty + 1 + int(rand() * 45);
-            printf "Titolo %d;IT%010d;%02d/%02d/%d;%.2f;%.2f;%d;%02d/%02d/%d;%.3f;%d;%02d/%02d/%d;100\n",
-                i, i, 1 + int(rand() * 28), 1 + int(rand() * 12), ty - 1 - int(rand() * 5),
-                90 + rand() * 10, rand() * 8, freq,
-                1 + int(rand() * 28), 1 + int(rand() * 12), ty, 80 + rand() * 40,
-                1000 * (1 + int(rand() * 100)), 1 + int(rand() * 28), 1 + int(rand() * 12), ry;
-        }
-    }'
+    awk -v n="$1" -f "$ROOT/bench/purchases.awk"
 }
 
 # One run of the program in $PROGRAM (default $WORK) on FILE of its folder:
@@ -166,7 +157,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     PROGRAM="$(mktemp -d /dev/shm/renditor-bench.XXXXXX)"
     trap 'rm -rf "$WORK" "$PROGRAM"' EXIT
     cp "$WORK/renditor" "$PROGRAM/"
-    cp -r "$WORK/xslt" "$PROGRAM/"
+    cp -r "$WORK/xslt" "$WORK/lib" "$PROGRAM/"
     echo "Le stesse esecuzioni con la cartella del programma in memoria (tmpfs), senza il disco:"
     for n in 20000 200000; do
         cp "$WORK/acquisti-$n.txt" "$PROGRAM/"

@@ -1,6 +1,6 @@
 #include "app/Main.h"
-#include "windows/WindowMode.h"
+#include "app/WindowsOnDemand.h"
 
 int main(int argc, char** argv) {
-    return renditor::principale::Main(argc, argv, renditor::openMainWindow);
+    return renditor::principale::Main(argc, argv, renditor::openWindowsOnDemand);
 }

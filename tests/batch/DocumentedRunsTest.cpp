@@ -3,6 +3,7 @@
 // it prints, is run again on the shipped examples and its lines compared. The
 // documents are read afresh at every run of the suite, so that a figure that
 // changes needs its document brought up to date, and nothing here.
+#include "BuildLibraries.h"
 #include "TempFolder.h"
 
 #include <QDir>
@@ -91,9 +92,10 @@ bool sameLines(const QStringList& shown, const QStringList& actual) {
     return reach.back();
 }
 
-// An installed program in a temporary tree, with the shipped stylesheets and
-// nothing of the machine's: the user's home in the tree, the example file in
-// the current folder, Italian as the documents show it.
+// An installed program in a temporary tree, with its own libraries and the
+// shipped stylesheets and nothing of the machine's: the user's home in the
+// tree, the example file in the current folder, Italian as the documents show
+// it.
 class DocumentedRunsTest : public ::testing::Test {
 protected:
     DocumentedRunsTest() {
@@ -102,6 +104,7 @@ protected:
         QDir().mkpath(tree.path("home"));
         QDir().mkpath(tree.path("work"));
         QFile::copy(QStringLiteral(RENDITOR_EXECUTABLE), tree.path("usr/bin/renditor"));
+        EXPECT_TRUE(copyBuildLibraries(tree.path("usr/" RENDITOR_INSTALLED_LIBRARIES)));
         for (const char* name : {"HTML.xslt", "CSV.xslt"})
             QFile::copy(QStringLiteral(RENDITOR_XSLT_DIR "/") + QLatin1String(name),
                         tree.path(u"usr/share/renditor/xslt/"_qs + QLatin1String(name)));

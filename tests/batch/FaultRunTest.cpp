@@ -6,6 +6,7 @@
 #include "platform/TerminationSignals.h"
 #include "settings/IndexData.h"
 
+#include "BuildLibraries.h"
 #include "FifoFeed.h"
 #include "FifoGuard.h"
 #include "FolderWatch.h"
@@ -188,8 +189,8 @@ TEST_F(FaultRunTest, FullDiskOrFailedConversionKeepsTheEarlierResult) {
          "ERRORE: conversione nel formato COPIA non riuscita"},
         {"STOP", 0, " - ERRORE: conversione nel formato STOP non riuscita: ",
          "ERRORE: conversione nel formato STOP non riuscita"},
-        // Not even the log fits: the terminal says so.
-        {"XML", 2 * 1024, nullptr, "scrittura del file di log"},
+        // Not even the log's opening lines fit: the terminal says so.
+        {"XML", 256, nullptr, "scrittura del file di log"},
         // An earlier result the user may not write stays, for root too.
         {"COPIA", 0, " - ERRORE: conversione nel formato COPIA non riuscita: ",
          "è protetto dalla scrittura", 0444},
@@ -450,13 +451,14 @@ TEST_F(FaultRunTest, AMillionLinesAreNumberedRight) {
 }
 
 // The program copied into the test's folder, which becomes its own, with the
-// shipped stylesheets beside it.
+// shipped stylesheets and its own libraries beside it.
 class ProcessRunTest : public FaultRunTest {
 protected:
     ProcessRunTest() {
         QFile::copy(QStringLiteral(RENDITOR_EXECUTABLE), folder.path("renditor"));
         QFile::setPermissions(folder.path("renditor"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(copyBuildLibraries(folder.path("lib/renditor")));
         for (const char* name : {"HTML.xslt", "CSV.xslt"}) {
             QFile::remove(folder.path(u"xslt/"_qs + QLatin1String(name)));
             QFile::copy(QStringLiteral(RENDITOR_XSLT_DIR "/") + QLatin1String(name),

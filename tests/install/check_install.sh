@@ -10,7 +10,10 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" --component portable >/dev/null
 
+libraries="bin/lib/renditor"
 for f in bin/renditor bin/xslt/HTML.xslt bin/xslt/CSV.xslt bin/examples/bonds.txt \
+         "$libraries/librenditor-windows.so" "$libraries/librenditor-stylesheets.so" \
+         "$libraries/librenditor-quotes.so" \
          share/applications/renditor.desktop share/icons/hicolor/scalable/apps/renditor.svg; do
     [ -e "$prefix/$f" ] || { echo "manca $f" >&2; exit 1; }
 done
@@ -27,4 +30,35 @@ grep -q "11 titoli calcolati" "$prefix/bin/data/bonds.txt.html"
 cp "$prefix/bin/examples/bonds.txt" "$prefix/bin/titoli.txt"
 program_environment "$prefix/bin/renditor" titoli.txt CSV
 [ -s "$prefix/bin/data/titoli.txt.csv" ] || { echo "manca il CSV" >&2; exit 1; }
+
+# The program's own libraries, missing or broken: the window says so in
+# Italian and ends with status 1, never a crash; a batch run to XML needs none,
+# and one that needs the stylesheets' or the quotes' says so.
+windows="$prefix/$libraries/librenditor-windows.so"
+stylesheets="$prefix/$libraries/librenditor-stylesheets.so"
+quotes="$prefix/$libraries/librenditor-quotes.so"
+for library in "$windows" "$stylesheets" "$quotes"; do mv "$library" "$library.via"; done
+for damage in missing broken; do
+    if [ "$damage" = broken ]; then
+        head -c 100 "$windows.via" >"$windows"
+        printf 'non una libreria' >"$stylesheets"
+        : >"$quotes"
+    fi
+    status=0
+    said="$(program_environment env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/renditor" 2>&1)" \
+        || status=$?
+    [ "$status" -eq 1 ] || { echo "finestra senza libreria ($damage): stato $status" >&2; exit 1; }
+    grep -q "la finestra non si apre: libreria del programma" <<<"$said" \
+        || { echo "finestra senza libreria ($damage): $said" >&2; exit 1; }
+    program_environment "$prefix/bin/renditor" -q titoli.txt XML >/dev/null \
+        || { echo "XML senza le librerie ($damage) non riuscito" >&2; exit 1; }
+    status=0
+    said="$(program_environment "$prefix/bin/renditor" -q titoli.txt HTML 2>&1)" || status=$?
+    [ "$status" -eq 1 ] && grep -q "conversione nel formato HTML non riuscita: libreria" <<<"$said" \
+        || { echo "HTML senza libreria ($damage): stato $status: $said" >&2; exit 1; }
+    status=0
+    said="$(program_environment "$prefix/bin/renditor" -q titoli.txt XML UPDATE 2>&1)" || status=$?
+    [ "$status" -eq 1 ] && grep -q "impossibile cercare le quotazioni: libreria" <<<"$said" \
+        || { echo "UPDATE senza libreria ($damage): stato $status: $said" >&2; exit 1; }
+done
 echo "installazione autonoma in $prefix: ok"

@@ -22,6 +22,9 @@ deb="${debs[0]}"
 
 # Exactly these files, owned by root; nothing else (no folder under usr/bin).
 expected="./usr/bin/renditor
+./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/renditor/librenditor-quotes.so
+./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/renditor/librenditor-stylesheets.so
+./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/renditor/librenditor-windows.so
 ./usr/share/applications/io.github.renditor.Renditor.desktop
 ./usr/share/doc/renditor/changelog.Debian.gz
 ./usr/share/doc/renditor/copyright

@@ -478,7 +478,7 @@ std::optional<double> MessageProcessor::lookUpTradePrice(const QString& code, Lo
         return std::nullopt;
     }
     if (!m_client)
-        m_client = std::make_unique<QNetworkAccessManager>();
+        m_client = YahooQuotes::makeClient();
     YahooQuotes quotes(*m_client, m_quoteAddress);
     const bool found = quotes.getQuotes(code);
     if (found)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -44,6 +45,9 @@ public:
     // Lookups through the client of the whole run, which outlives this object.
     YahooQuotes(QNetworkAccessManager& client, QString address)
         : m_client(&client), m_address(std::move(address)) {}
+    // Such a client, from the library that holds the network (QuoteNetwork.h);
+    // throws std::runtime_error with the reason when it cannot be opened.
+    static std::unique_ptr<QNetworkAccessManager> makeClient();
 
     // The properties of the quote line. Only LastPrice is used by the batch;
     // the others are the class's public interface all the same.

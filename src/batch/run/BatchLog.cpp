@@ -83,22 +83,32 @@ bool BatchLog::open(const QString& path, const std::function<void()>& waiting) {
     return true;
 }
 
-// A run writes several lines per input line; the local time is formatted
-// again only when the second changes.
-void BatchLog::readClock() {
+std::string_view BatchLog::Stamp::now() {
     const auto second = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
-    if (second != m_stampSecond) {
-        m_stampSecond = second;
-        m_stamp = formatTimestamp(QDateTime::fromSecsSinceEpoch(second)).toStdString();
+    if (second != m_second) {
+        m_second = second;
+        m_text = formatTimestamp(QDateTime::fromSecsSinceEpoch(second)).toStdString();
     }
+    return m_text;
+}
+
+void BatchLog::appendLine(std::string& lines, std::string_view stamp,
+                          std::initializer_list<std::string_view> parts) {
+    std::size_t size = stamp.size() + 3 + 2;
+    for (std::string_view part : parts)
+        size += part.size();
+    lines.reserve(lines.size() + size);
+    lines += stamp;
+    lines += " - ";
+    for (std::string_view part : parts)
+        lines += part;
+    lines += "\r\n";
 }
 
 std::string_view BatchLog::timestamp() {
-    if (!m_momentHeld)
-        readClock();
-    return m_stamp;
+    return m_stamp.now();
 }
 
 void BatchLog::WriteLog(const QString& message) {
@@ -116,15 +126,9 @@ void BatchLog::WriteLogBytes(std::initializer_list<std::string_view> parts) {
         size += part.size();
     if (size > Capacity) {
         // Too long for the buffer: still one write, so that it is never cut.
-        flush();
-        std::string line(stamp);
-        line += " - ";
-        for (std::string_view part : parts)
-            line += part;
-        line += "\r\n";
-        const TerminationSignals::Held held;
-        if (!writeBlock(line.data(), line.size()))
-            throw WriteFailure(m_error.toStdString());
+        std::string line;
+        appendLine(line, stamp, parts);
+        WriteLines(line);
         return;
     }
     if (m_used + size > Capacity)
@@ -147,6 +151,15 @@ bool BatchLog::writeBlock(const char* data, std::size_t size) {
     if (error != 0)
         m_error = QString::fromLocal8Bit(std::strerror(error));
     return error == 0;
+}
+
+void BatchLog::WriteLines(std::string_view lines) {
+    if (m_fd < 0 || lines.empty())
+        return;
+    flush();
+    const TerminationSignals::Held held;
+    if (!writeBlock(lines.data(), lines.size()))
+        throw WriteFailure(m_error.toStdString());
 }
 
 void BatchLog::flush() {

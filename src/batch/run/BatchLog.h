@@ -44,29 +44,31 @@ public:
     // The same for a message in parts, such as a text and a line number: put
     // together in the buffer itself.
     void WriteLogBytes(std::initializer_list<std::string_view> parts);
+    // Whole lines put together elsewhere (appendLine), such as those a worker
+    // made for a run of input lines: written as they are, after what is
+    // buffered, in one step a signal handler never cuts into.
+    void WriteLines(std::string_view lines);
     // Writes out what is buffered; throws WriteFailure when it cannot.
     void flush();
     // Flushes and closes; false with errorString() if the last block failed.
     bool close();
     const QString& errorString() const { return m_error; }
 
-    // While one lives, the messages share one reading of the clock, taken when
-    // it was made: for the few messages of one input line, written within
-    // microseconds of each other, where reading the clock for each would cost
-    // a hundredth of the run.
-    class OneMoment {
+    // The local time of the clock's second, "yyyymmddhhmmss", formatted again
+    // only when the second changes: a run stamps several lines per input
+    // line. One a thread.
+    class Stamp {
     public:
-        explicit OneMoment(BatchLog& log) : m_log(log) {
-            m_log.readClock();
-            m_log.m_momentHeld = true;
-        }
-        ~OneMoment() { m_log.m_momentHeld = false; }
-        OneMoment(const OneMoment&) = delete;
-        OneMoment& operator=(const OneMoment&) = delete;
+        std::string_view now();
 
     private:
-        BatchLog& m_log;
+        std::string m_text;
+        std::int64_t m_second = -1;
     };
+
+    // One line onto `lines`: "STAMP - ", the parts, CR LF; for WriteLines.
+    static void appendLine(std::string& lines, std::string_view stamp,
+                           std::initializer_list<std::string_view> parts);
 
     // For a signal handler about to end the process: writes what is buffered
     // and one more line, `message` (ASCII), using only async-signal-safe calls.
@@ -77,8 +79,6 @@ public:
 
 private:
     bool writeLastLine(const char* message) noexcept;
-    // m_stamp brought up to the clock's second.
-    void readClock();
     std::string_view timestamp();
     bool writeBlock(const char* data, std::size_t size);
 
@@ -87,9 +87,7 @@ private:
     std::unique_ptr<char[]> m_buffer;
     // Bytes of whole lines in m_buffer; a handler reads no further.
     std::atomic<std::size_t> m_used{0};
-    std::string m_stamp; // of the second m_stampSecond
-    std::int64_t m_stampSecond = -1;
-    bool m_momentHeld = false;    // m_stamp stands for every message until released
+    Stamp m_stamp;
     std::int64_t m_utcOffset = 0; // seconds, for stamps written by a handler
 };
 

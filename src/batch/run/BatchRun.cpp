@@ -1,16 +1,19 @@
 #include "BatchRun.h"
 
 #include "batch/line/MessageProcessor.h"
+#include "batch/quotes/QuoteNetwork.h"
 #include "batch/run/BatchLog.h"
 #include "batch/run/CommandLine.h"
-#include "batch/run/LinePipeline.h"
 #include "batch/run/LineReader.h"
+#include "batch/run/OutputBlock.h"
 #include "batch/run/OutputTarget.h"
+#include "batch/run/PortafoglioMerge.h"
 #include "batch/run/RunInterruption.h"
+#include "batch/run/RunPipeline.h"
+#include "batch/run/StylesheetStep.h"
 #include "batch/run/TerminalProgress.h"
 #include "batch/run/principale.h"
 #include "batch/stylesheet/XSTLTrasform.h"
-#include "batch/xml/BondDocument.h"
 #include "batch/xml/PortafoglioElement.h"
 #include "batch/xml/XmlFileSink.h"
 #include "engine/Portafoglio.h"
@@ -38,16 +41,6 @@
 #include <vector>
 
 namespace renditor::principale {
-
-// One line once processed: what the ordered sink logs and passes on. Reused
-// from run to run of the pipeline, so that its buffers keep their capacity.
-struct ProcessedLine {
-    qint64 number = 0;
-    QStringList errors;            // empty: a good line
-    QStringList warnings;          // a good line's, for the log
-    std::string element;           // a good line's <bond> element, UTF-8
-    std::optional<QString> notice; // once a run: why the quote service was given up
-};
 
 namespace {
 
@@ -91,24 +84,68 @@ constexpr qsizetype MaxIndexProblemsShown = 10;
 // Quote lookups in flight at most, so that the quote service is not flooded.
 constexpr int MaxLookupThreads = 4;
 
-void processLine(MessageProcessor& processor, qint64 number, std::string_view bytes, bool update,
-                 ProcessedLine& line) {
-    if (bytes == LineReader::TooLong) {
-        line.number = number;
-        line.errors = {
-            QStringLiteral("Riga troppo lunga: oltre %1 byte").arg(LineReader::MaxLineBytes)};
-        line.warnings.clear();
-        line.notice.reset();
-        return;
-    }
-    processor.createXMLMessageFromFile(bytes, update);
-    line.number = number;
-    line.errors = processor.errCol;
-    line.warnings = processor.warnings;
-    if (line.errors.isEmpty())
-        line.element.assign(processor.XMLbytes());
-    line.notice = processor.takeQuoteNotice();
+std::string_view digitsOf(qint64 number, char (&digits)[24]) {
+    return {digits, std::to_chars(digits, digits + sizeof digits, number).ptr};
 }
+
+// One line into its run's block, on the worker that took the run: its element
+// after the block's others, its log lines after theirs, each stamped with the
+// moment it was worked out.
+class LineWork {
+public:
+    LineWork(MessageProcessor& processor, bool update)
+        : m_processor(processor), m_update(update),
+          m_tooLong(QStringLiteral("ERRORE:Riga troppo lunga: oltre %1 byte")
+                        .arg(LineReader::MaxLineBytes)
+                        .toLocal8Bit()
+                        .toStdString()) {}
+
+    void operator()(std::string_view bytes, qint64 number, OutputBlock& block) {
+        char digits[24];
+        const std::string_view n = digitsOf(number, digits);
+        const std::string_view now = m_stamp.now();
+        std::string& log = block.log;
+        block.lastNumber = number;
+        BatchLog::appendLine(log, now, {"Elaboro riga -> ", n});
+        if (bytes == LineReader::TooLong) {
+            ++block.rejected;
+            BatchLog::appendLine(log, now, {m_tooLong});
+        } else {
+            m_processor.createXMLMessageFromFile(bytes, m_update);
+            if (m_processor.errCol.isEmpty()) {
+                for (const QString& warning : m_processor.warnings)
+                    BatchLog::appendLine(log, now, {localBytes(warning)});
+                const std::size_t logBefore = log.size();
+                block.xml += m_processor.XMLbytes();
+                block.elements.push_back({block.xml.size(), number, logBefore});
+                block.xml += "\r\n";
+                BatchLog::appendLine(log, now, {"Riga -> ", n, " elaborata correttamente"});
+            } else {
+                ++block.rejected;
+                for (const QString& message : m_processor.errCol)
+                    BatchLog::appendLine(log, now, {"ERRORE:", localBytes(message)});
+            }
+        }
+        BatchLog::appendLine(log, now, {"Elaborato riga ->", n});
+        if (std::optional<QString> notice = m_processor.takeQuoteNotice()) {
+            BatchLog::appendLine(log, now, {localBytes(*notice)});
+            block.notices.push_back(std::move(*notice));
+        }
+    }
+
+private:
+    // In the log's encoding, as BatchLog::WriteLog writes a message.
+    std::string_view localBytes(const QString& text) {
+        m_bytes = text.toLocal8Bit();
+        return {m_bytes.constData(), std::size_t(m_bytes.size())};
+    }
+
+    MessageProcessor& m_processor;
+    const bool m_update;
+    const std::string m_tooLong;
+    BatchLog::Stamp m_stamp;
+    QByteArray m_bytes;
+};
 
 void printUsage(std::FILE* stream) {
     std::fputs(CommandLine::usage().toLocal8Bit().constData(), stream);
@@ -196,7 +233,8 @@ int BatchRun::steps() {
         return UsageStatus;
     if (!openLog() || !checkFormat() || !readSettings() || !readImpostaBollo() ||
         !readInflazione() || !checkInput() || !chooseTaxRate() || !readIndici() || !openInput() ||
-        !openIntermediate() || !processLines() || !addPortafoglio() || !finishIntermediate())
+        !openIntermediate() || !openQuoteNetwork() || !processLines() || !addPortafoglio() ||
+        !finishIntermediate())
         return m_failure;
     return finish(produceOutput());
 }
@@ -469,13 +507,16 @@ bool BatchRun::openIntermediate() {
                         .arg(m_command.format, m_outputPath, m_output->errorString()));
     }
     if (m_stylesheet.isEmpty()) {
-        // With workers, the thread that hands their lines over in order must not
-        // also wait for the writes.
-        m_xml = std::make_unique<XmlFileSink>(*m_output, m_processor.XMLHeader().toUtf8(),
-                                              /*writerThread=*/m_threads > 1);
+        m_xml = std::make_unique<XmlFileSink>(*m_output, m_processor.XMLHeader().toUtf8());
         m_sink = m_xml.get();
     } else {
-        m_document = std::make_unique<BondDocument>(m_documentUrl);
+        QString reason;
+        const StylesheetLibrary* const library = stylesheetLibrary(reason);
+        if (!library)
+            return stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: ")
+                            .arg(m_command.format) +
+                        reason);
+        m_document = library->makeDocument(m_documentUrl);
         m_sink = m_document.get();
     }
     m_log.WriteLog(QStringLiteral("File XML di appoggio aperto"));
@@ -483,37 +524,65 @@ bool BatchRun::openIntermediate() {
     return true;
 }
 
+// The lookups' library, before the first line: a lookup on a worker could
+// not say that it is missing.
+bool BatchRun::openQuoteNetwork() {
+    QString reason;
+    if (m_command.update && !quoteNetwork(reason))
+        return stop(QStringLiteral("ERRORE: impossibile cercare le quotazioni: ") + reason);
+    return true;
+}
+
 // Read line -> process -> deliver in line order: the lines are worked out on
-// the workers, each with a processor of its own that follows the run's, and
-// delivered here. A wide counter: the numbering stays right beyond 32,767 lines.
+// the workers in runs, each worker with a processor of its own that follows
+// the run's, and each run's elements and log lines put together into a block
+// there. An XML run's worker writes the block into the XML file itself, at
+// the place the blocks before it leave; this thread gets the blocks in line
+// order, writes their log lines and hands a stylesheet run's elements to its
+// document. A wide counter: the numbering stays right beyond 32,767 lines.
 bool BatchRun::processLines() {
     TerminalProgress progress(m_input.size(), m_command.quiet);
     const bool update = m_command.update;
-    LinePipeline<ProcessedLine> pipeline(m_threads, [this, update] {
-        auto worker = std::make_shared<MessageProcessor>();
-        worker->followRun(m_processor);
-        if (m_command.portafoglio)
-            worker->setPortafoglio(
-                m_portafogli.emplace_back(std::make_unique<Portafoglio>()).get());
-        return [worker, update](std::string_view bytes, std::int64_t number, ProcessedLine& line) {
-            processLine(*worker, number, bytes, update, line);
-        };
-    });
-    pipeline.run([this](std::string& line) { return m_input.next(line); },
-                 [&](ProcessedLine& line) {
-                     m_lines = line.number;
-                     deliver(line);
-                     if (m_sinkFailed)
-                         return false;
-                     progress.update(m_lines, m_input.position());
-                     return true;
-                 },
-                 // A lookup on a worker may need this thread's events: a quote server
-                 // of the same process, in the tests.
-                 update && m_threads > 1
-                     ? std::function<void()>([] { QCoreApplication::processEvents(); })
-                     : std::function<void()>());
-    if (m_sinkFailed)
+    using Pipeline = RunPipeline<OutputBlock>;
+    // An XML run's blocks go to the file from the workers, in line order.
+    Pipeline::Store store;
+    if (XmlFileSink* const xml = m_xml.get())
+        store = [xml](OutputBlock& block) { block.stored = xml->writeBlock(block.xml); };
+    Pipeline pipeline(
+        m_threads,
+        [this, update] {
+            auto worker = std::make_shared<MessageProcessor>();
+            worker->followRun(m_processor);
+            Pipeline::Worker made{[worker, work = std::make_shared<LineWork>(*worker, update)](
+                                      std::string_view bytes, std::int64_t number,
+                                      OutputBlock& block) { (*work)(bytes, number, block); }};
+            if (m_command.portafoglio) {
+                // Each worker sums its own lines, and merges its sums with
+                // the others' once it has no more.
+                auto portafoglio =
+                    std::make_shared<std::unique_ptr<Portafoglio>>(std::make_unique<Portafoglio>());
+                worker->setPortafoglio(portafoglio->get());
+                made.done = [this, worker, portafoglio] {
+                    worker->setPortafoglio(nullptr);
+                    m_portafogli.add(std::move(*portafoglio));
+                };
+            }
+            return made;
+        },
+        std::move(store));
+    const bool delivered = pipeline.run(
+        [this](std::string& line) { return m_input.next(line); },
+        [&](OutputBlock& block) {
+            if (!deliver(block))
+                return false;
+            progress.update(m_lines, m_input.position());
+            return true;
+        },
+        // A lookup on a worker may need this thread's events: a quote server
+        // of the same process, in the tests.
+        update && m_threads > 1 ? std::function<void()>([] { QCoreApplication::processEvents(); })
+                                : std::function<void()>());
+    if (!delivered)
         return false;
     progress.finish(m_lines, m_input.position());
     if (!m_input.errorString().isEmpty())
@@ -523,48 +592,39 @@ bool BatchRun::processLines() {
     return true;
 }
 
-void BatchRun::deliver(ProcessedLine& line) {
-    const BatchLog::OneMoment sameStamp(m_log);
-    char digits[24];
-    const std::string_view n(digits,
-                             std::to_chars(digits, digits + sizeof digits, line.number).ptr);
-    m_log.WriteLogBytes({"Elaboro riga -> ", n});
-    if (line.errors.isEmpty()) {
-        for (const QString& warning : line.warnings)
-            m_log.WriteLog(warning);
-        if (!m_sink->take(line.element)) {
-            m_sinkFailed = true;
-            if (m_xml)
-                stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
-                         m_output->errorString(),
-                     m_outputPath);
-            else
-                stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: "
-                                    "elemento XML della riga %2 non valido")
-                         .arg(m_command.format, QString::number(line.number)));
-            return;
+bool BatchRun::deliver(OutputBlock& block) {
+    if (m_xml && !block.stored)
+        return stop(QStringLiteral("ERRORE: scrittura del file XML di appoggio non riuscita: ") +
+                        m_output->errorString(),
+                    m_outputPath);
+    if (m_document) {
+        for (std::size_t i = 0; i < block.elements.size(); ++i) {
+            const OutputBlock::Element& element = block.elements[i];
+            const std::size_t start = block.elementStart(i);
+            if (!m_document->add(
+                    QByteArrayView(block.xml.data() + start, qsizetype(element.end - start)))) {
+                m_log.WriteLines(std::string_view(block.log).substr(0, element.logBefore));
+                return stop(QStringLiteral("ERRORE: conversione nel formato %1 non riuscita: "
+                                           "elemento XML della riga %2 non valido")
+                                .arg(m_command.format, QString::number(element.number)));
+            }
         }
-        m_log.WriteLogBytes({"Riga -> ", n, " elaborata correttamente"});
-    } else {
-        ++m_rejected;
-        for (const QString& message : line.errors)
-            m_log.WriteLog(QStringLiteral("ERRORE:") + message);
     }
-    m_log.WriteLogBytes({"Elaborato riga ->", n});
-    if (line.notice) {
-        m_log.WriteLog(*line.notice);
-        complain(*line.notice);
-    }
+    m_log.WriteLines(block.log);
+    m_lines = block.lastNumber;
+    m_rejected += block.rejected;
+    for (const QString& notice : block.notices)
+        complain(notice);
+    return true;
 }
 
-// After the last bond: the workers' sums are exact, so merged in any order
-// they give what one thread gives.
+// After the last bond, the workers' sums merged as they finished: exact, they
+// give in any order what one thread gives.
 bool BatchRun::addPortafoglio() {
     if (!m_command.portafoglio)
         return true;
-    Portafoglio portafoglio;
-    for (const auto& worker : m_portafogli)
-        portafoglio.merge(*worker);
+    const std::unique_ptr<Portafoglio> merged = m_portafogli.take();
+    Portafoglio& portafoglio = *merged;
     portafoglio.Calculate();
     // The bonds' results stand without it; the exit status says it is missing.
     if (portafoglio.FuoriScala()) {
@@ -641,8 +701,8 @@ bool BatchRun::convert() {
         std::fflush(stderr);
         TerminalProgress::markLineOpen();
     }
-    std::optional<QString> error = transformDocument(m_document->document(), m_stylesheet,
-                                                     *m_output, parameters, m_leaveMemory);
+    std::optional<QString> error =
+        m_document->transform(m_stylesheet, *m_output, parameters, m_leaveMemory);
     if (onTerminal && TerminalProgress::closeLine()) {
         std::fputs(" fatto\n", stderr);
         std::fflush(stderr);

@@ -3,6 +3,7 @@
 #include "batch/line/MessageProcessor.h"
 #include "batch/run/BatchLog.h"
 #include "batch/run/LineReader.h"
+#include "batch/run/PortafoglioMerge.h"
 #include "settings/Settings.h"
 
 #include <QString>
@@ -11,9 +12,9 @@
 #include <vector>
 
 namespace renditor {
-class BondDocument;
 class BondSink;
 class PendingFile;
+class StylesheetDocument;
 class Portafoglio;
 class XmlFileSink;
 struct CommandLine;
@@ -21,7 +22,7 @@ struct CommandLine;
 
 namespace renditor::principale {
 
-struct ProcessedLine;
+struct OutputBlock;
 
 // One batch run of a command line that asks for one (runBatch): its steps in
 // the order of its log, each of which ends the run with its reason on the
@@ -51,8 +52,10 @@ private:
     bool chooseTaxRate();
     bool openInput();
     bool openIntermediate();
+    bool openQuoteNetwork();
     bool processLines();
-    void deliver(ProcessedLine& line);
+    // False when the run stops there.
+    bool deliver(OutputBlock& block);
     bool addPortafoglio();
     bool finishIntermediate();
     bool produceOutput();
@@ -106,18 +109,17 @@ private:
     LineReader m_input;
     std::unique_ptr<PendingFile> m_output;
     std::unique_ptr<XmlFileSink> m_xml;
-    std::unique_ptr<BondDocument> m_document;
+    std::unique_ptr<StylesheetDocument> m_document;
     BondSink* m_sink = nullptr;
     MessageProcessor m_processor;
     // Read once, when the run takes a key from it.
     std::optional<Settings> m_settings;
     qint64 m_lines = 0;
     qint64 m_rejected = 0;
-    bool m_sinkFailed = false;
     bool m_readerGone = false;         // the standard output or the stream closed by its reader
     bool m_portafoglioMissing = false; // asked for, but its figures are out of range
     // With --portafoglio, one a worker: each adds its own lines.
-    std::vector<std::unique_ptr<Portafoglio>> m_portafogli;
+    PortafoglioMerge m_portafogli;
 };
 
 } // namespace renditor::principale

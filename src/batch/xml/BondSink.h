@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <string>
 
 namespace renditor {
 
@@ -14,12 +13,6 @@ public:
     // `element`: one <bond> element as UTF-8 XML text. False when it could not
     // be taken (a failed write, a malformed element); the run then stops.
     virtual bool add(QByteArrayView element) = 0;
-    // The same for an element the caller no longer needs: a sink that keeps
-    // the bytes for later takes them and leaves `element` holding a buffer of
-    // its own to fill again, so that nothing is copied.
-    virtual bool take(std::string& element) {
-        return add(QByteArrayView(element.data(), static_cast<qsizetype>(element.size())));
-    }
 };
 
 } // namespace renditor

@@ -1,4 +1,4 @@
-#include "LinePipeline.h"
+#include "RunPipeline.h"
 
 #include <sched.h>
 
