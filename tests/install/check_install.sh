@@ -37,12 +37,23 @@ program_environment "$prefix/bin/renditor" titoli.txt CSV
 windows="$prefix/$libraries/librenditor-windows.so"
 stylesheets="$prefix/$libraries/librenditor-stylesheets.so"
 quotes="$prefix/$libraries/librenditor-quotes.so"
+# A library cut where the page of its last loaded segment begins: its headers
+# whole, the loader would map it and touch a page the file lacks.
+cut_inside_segments() {
+    local offset
+    offset=$(readelf -lW "$1" | awk '$1 == "LOAD" { o = $2 } END { print o }')
+    head -c $((offset & ~0xfff)) "$1"
+}
 for library in "$windows" "$stylesheets" "$quotes"; do mv "$library" "$library.via"; done
-for damage in missing broken; do
+for damage in missing broken cut; do
     if [ "$damage" = broken ]; then
         head -c 100 "$windows.via" >"$windows"
         printf 'non una libreria' >"$stylesheets"
         : >"$quotes"
+    elif [ "$damage" = cut ]; then
+        for library in "$windows" "$stylesheets" "$quotes"; do
+            cut_inside_segments "$library.via" >"$library"
+        done
     fi
     status=0
     said="$(program_environment env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/renditor" 2>&1)" \
@@ -60,5 +71,7 @@ for damage in missing broken; do
     said="$(program_environment "$prefix/bin/renditor" -q titoli.txt XML UPDATE 2>&1)" || status=$?
     [ "$status" -eq 1 ] && grep -q "impossibile cercare le quotazioni: libreria" <<<"$said" \
         || { echo "UPDATE senza libreria ($damage): stato $status: $said" >&2; exit 1; }
+    leftovers=$(find "$prefix/bin/data" -name 'titoli.txt.*.*' ! -name '*.log')
+    [ -z "$leftovers" ] || { echo "file temporanei rimasti ($damage): $leftovers" >&2; exit 1; }
 done
 echo "installazione autonoma in $prefix: ok"

@@ -3,11 +3,31 @@
 #include "TempFolder.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 using namespace renditor;
 
 namespace {
+
+// The start of the page where the library's last loaded segment begins, from
+// its program headers: cut there, the file lacks that whole page.
+qsizetype pageOfLastLoadedSegment(const QByteArray& library) {
+    ElfW(Ehdr) header;
+    std::memcpy(&header, library.constData(), sizeof header);
+    qsizetype page = 0;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment;
+        std::memcpy(&segment, library.constData() + header.e_phoff + i * sizeof segment,
+                    sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            page = std::max(page, qsizetype(segment.p_offset & ~(segment.p_align - 1)));
+    }
+    return page;
+}
 
 struct Table {
     const char* release;
@@ -33,7 +53,11 @@ TEST_F(PrivateLibraryTest, ATableOfThisReleaseIsTakenAnyOtherIsRefusedWithItsRea
     install("libuna.so");
     folder.write("librotta.so", "non una libreria");
     QFile::copy(QStringLiteral(RENDITOR_TEST_LIBRARY), folder.path("libcorta.so.intera"));
-    folder.write("libcorta.so", folder.read("libcorta.so.intera").left(200));
+    const QByteArray whole = folder.read("libcorta.so.intera");
+    folder.write("libcorta.so", whole.left(200));
+    // Cut inside what the loader maps, headers whole: the loader itself would
+    // map it, and its first touch of the missing page end the process.
+    folder.write("libtroncata.so", whole.left(pageOfLastLoadedSegment(whole)));
     struct Case {
         const char* file;
         const char* entry;
@@ -53,6 +77,8 @@ TEST_F(PrivateLibraryTest, ATableOfThisReleaseIsTakenAnyOtherIsRefusedWithItsRea
          "libreria del programma non valida: %1/librotta.so ("},
         {"libcorta.so", "renditor_test_this_release",
          "libreria del programma non valida: %1/libcorta.so ("},
+        {"libtroncata.so", "renditor_test_this_release",
+         "libreria del programma non valida: %1/libtroncata.so (file incompleto: "},
     };
     for (const Case& c : cases) {
         QString reason;
