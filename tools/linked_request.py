@@ -22,6 +22,8 @@ import os
 import sys
 from decimal import ROUND_DOWN, ROUND_HALF_UP, Decimal, getcontext
 
+from decimal_yield import days, yield_of
+
 getcontext().prec = 60
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -83,26 +85,6 @@ def coupon_dates(redemption, months):
         total = redemption.year * 12 + redemption.month - 1 - months * k
         year, month = total // 12, total % 12 + 1
         d = dt.date(year, month, min(redemption.day, calendar.monthrange(year, month)[1]))
-
-
-def days(a, b):
-    return Decimal((b - a).days)
-
-
-def solve(flows, trade):
-    timed = [(days(trade, d) / 365, a) for d, a in flows]
-
-    def value(y):
-        return sum(a * ((1 + y) ** -t) for t, a in timed)
-
-    low, high = Decimal("-0.5"), Decimal("1")
-    for _ in range(200):
-        middle = (low + high) / 2
-        if (value(middle) > 0) == (value(low) > 0):
-            low = middle
-        else:
-            high = middle
-    return (low + high) / 2
 
 
 def purchase(kind, index, rate, issue, issue_price, trade, price, nominal, redemption, base, tax):
@@ -198,7 +180,7 @@ def main():
         for name, key in (("YieldToMaturityLordo", "gross"), ("YieldToMaturityNetto", "net"),
                           ("YieldToMaturityRealeLordo", "real gross"),
                           ("YieldToMaturityRealeNetto", "real net")):
-            y = solve(flows[key], trade)
+            y = yield_of(flows[key], trade)
             print(f"  {name} {y.quantize(Decimal('1e-7'), ROUND_HALF_UP)}  ({y:.12f})")
         if index.projected:
             # Each projected month stands on every one since the last known.

@@ -19,6 +19,8 @@ import datetime as dt
 import sys
 from decimal import Decimal, getcontext
 
+from decimal_yield import days, yield_of
+
 getcontext().prec = 60
 
 ISSUE, ISSUE_PRICE = dt.date(2004, 3, 1), Decimal(97)
@@ -28,10 +30,6 @@ NOMINAL = Decimal(10000)
 REDEMPTION, REDEMPTION_PRICE = dt.date(2009, 3, 1), Decimal(100)
 COUPON_DATES = [dt.date(2006, 9, 1), dt.date(2007, 3, 1), dt.date(2007, 9, 1),
                 dt.date(2008, 3, 1), dt.date(2008, 9, 1), dt.date(2009, 3, 1)]
-
-
-def days(a, b):
-    return Decimal((b - a).days)
 
 
 def movements(tax, duty, commissions):
@@ -61,19 +59,7 @@ def movements(tax, duty, commissions):
 
 
 def net_yield(tax, duty, commissions):
-    flows = [(days(TRADE, d) / 365, a) for d, a in movements(tax, duty, commissions)]
-
-    def value(y):
-        return sum(a * ((1 + y) ** -t) for t, a in flows)
-
-    low, high = Decimal("-0.5"), Decimal("1")
-    for _ in range(200):
-        middle = (low + high) / 2
-        if (value(middle) > 0) == (value(low) > 0):
-            low = middle
-        else:
-            high = middle
-    return (low + high) / 2
+    return yield_of(movements(tax, duty, commissions), TRADE)
 
 
 def main():
