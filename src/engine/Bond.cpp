@@ -3,6 +3,7 @@
 #include "common/Rounding.h"
 #include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
+#include "engine/CheckedArithmetic.h"
 #include "engine/CouponCalendar.h"
 #include "engine/DaysPerYear.h"
 #include "engine/EventTexts.h"
@@ -23,18 +24,6 @@ namespace {
 constexpr double MaxBillDays = 367.0;
 
 using namespace event_texts;
-
-double finite(double value) {
-    if (!std::isfinite(value))
-        throw CalculationError(CalculationFailure::ValoreFuoriScala);
-    return value;
-}
-
-double divide(double numerator, double denominator, CalculationFailure whenZero) {
-    if (denominator == 0.0)
-        throw CalculationError(whenZero);
-    return finite(numerator / denominator);
-}
 
 } // namespace
 
@@ -130,22 +119,10 @@ void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first
     appendEvento(flows, m_dataOperazione, CommissioniAcquisto, -1, m_commissioni, Contanti);
     appendEvento(flows, m_dataOperazione, AcquistoRateoLordo, -1, n * accrued, Contanti);
     appendEvento(flows, m_dataOperazione, AcquistoStornoTassazione, 1, n * accrued * a, Tasse);
-    // The price gain taxed at the redemption, per 100 of nominal.
-    double gain = r - p;
-    if (e != 0) {
-        // The issue discount accrues linearly by days; the buyer is credited the
-        // tax on the part accrued before the purchase.
-        const double life = Date::daysBetween(m_dataEmissione, m_datarimborso);
-        const double held = Date::daysBetween(m_dataEmissione, m_dataOperazione);
-        const double perDay =
-            divide((r - e) * n, life, CalculationFailure::DataEmissioneUgualeRimborso);
-        appendEvento(flows, m_dataOperazione, CreditoScartoEmissione, 1, a * (held * perDay / 100),
-                     Tasse);
-        // The part of the gain that is issue discount accruing while the bond
-        // is held is taxed as such at the redemption: the gain is the one on
-        // the prices less the discount accrued at each date.
-        gain = (r - p) - (r - e) * (life - held) / life;
-    }
+    const ScartoEmissione scarto = scartoEmissione();
+    if (e != 0)
+        appendEvento(flows, m_dataOperazione, CreditoScartoEmissione, 1, scarto.credito, Tasse);
+    const double gain = scarto.guadagno;
 
     const double perYear = calendar.perYear();
     const double coupon = n * c / perYear;
@@ -177,6 +154,34 @@ void Bond::appendEventi(const CouponCalendar& calendar, const FirstCoupon& first
         appendEvento(flows, addebiti->data(), ImpostaDiBollo, -1, addebiti->valore(), Tasse);
 }
 
+// The price gain taxed at the redemption, per 100 of nominal. With an issue
+// price, the issue discount accrues linearly by days: the buyer is credited
+// the tax on the part accrued before the purchase, and the part accruing
+// while the bond is held is taxed as such at the redemption, so the gain is
+// the one on the prices less the discount accrued at each date.
+Bond::ScartoEmissione Bond::scartoEmissione() const {
+    const double n = static_cast<double>(m_valoreNominale);
+    const double p = m_prezzoOperazione;
+    const double e = m_prezzoEmissione;
+    const double r = m_prezzoRimborso;
+    if (e == 0)
+        return {0.0, r - p};
+    const double life = Date::daysBetween(m_dataEmissione, m_datarimborso);
+    const double held = Date::daysBetween(m_dataEmissione, m_dataOperazione);
+    const double perDay =
+        divide((r - e) * n, life, CalculationFailure::DataEmissioneUgualeRimborso);
+    return {m_aliquotaFiscale * (held * perDay / 100), (r - p) - (r - e) * (life - held) / life};
+}
+
+// The calendar's dates before the first coupon of a long first period, which
+// are no coupons: the count of them stepped over, at most `coupons`.
+int Bond::skipLongFirstPeriod(const FirstCoupon& first, int coupons, Date::MonthSteps& dates) {
+    int done = 0;
+    for (; done + 1 < first.index && done < coupons; ++done)
+        dates.next();
+    return done;
+}
+
 // The stamp duty's charges due before `data`, in date order.
 void Bond::appendAddebiti(FlowSums& flows, AddebitiBollo& addebiti, Date data) {
     for (; addebiti.pending() && addebiti.data() < data; addebiti.next())
@@ -190,9 +195,7 @@ void Bond::appendAddebiti(FlowSums& flows, AddebitiBollo& addebiti, Date data) {
 int Bond::appendPrimaCedola(FlowSums& flows, AddebitiBollo* addebiti,
                             const CouponCalendar& calendar, const FirstCoupon& first, int coupons,
                             double coupon, Date::MonthSteps& dates) {
-    int done = 0;
-    for (; done + 1 < first.index && done < coupons; ++done)
-        dates.next();
+    const int done = skipLongFirstPeriod(first, coupons, dates);
     if (done == coupons)
         return done;
     const Date data = dates.next();

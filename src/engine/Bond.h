@@ -137,8 +137,6 @@ public:
     std::span<const double> flussiLordi() const { return FlussiLordi; }
     std::span<const double> flussiNetti() const { return FlussiNetti; }
     // A linked bond's real flows, in the same groups; empty for a fixed-rate bond.
-    std::span<const double> flussiRealiLordi() const { return m_flussiRealiLordi; }
-    std::span<const double> flussiRealiNetti() const { return m_flussiRealiNetti; }
 
     friend struct BondTestAccess;
 
@@ -162,6 +160,14 @@ private:
         std::size_t groups;  // of dates, at most
     };
     Capacity capacityOf(const CouponCalendar& calendar) const;
+    // The issue discount's tax credited to the buyer, and the price gain
+    // taxed at the redemption per 100 of nominal.
+    struct ScartoEmissione {
+        double credito;
+        double guadagno;
+    };
+    ScartoEmissione scartoEmissione() const;
+    static int skipLongFirstPeriod(const FirstCoupon& first, int coupons, Date::MonthSteps& dates);
     struct FlowSums;
     // The event's texts are referred to: they must outlive the Bond.
     void listEvento(Date data, const std::string& descrizione, std::int16_t segno, double valore,

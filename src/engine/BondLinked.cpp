@@ -6,9 +6,8 @@
 // nominal flows and the events):
 //
 // - the trade: price and accrued coupon times CI(trade), the accrued coupon
-//   per unit of nominal taken to 6 decimals, as the issuer's rule for the
-//   consideration has it (EuroLinkedConsideration); the commissions as they
-//   are;
+//   per unit of nominal taken to 6 decimals (RoundedRealAccrued), as the
+//   issuer's rule for the consideration has it; the commissions as they are;
 // - euro area (HICPxT): each coupon r / f * N * CI(coupon date), no floor; the
 //   capital repaid as N * R / 100, and its revaluation N * R / 100 *
 //   (max(CI(redemption), 1) - 1) as an event of its own;
@@ -28,6 +27,7 @@
 #include "common/Rounding.h"
 #include "engine/AddebitiBollo.h"
 #include "engine/CalculationError.h"
+#include "engine/CheckedArithmetic.h"
 #include "engine/CouponCalendar.h"
 #include "engine/EventTexts.h"
 #include "engine/FlowSums.h"
@@ -36,22 +36,11 @@
 #include "engine/numerics/YieldSolver.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace renditor {
 
-namespace {
-
 using namespace event_texts;
-
-double finite(double value) {
-    if (!std::isfinite(value))
-        throw CalculationError(CalculationFailure::ValoreFuoriScala);
-    return value;
-}
-
-} // namespace
 
 // An Italian-linked bond's coefficients from its issue date to the trade,
 // each coupon's moving the base: only the coupons the bond paid, from the
@@ -137,16 +126,10 @@ void Bond::appendEventiIndicizzati(const CouponCalendar& calendar, const FirstCo
     add(m_dataOperazione, AcquistoStornoTassazione, 1, n * accrued * k * a, n * accrued * a, Tasse);
     // The price gain and the issue discount as for a fixed-rate bond, on the
     // real prices.
-    double gain = r - p;
-    if (e != 0) {
-        const double life = Date::daysBetween(m_dataEmissione, m_datarimborso);
-        const double held = Date::daysBetween(m_dataEmissione, m_dataOperazione);
-        if (life == 0)
-            throw CalculationError(CalculationFailure::DataEmissioneUgualeRimborso);
-        const double credit = a * (held * finite((r - e) * n / life) / 100);
-        add(m_dataOperazione, CreditoScartoEmissione, 1, credit, credit, Tasse);
-        gain = (r - p) - (r - e) * (life - held) / life;
-    }
+    const ScartoEmissione scarto = scartoEmissione();
+    if (e != 0)
+        add(m_dataOperazione, CreditoScartoEmissione, 1, scarto.credito, scarto.credito, Tasse);
+    const double gain = scarto.guadagno;
 
     std::optional<AddebitiBollo> addebiti;
     if (bollo)
@@ -170,10 +153,7 @@ void Bond::appendEventiIndicizzati(const CouponCalendar& calendar, const FirstCo
     // first coupon period is what accrued from the issue date.
     const double perPeriod = m_tassoCedolare / calendar.perYear();
     Date::MonthSteps dates(calendar.last(), calendar.months());
-    int done = 0;
-    if (first.inFirstPeriod)
-        for (; done + 1 < first.index && done < coupons; ++done)
-            dates.next();
+    const int done = first.inFirstPeriod ? skipLongFirstPeriod(first, coupons, dates) : 0;
     for (int i = done; i < coupons; ++i) {
         const Date data = dates.next();
         const double realPerUnit = first.inFirstPeriod && i == done

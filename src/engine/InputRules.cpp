@@ -49,6 +49,14 @@ bool baseIndexAccepted(double value) {
     return value > 0 && value <= MaxIndexValue && RoundHalfEven(value, 5) == value;
 }
 
+bool italianLinkedFrequencyFault(int periodicita) {
+    return periodicita != 0 && periodicita != 2;
+}
+
+bool linkedRedemptionFault(double price) {
+    return redemptionPriceAccepted(price) && price != 100;
+}
+
 bool tradeAfterRedemption(Date trade, Date redemption) {
     return trade > redemption;
 }

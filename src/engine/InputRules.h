@@ -55,6 +55,14 @@ bool inflationAccepted(double percent);
 // rule, which reads it to five.
 bool baseIndexAccepted(double value);
 
+// The Treasury's terms an inflation-linked bond keeps, which the engine
+// leaves to its callers (window and batch): an Italian-linked bond pays every
+// half-year, and every linked bond is redeemed at par. A frequency of 0, and
+// a redemption price that redemptionPriceAccepted refuses, were not read and
+// have had their message: they are no fault here.
+bool italianLinkedFrequencyFault(int periodicita);
+bool linkedRedemptionFault(double price);
+
 // The window refuses a trade after the redemption only: on the redemption day
 // itself it leaves the refusal to the calculation ("data operazione uguale
 // alla data rimborso").

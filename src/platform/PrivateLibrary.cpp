@@ -65,26 +65,28 @@ QString segmentsMissing(int descriptor) {
     return QString();
 }
 
+QString invalid(const QString& path, const QString& why) {
+    return QStringLiteral("libreria del programma non valida: %1 (%2)").arg(path, why);
+}
+
 // The library at `path`, opened once its segments are checked.
 void* openChecked(const QString& path, QString& reason) {
     const QByteArray name = QFile::encodeName(path);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        reason = QStringLiteral("libreria del programma non valida: %1 (%2)")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        reason = invalid(path, QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
     }
     const QString missing = segmentsMissing(descriptor);
     ::close(descriptor);
     if (!missing.isEmpty()) {
-        reason = QStringLiteral("libreria del programma non valida: %1 (%2)").arg(path, missing);
+        reason = invalid(path, missing);
         return nullptr;
     }
     void* const handle = ::dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* error = ::dlerror();
-        reason = QStringLiteral("libreria del programma non valida: %1 (%2)")
-                     .arg(path, QString::fromLocal8Bit(error ? error : ""));
+        reason = invalid(path, QString::fromLocal8Bit(error ? error : ""));
     }
     return handle;
 }
@@ -130,8 +132,7 @@ void* entry(const char* fileName, const char* symbol, QString& reason) {
     }
     void* const found = ::dlsym(library.handle, symbol);
     if (!found)
-        reason = QStringLiteral("libreria del programma non valida: %1 (manca %2)")
-                     .arg(library.path, QLatin1String(symbol));
+        reason = invalid(library.path, QStringLiteral("manca ") + QLatin1String(symbol));
     return found;
 }
 

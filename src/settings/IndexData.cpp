@@ -72,4 +72,9 @@ QString IndexData::missingText(const MissingIndex& missing) const {
     return text + QStringLiteral(" (file degli indici %1)").arg(m_path);
 }
 
+QString IndexData::failureText(const CalculationError& error, const IndexData* indici) {
+    const auto& missing = error.missingIndex();
+    return missing && indici ? indici->missingText(*missing) : QString::fromUtf8(error.reason());
+}
+
 } // namespace renditor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CalculationError.h"
 #include "engine/IndexFile.h"
 
 #include <QString>
@@ -53,6 +54,11 @@ public:
     // not be read, that. A projection out of range is the inflation's fault,
     // not the file's, and is said alone.
     QString missingText(const MissingIndex& missing) const;
+
+    // Why a calculation failed, in Italian: a missing month said with the file
+    // `indici` read (missingText), when there was one; any other failure, its
+    // own reason.
+    static QString failureText(const CalculationError& error, const IndexData* indici);
 
 private:
     QString m_path;

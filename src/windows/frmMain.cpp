@@ -345,10 +345,8 @@ void frmMain::Command1_Click() {
     try {
         bond.Calculate();
     } catch (const CalculationError& error) {
-        const auto& missing = error.missingIndex();
         critical(tr("Calcolo non eseguibile: %1")
-                     .arg(missing && indici ? indici->missingText(*missing)
-                                            : QString::fromUtf8(error.reason())));
+                     .arg(IndexData::failureText(error, indici ? &*indici : nullptr)));
         if (indici)
             sayIndexFileProblems(*indici);
         return;
@@ -370,6 +368,11 @@ QStringList frmMain::checkInputs() const {
     checkFirstCoupon(errors);
     checkIndexation(errors);
     return errors;
+}
+
+std::int16_t frmMain::periodicitaScelta() const {
+    const QString frequency = cbxPeriodicita->currentText();
+    return frequency.isEmpty() ? 0 : static_cast<std::int16_t>(frequency[0].digitValue());
 }
 
 Indicizzazione frmMain::indicizzazione() const {
@@ -495,11 +498,8 @@ void frmMain::checkFirstCoupon(QStringList& errors) const {
         if (*issuePrice == 0)
             issue.reset();
     }
-    const QString frequency = cbxPeriodicita->currentText();
-    const std::int16_t periodicita =
-        frequency.isEmpty() ? 0 : static_cast<std::int16_t>(frequency[0].digitValue());
     const auto fault =
-        firstCouponFault(*first, issue, readDate(txtDataRimborso->text()), periodicita);
+        firstCouponFault(*first, issue, readDate(txtDataRimborso->text()), periodicitaScelta());
     if (!fault)
         return;
     switch (*fault) {
@@ -532,11 +532,11 @@ void frmMain::checkIndexation(QStringList& errors) const {
         else if (!numberAccepted(txtIndiceBase->text(), InputRules::baseIndexAccepted))
             errors << tr("Indice base non corretto");
     }
-    const QString frequency = cbxPeriodicita->currentText();
-    if (kind == Indicizzazione::Italia && !frequency.isEmpty() && frequency[0] != u'2')
+    if (kind == Indicizzazione::Italia &&
+        InputRules::italianLinkedFrequencyFault(periodicitaScelta()))
         errors << tr("Periodicità cedola di un titolo indicizzato all'Italia non semestrale");
     const auto redemption = readNumber(txtPrezzoRimborso->text());
-    if (redemption && InputRules::redemptionPriceAccepted(*redemption) && *redemption != 100)
+    if (redemption && InputRules::linkedRedemptionFault(*redemption))
         errors << tr("Prezzo rimborso di un titolo indicizzato diverso da 100");
 }
 
@@ -564,7 +564,7 @@ void frmMain::fillBond(Bond& bond) const {
         bond.setIndiceBase(*readNumber(txtIndiceBase->text()));
     bond.setTassoCedolare(*readNumber(txtTassoCedolare->text()) / 100);
     bond.setCommissioni(*readNumber(txtCommissioni->text()));
-    bond.setPeriodicita(static_cast<std::int16_t>(cbxPeriodicita->currentText()[0].digitValue()));
+    bond.setPeriodicita(periodicitaScelta());
     bond.setDataOperazione(*readDate(txtDataOperazione->text()));
     bond.setPrezzoOperazione(*readNumber(txtPrezzoOperazione->text()));
     bond.setValoreNominale(*toInt32(*readNumber(txtValoreNominale->text())));

@@ -104,6 +104,8 @@ private:
     void checkRedemption(QStringList& errors) const;
     void checkIndexation(QStringList& errors) const;
     Indicizzazione indicizzazione() const;
+    // The coupons a year of the frequency chosen; 0 when none is.
+    std::int16_t periodicitaScelta() const;
     void repairCommission();
     void fillBond(Bond& bond) const;
     std::optional<double> readTaxRate(const Settings& settings) const;

@@ -443,10 +443,10 @@ void MessageProcessor::checkIndexation(const ParsedLine& line) {
     if (line.indicizzazione == Indicizzazione::Nessuna)
         return;
     FieldChecker check(errCol);
-    if (line.indicizzazione == Indicizzazione::Italia && line.periodicita != 0 &&
-        line.periodicita != 2)
+    if (line.indicizzazione == Indicizzazione::Italia &&
+        InputRules::italianLinkedFrequencyFault(line.periodicita))
         check.add(u"Periodicità cedola di un titolo FOI non semestrale");
-    if (line.prezzoRimborso != 0 && line.prezzoRimborso != 100)
+    if (InputRules::linkedRedemptionFault(line.prezzoRimborso))
         check.add(u"Prezzo rimborso di un titolo indicizzato diverso da 100");
 }
 
@@ -544,10 +544,8 @@ std::optional<MessageProcessor::Results> MessageProcessor::calculateLine(const P
     try {
         bond.Calculate();
     } catch (const CalculationError& error) {
-        const auto& missing = error.missingIndex();
         errCol.append(QStringLiteral("Calcolo non eseguibile: ") +
-                      (missing && m_indici ? m_indici->missingText(*missing)
-                                           : QString::fromUtf8(error.reason())));
+                      IndexData::failureText(error, m_indici.get()));
         return std::nullopt;
     }
     Results results{RoundHalfEven(bond.controvaloreAcquisto(), 3),
